@@ -1,35 +1,26 @@
 #include "app/TMainScreen.h"
 
 #include "app/AppFolder.h"
-#include "app/BevelPanel.h"
-#include "app/ButtonGlyphs.h"
-#include "app/DateTexts.h"
 #include "app/ErrorReportingApplication.h"
-#include "app/HelpFile.h"
-#include "app/HelpWindow.h"
 #include "app/MenuLock.h"
 #include "app/MessageBoxes.h"
 #include "app/PasswordProtection.h"
-#include "app/PictureButton.h"
-#include "app/TLineShape.h"
-#include "app/TRingPanel.h"
-#include "app/TSplashform.h"
-#include "app/TextButton.h"
 #include "app/WindowPlacement.h"
+#include "app/widgets/BevelPanel.h"
+#include "app/widgets/PictureButton.h"
+#include "app/widgets/PictureButtonGlyphs.h"
+#include "app/widgets/TLineShape.h"
+#include "app/widgets/TRingPanel.h"
+#include "app/widgets/TextButton.h"
 #include "print/FormatToolBar.h"
 #include "print/RichTextEditor.h"
 #include "privacy/PrivacyPanel.h"
-#include "privacy/TGetPassword.h"
-#include "privacy/TableEncryption.h"
-#include "privacy/UserMessages.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -66,19 +57,6 @@ void addSeparator(QMenu* menu, const char* name)
     menu->addSeparator()->setObjectName(QString::fromLatin1(name));
 }
 
-// The privacy forms speak through the program's own message boxes.
-UserMessages windowMessages()
-{
-    return UserMessages{ [](const QString& text) { ShowInformation(text); }, [] { QApplication::beep(); } };
-}
-
-bool onlyCtrlHeld(const QKeyEvent* event)
-{
-    const Qt::KeyboardModifiers held =
-        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    return held == Qt::ControlModifier;
-}
-
 } // namespace
 
 TMainScreen::TMainScreen(std::unique_ptr<EntryStore> store, const QString& programFolder, QWidget* parent)
@@ -105,6 +83,7 @@ TMainScreen::TMainScreen(std::unique_ptr<EntryStore> store, const QString& progr
     stack->addWidget(ActionPanel);
     buildMenus();
     buildPrivacyPanel();
+    connectCommands();
 
     // Sees every event of the program first: the page's resizes and the keys
     // meant for any control of this window.
@@ -194,15 +173,6 @@ void TMainScreen::buildButtonBar()
     ShapeButPop1 = pictureButton("ShapeButPop1", glyphs::arrowRightToBar(), { 359, 4, 30, 28 });
     HideButton = textButton("HideButton", QStringLiteral("&Hide!"), QColor(128, 128, 128), { 453, 4, 69, 22 });
     TransTextButton1 = textButton("TransTextButton1", QStringLiteral("E&xit"), Qt::white, { 527, 4, 56, 22 });
-
-    connect(SaveButton, &QAbstractButton::clicked, this, reporting(&TMainScreen::SaveButtonClick));
-    connect(CancelButton, &QAbstractButton::clicked, this, reporting(&TMainScreen::CancelButtonClick));
-    connect(ShapeButPop2, &QAbstractButton::clicked, this, reporting(&TMainScreen::ShapeButPop2Click));
-    connect(PriorButton, &QAbstractButton::clicked, this, reporting(&TMainScreen::PriorButtonClick));
-    connect(NextButton, &QAbstractButton::clicked, this, reporting(&TMainScreen::NextButtonClick));
-    connect(ShapeButPop1, &QAbstractButton::clicked, this, reporting(&TMainScreen::ShapeButPop1Click));
-    connect(HideButton, &QAbstractButton::clicked, this, reporting(&TMainScreen::HideButtonClick));
-    connect(TransTextButton1, &QAbstractButton::clicked, this, reporting(&TMainScreen::TransTextButton1Click));
 }
 
 void TMainScreen::buildMenus()
@@ -256,24 +226,33 @@ void TMainScreen::buildMenus()
     About1 = addItem(Help1, "About1", QStringLiteral("About"));
 
     menuLock_ = std::make_unique<MenuLock>(QList<QMenu*>{ mnuFile, mnuEdit, mnuUtilities });
+}
 
+// One block per bar or menu: a command gets its connection in the block of
+// the bar or menu that holds it.
+void TMainScreen::connectCommands()
+{
+    // Button bar
+    connect(SaveButton, &QAbstractButton::clicked, this, reporting(&TMainScreen::SaveButtonClick));
+    connect(CancelButton, &QAbstractButton::clicked, this, reporting(&TMainScreen::CancelButtonClick));
+    connect(ShapeButPop2, &QAbstractButton::clicked, this, reporting(&TMainScreen::ShapeButPop2Click));
+    connect(PriorButton, &QAbstractButton::clicked, this, reporting(&TMainScreen::PriorButtonClick));
+    connect(NextButton, &QAbstractButton::clicked, this, reporting(&TMainScreen::NextButtonClick));
+    connect(ShapeButPop1, &QAbstractButton::clicked, this, reporting(&TMainScreen::ShapeButPop1Click));
+    connect(HideButton, &QAbstractButton::clicked, this, reporting(&TMainScreen::HideButtonClick));
+    connect(TransTextButton1, &QAbstractButton::clicked, this, reporting(&TMainScreen::TransTextButton1Click));
+
+    // File
     connect(mnuSecurity, &QAction::triggered, this, reporting(&TMainScreen::mnuSecurityClick));
     connect(PrintSetup1, &QAction::triggered, this, reporting(&TMainScreen::PrintSetup1Click));
     connect(exit1, &QAction::triggered, this, reporting(&TMainScreen::exit1Click));
+
+    // Edit
     connect(mnuWrapTexttofitScreen, &QAction::triggered, this, reporting(&TMainScreen::mnuWrapTexttofitScreenClick));
+
+    // Help
     connect(Contents1, &QAction::triggered, this, reporting(&TMainScreen::Contents1Click));
     connect(About1, &QAction::triggered, this, reporting(&TMainScreen::About1Click));
-}
-
-void TMainScreen::buildPrivacyPanel()
-{
-    PrivacyPanel = new dayvell::PrivacyPanel(
-        [this](const QString& typed) { return opensDiary(typed); }, windowMessages(), RingPanel1);
-    PrivacyPanel->hide();
-    connect(PrivacyPanel, &dayvell::PrivacyPanel::passwordAccepted, this, [this](const QString& password) {
-        RunReportingErrors([this, &password] { uncoverDiary(password); });
-    });
-    connect(PrivacyPanel, &dayvell::PrivacyPanel::closeRequested, this, [this] { close(); });
 }
 
 void TMainScreen::FormCreate()
@@ -359,154 +338,6 @@ QString TMainScreen::openFailureText() const
     return reason.isEmpty() ? QStringLiteral("The diary table could not be opened.") : reason;
 }
 
-QPrinter& TMainScreen::Printer()
-{
-    if (!printer_)
-        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    return *printer_;
-}
-
-void TMainScreen::SetDateCaption()
-{
-    DateLabel->setText(LongDateText(DiaryDate));
-}
-
-void TMainScreen::FindDateRecord()
-{
-    try {
-        EntryFound = openStore().FindDateRecord(DiaryDate);
-    } catch (...) {
-        markEntryUnread();
-        throw;
-    }
-    SetDateCaption();
-}
-
-void TMainScreen::markEntryUnread()
-{
-    entryUnread_ = true;
-    WPRichText1->clear();
-    WPRichText1->invalidate();
-    SetDateCaption();
-}
-
-void TMainScreen::LoadRichText()
-{
-    QByteArray rtf;
-    if (EntryFound) {
-        try {
-            rtf = openStore().LoadRichText();
-        } catch (...) {
-            markEntryUnread();
-            throw;
-        }
-    }
-    entryUnread_ = false;
-    WPRichText1->clear();
-    if (!rtf.isEmpty())
-        WPRichText1->loadRtf(rtf);
-    WPRichText1->invalidate();
-}
-
-void TMainScreen::SaveRichText()
-{
-    const bool documentIsEmpty = WPRichText1->isEmpty();
-    if (entryUnread_)
-        throw std::runtime_error(QStringLiteral("The entry of %1 could not be read, so it is not written over. "
-                                                "Copy your text elsewhere, then empty the page to move on.")
-                                     .arg(LongDateText(DiaryDate))
-                                     .toStdString());
-    openStore().SaveRichText(documentIsEmpty ? QByteArray() : WPRichText1->rtf(), documentIsEmpty);
-    EntryFound = !documentIsEmpty;
-}
-
-void TMainScreen::showChangedButtons(bool shown)
-{
-    SaveButton->setVisible(shown);
-    CancelButton->setVisible(shown);
-}
-
-void TMainScreen::WPRichText1Change()
-{
-    showChangedButtons(true);
-}
-
-void TMainScreen::SaveButtonClick()
-{
-    // An empty page over an entry that could not be read is left alone, so
-    // that the user can move on and the entry stays as it is.
-    if (!(entryUnread_ && WPRichText1->isEmpty())) {
-        SaveRichText();
-        LoadRichText();
-    }
-    showChangedButtons(false);
-}
-
-void TMainScreen::CancelButtonClick()
-{
-    LoadRichText();
-    showChangedButtons(false);
-}
-
-void TMainScreen::moveTo(const QDate& date)
-{
-    DiaryDate = date;
-    FindDateRecord();
-    LoadRichText();
-}
-
-void TMainScreen::stepTo(const QDate& date)
-{
-    // Behind the password panel only the date moves: nothing is read or
-    // written before the password is given.
-    if (DiaryHidden()) {
-        DiaryDate = date;
-        SetDateCaption();
-        return;
-    }
-    SaveButtonClick();
-    moveTo(date);
-}
-
-void TMainScreen::NextButtonClick()
-{
-    stepTo(DiaryDate.addDays(1));
-}
-
-void TMainScreen::PriorButtonClick()
-{
-    stepTo(DiaryDate.addDays(-1));
-}
-
-void TMainScreen::ShapeButPop1Click()
-{
-    SaveButtonClick();
-    moveTo(openStore().LastEntryDate());
-}
-
-void TMainScreen::ShapeButPop2Click()
-{
-    SaveButtonClick();
-    moveTo(openStore().FirstEntryDate());
-}
-
-void TMainScreen::WPRichText1KeyDown(QKeyEvent* event)
-{
-    // The editor does not report what pasting and deleting a word change.
-    if ((event->key() == Qt::Key_V || event->key() == Qt::Key_Delete) && onlyCtrlHeld(event))
-        WPRichText1->notifyChanged();
-}
-
-void TMainScreen::FormKeyDown(QKeyEvent* event)
-{
-    if (!onlyCtrlHeld(event))
-        return;
-    if (event->key() == Qt::Key_PageDown)
-        NextButtonClick();
-    else if (event->key() == Qt::Key_PageUp)
-        PriorButtonClick();
-}
-
 bool TMainScreen::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == RingPanel1 && event->type() == QEvent::Resize) {
@@ -556,159 +387,6 @@ void TMainScreen::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         FormActivate();
-}
-
-void TMainScreen::closeEvent(QCloseEvent* event)
-{
-    if (AskConfirm(QStringLiteral("Exit program?")))
-        event->accept();
-    else
-        event->ignore();
-}
-
-void TMainScreen::exit1Click()
-{
-    close();
-}
-
-void TMainScreen::TransTextButton1Click()
-{
-    close();
-}
-
-void TMainScreen::HideButtonClick()
-{
-    showMinimized();
-}
-
-bool TMainScreen::DiaryHidden() const
-{
-    return !PrivacyPanel->isHidden();
-}
-
-void TMainScreen::HideAllThings(bool hide)
-{
-    PrivacyPanel->setGeometry(RingPanel1->rect());
-    PrivacyPanel->raise();
-    PrivacyPanel->setVisible(hide);
-    ActionPanel->setVisible(!hide);
-    ToolbarPanel->setVisible(!hide);
-    if (hide)
-        menuLock_->lock();
-    else
-        menuLock_->unlock();
-    // The covered page takes no keys, so that nothing typed lands in it unseen.
-    WPRichText1->setFocusPolicy(hide ? Qt::NoFocus : editorFocusPolicy_);
-    if (hide && WPRichText1->hasFocus())
-        PrivacyPanel->Pass->setFocus();
-    FormResize();
-}
-
-bool TMainScreen::opensDiary(const QString& typed) const
-{
-    // An encrypted table knows its own password, also when DV.INI was lost
-    // or holds another one; letter case and spaces count either way.
-    PasswordProtection* protection = tableProtection();
-    if (protection && protection->isEncrypted())
-        return protection->checkPassword(typed);
-    return typed == DiaryPassword;
-}
-
-void TMainScreen::uncoverDiary(const QString& password)
-{
-    const bool storedPasswordLost = password != DiaryPassword;
-    DiaryPassword = password;
-    if (PasswordProtection* protection = tableProtection())
-        protection->setPassword(DiaryPassword);
-    HideAllThings(false);
-    WPRichText1->setFocus();
-    if (storedPasswordLost)
-        RunReportingErrors([this] { preferences_.SavePreferences(DiaryPassword); });
-    if (PasswordProtection* protection = tableProtection(); protection && !protection->isEncrypted())
-        RunReportingErrors([this, protection] { finishInterruptedEncryption(*protection); });
-    if (tableOpen_) {
-        FindDateRecord();
-        LoadRichText();
-    }
-}
-
-// DV.INI takes a new password before the table is encrypted with it, so a
-// change cut short (a crash, a power cut) can leave the entries plain under a
-// stored password. The owner has just given that password: the encryption is
-// done now, as it was meant to be.
-void TMainScreen::finishInterruptedEncryption(PasswordProtection& protection)
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    protection.closeIndexes();
-    try {
-        protection.Encryption().encryptAll([](int) {});
-    } catch (...) {
-        protection.reopenIndexes();
-        QApplication::restoreOverrideCursor();
-        throw;
-    }
-    protection.reopenIndexes();
-    QApplication::restoreOverrideCursor();
-}
-
-PasswordProtection* TMainScreen::tableProtection() const
-{
-    return tableOpen_ ? store_->passwordProtection() : nullptr;
-}
-
-PasswordProtection& TMainScreen::openProtection()
-{
-    PasswordProtection* protection = openStore().passwordProtection();
-    if (!protection)
-        throw std::runtime_error("This diary cannot be kept under a password.");
-    return *protection;
-}
-
-void TMainScreen::mnuSecurityClick()
-{
-    PasswordProtection& protection = openProtection();
-    protection.closeIndexes();
-    try {
-        TGetPassword dialog(DiaryPassword, preferences_, protection.Encryption(), windowMessages(), this);
-        CenterOverMainScreen(&dialog);
-        dialog.exec();
-    } catch (...) {
-        protection.reopenIndexes();
-        throw;
-    }
-    protection.reopenIndexes();
-    // The dialog walked the table in record order: the current date's record
-    // is looked up again so that the next save edits it. Typing not saved
-    // before the dialog is given up, as the page is reloaded.
-    FindDateRecord();
-    LoadRichText();
-    showChangedButtons(false);
-}
-
-void TMainScreen::mnuWrapTexttofitScreenClick()
-{
-    WPRichText1->setWordWrap(mnuWrapTexttofitScreen->isChecked());
-    WPRichText1->invalidate();
-}
-
-void TMainScreen::PrintSetup1Click()
-{
-    QPrintDialog dialog(&Printer(), this);
-    dialog.setWindowTitle(QStringLiteral("Print Setup"));
-    dialog.setOptions(QAbstractPrintDialog::PrintToFile);
-    dialog.exec();
-}
-
-void TMainScreen::Contents1Click()
-{
-    ShowHelpTopic(helpFile_, HelpFile::ContentsContext);
-}
-
-void TMainScreen::About1Click()
-{
-    TSplashform about;
-    about.OKbutton->show();
-    about.exec();
 }
 
 } // namespace dayvell

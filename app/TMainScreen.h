@@ -37,6 +37,10 @@ class TextButton;
 // formatting toolbar above it, the button bar below and the menus. It owns the
 // current date, the diary password and the diary table for the whole run.
 // When a password is stored the page starts covered by the password panel.
+//
+// One class over several files, one for each thing the window does (see the
+// section notes below); a new command family gets a file of its own and
+// connects its items in connectCommands(), in the block of its bar or menu.
 class TMainScreen : public QMainWindow
 {
     Q_OBJECT
@@ -104,7 +108,7 @@ public:
     EntryStore* Store() const { return tableOpen_ ? store_.get() : nullptr; }
     QString HelpFilePath() const { return helpFile_; }
 
-    // Entry storage and navigation.
+    // Entries and moves (MainScreenEntries.cpp).
     void SetDateCaption();
     void FindDateRecord();
     void LoadRichText();
@@ -119,18 +123,20 @@ public:
     void WPRichText1Change();
     void WPRichText1KeyDown(QKeyEvent* event);
 
-    // Password.
+    // Cover and password (MainScreenPassword.cpp).
     // Covers the page with the password panel and makes the bars and the
     // File, Edit and Utilities menus unreachable, or gives them back.
     void HideAllThings(bool hide);
     // Whether the page is covered by the password panel.
     bool DiaryHidden() const;
-    void HideButtonClick();
     void mnuSecurityClick();
 
-    // Window.
+    // Layout (TMainScreen.cpp).
     void FormResize();
     void FormActivate();
+
+    // Window commands (MainScreenCommands.cpp).
+    void HideButtonClick();
     void mnuWrapTexttofitScreenClick();
     void PrintSetup1Click();
     void Contents1Click();
@@ -144,27 +150,33 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // Layout (TMainScreen.cpp).
     void buildPage();
     void buildButtonBar();
     void buildMenus();
-    void buildPrivacyPanel();
+    void connectCommands();
     void FormCreate();
+    void loadStoredPassword();
+    EntryStore& openStore();
+    // A slot that runs the handler and shows the text of any error it raises.
+    std::function<void()> reporting(void (TMainScreen::*handler)());
+    QString openFailureText() const;
+
+    // Entries and moves (MainScreenEntries.cpp).
     void FormKeyDown(QKeyEvent* event);
     void showChangedButtons(bool shown);
     void markEntryUnread();
     void moveTo(const QDate& date);
     void stepTo(const QDate& date);
-    void loadStoredPassword();
+
+    // Cover and password (MainScreenPassword.cpp).
+    void buildPrivacyPanel();
     bool opensDiary(const QString& typed) const;
     void uncoverDiary(const QString& password);
     void finishInterruptedEncryption(PasswordProtection& protection);
     // Null when the table is not open or cannot be kept under a password.
     PasswordProtection* tableProtection() const;
     PasswordProtection& openProtection();
-    EntryStore& openStore();
-    // A slot that runs the handler and shows the text of any error it raises.
-    std::function<void()> reporting(void (TMainScreen::*handler)());
-    QString openFailureText() const;
 
     std::unique_ptr<EntryStore> store_;
     PasswordPreferences preferences_;

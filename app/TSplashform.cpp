@@ -1,9 +1,9 @@
 #include "app/TSplashform.h"
 
-#include "app/BevelPanel.h"
-#include "app/ButtonGlyphs.h"
-#include "app/PictureButton.h"
-#include "app/ShadedLabel.h"
+#include "app/widgets/BevelPanel.h"
+#include "app/widgets/PictureButtonGlyphs.h"
+#include "app/widgets/PictureButton.h"
+#include "app/widgets/ShadedLabel.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "privacy/PrivacyPanel.h"
 
-#include "privacy/ButtonGlyphs.h"
+#include "privacy/DialogButtonIcons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "privacy/TGetPassword.h"
 
-#include "privacy/ButtonGlyphs.h"
+#include "privacy/DialogButtonIcons.h"
 #include "privacy/PasswordPreferences.h"
 #include "privacy/TableEncryption.h"
 

@@ -2,13 +2,13 @@
 // panel, a diary whose DV.INI was lost, and the change-password command,
 // all over the real diary table.
 
-#include "app/BevelPanel.h"
+#include "app/widgets/BevelPanel.h"
 #include "RecordedMessages.h"
 #include "app/MessageBoxes.h"
 #include "app/StoredEntries.h"
 #include "app/TMainScreen.h"
-#include "app/TRingPanel.h"
-#include "app/TextButton.h"
+#include "app/widgets/TRingPanel.h"
+#include "app/widgets/TextButton.h"
 #include "print/RichTextEditor.h"
 #include "privacy/PasswordPreferences.h"
 #include "privacy/PrivacyPanel.h"

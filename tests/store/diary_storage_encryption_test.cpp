@@ -19,7 +19,7 @@ using dayvell::engine::TableOptions;
 using dayvell::engine::testing::folderImage;
 using dayvell::engine::testing::messageOf;
 using dayvell::engine::testing::readBytes;
-using dayvell::engine::testing::TempFolder;
+using dayvell::testing::TemporaryFolder;
 using dayvell::engine::testing::writeBytes;
 using ::testing::HasSubstr;
 
@@ -93,7 +93,7 @@ protected:
         EXPECT_EQ(load(storage, kSummer), "{\\rtf1 roses}");
     }
 
-    TempFolder folder;
+    TemporaryFolder folder;
 };
 
 }  // namespace

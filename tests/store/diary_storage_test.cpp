@@ -10,7 +10,7 @@
 #include <QDir>
 
 using dayvell::DiaryStorage;
-using dayvell::engine::testing::TempFolder;
+using dayvell::testing::TemporaryFolder;
 using dayvell::engine::testing::writeBytes;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -51,7 +51,7 @@ protected:
         return names;
     }
 
-    TempFolder folder;
+    TemporaryFolder folder;
 };
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include <vector>
 
 using namespace dayvell::engine;
-using dayvell::engine::testing::ScratchFolder;
+using dayvell::testing::TemporaryFolder;
 using dayvell::engine::testing::dailyEntries;
 using dayvell::engine::testing::dateTag;
 using dayvell::engine::testing::readBytes;
@@ -156,7 +156,7 @@ std::vector<Damage> damages() {
 class DamagedCompoundIndex : public ::testing::TestWithParam<Damage> {};
 
 TEST_P(DamagedCompoundIndex, IsReportedWithTheFileAndTheFault) {
-    ScratchFolder folder;
+    TemporaryFolder folder;
     const auto file = folder / "DAYVELL.CDX";
     writeCompoundIndex(file, fixtureTags(GetParam().fixture));
     Bytes bytes = readBytes(file);
@@ -185,7 +185,7 @@ void expectReadOrEngineError(const std::filesystem::path& file, const Bytes& byt
 }
 
 TEST(DamagedCompoundIndexSweep, EveryByteOfASmallIndex) {
-    ScratchFolder folder;
+    TemporaryFolder folder;
     const auto file = folder / "DAYVELL.CDX";
     writeCompoundIndex(file, fixtureTags(Fixture::Small));
     const Bytes original = readBytes(file);
@@ -200,7 +200,7 @@ TEST(DamagedCompoundIndexSweep, EveryByteOfASmallIndex) {
 }
 
 TEST(DamagedCompoundIndexSweep, RandomDamageToATreeOfSeveralLevels) {
-    ScratchFolder folder;
+    TemporaryFolder folder;
     const auto file = folder / "DAYVELL.CDX";
     writeCompoundIndex(file, fixtureTags(Fixture::ManyKeys));
     const Bytes original = readBytes(file);

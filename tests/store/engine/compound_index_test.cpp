@@ -12,7 +12,7 @@
 #include <vector>
 
 using namespace dayvell::engine;
-using dayvell::engine::testing::ScratchFolder;
+using dayvell::testing::TemporaryFolder;
 using dayvell::engine::testing::dailyEntries;
 using dayvell::engine::testing::dateTag;
 using dayvell::engine::testing::dateTagDefinition;
@@ -107,7 +107,7 @@ std::vector<RoundTripCase> roundTripCases() {
 class CompoundIndexRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
 
 TEST_P(CompoundIndexRoundTrip, ReadsBackWhatWasWritten) {
-    ScratchFolder folder;
+    TemporaryFolder folder;
     const auto file = folder / "DAYVELL.CDX";
     writeCompoundIndex(file, GetParam().tags);
     EXPECT_EQ(readCompoundIndex(file), GetParam().tags);
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CompoundIndexRoundTrip, ::testing::ValuesIn(roun
                          [](const auto& caseInfo) { return caseInfo.param.name; });
 
 TEST(CompoundIndexFile, RewritingReplacesTheWholeFile) {
-    ScratchFolder folder;
+    TemporaryFolder folder;
     const auto file = folder / "DAYVELL.CDX";
     writeCompoundIndex(file, {dateTag(dailyEntries(5000))});
     const std::vector<IndexTag> smaller{dateTag({{"20000101", 1}})};
@@ -138,7 +138,7 @@ protected:
         ASSERT_EQ(bytes_.size(), 3072u);
     }
 
-    ScratchFolder folder_;
+    TemporaryFolder folder_;
     std::filesystem::path file_;
     std::vector<std::uint8_t> bytes_;
 };
@@ -224,7 +224,7 @@ TEST_F(CompoundIndexLayout, TagHeaderFlags) {
 }
 
 TEST(CompoundIndexTree, InteriorNodesHoldTheLastKeyOfEachChild) {
-    ScratchFolder folder;
+    TemporaryFolder folder;
     const auto file = folder / "DAYVELL.CDX";
     const auto entries = dailyEntries(36500);
     writeCompoundIndex(file, {dateTag(entries)});
@@ -304,7 +304,7 @@ std::vector<InvalidTagCase> invalidTagCases() {
 class CompoundIndexInvalidTag : public ::testing::TestWithParam<InvalidTagCase> {};
 
 TEST_P(CompoundIndexInvalidTag, IsRefusedAndTheOldFileKept) {
-    ScratchFolder folder;
+    TemporaryFolder folder;
     const auto file = folder / "DAYVELL.CDX";
     const std::vector<IndexTag> original{dateTag(dailyEntries(10))};
     writeCompoundIndex(file, original);
@@ -323,7 +323,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CompoundIndexInvalidTag, ::testing::ValuesIn(inv
                          [](const auto& caseInfo) { return caseInfo.param.name; });
 
 TEST(CompoundIndexFile, RefusesTwoTagsOfTheSameName) {
-    ScratchFolder folder;
+    TemporaryFolder folder;
     IndexTag other = dateTag({});
     other.definition.name = "Date";
     EXPECT_THAT([&] { writeCompoundIndex(folder / "X.CDX", {dateTag({}), other}); },
@@ -334,7 +334,7 @@ TEST(CompoundIndexFile, RefusesTwoTagsOfTheSameName) {
 // ---------------------------------------------------------------- the file on disk
 
 TEST(CompoundIndexFile, KeepsThePermissionsOfTheFileItReplaces) {
-    ScratchFolder folder;
+    TemporaryFolder folder;
     const auto file = folder / "DAYVELL.CDX";
     writeCompoundIndex(file, {dateTag({})});
     ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
@@ -345,14 +345,14 @@ TEST(CompoundIndexFile, KeepsThePermissionsOfTheFileItReplaces) {
 }
 
 TEST(CompoundIndexFile, WritingIntoAMissingFolderNamesTheFile) {
-    ScratchFolder folder;
+    TemporaryFolder folder;
     const auto file = folder / "missing" / "DAYVELL.CDX";
     EXPECT_THAT([&] { writeCompoundIndex(file, {dateTag({})}); },
                 ::testing::ThrowsMessage<EngineError>(HasSubstr(file.string())));
 }
 
 TEST(CompoundIndexFile, ReadingAMissingFileNamesTheFile) {
-    ScratchFolder folder;
+    TemporaryFolder folder;
     const auto file = folder / "DAYVELL.CDX";
     EXPECT_THAT([&] { readCompoundIndex(file); }, ::testing::ThrowsMessage<EngineError>(HasSubstr(file.string())));
 }

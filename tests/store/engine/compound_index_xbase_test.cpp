@@ -15,7 +15,7 @@
 #include <vector>
 
 using namespace dayvell::engine;
-using dayvell::engine::testing::ScratchFolder;
+using dayvell::testing::TemporaryFolder;
 using dayvell::engine::testing::dailyEntries;
 using dayvell::engine::testing::dateTag;
 
@@ -106,7 +106,7 @@ TEST(CompoundIndexXBaseReader, WalksTheDateTagInKeyOrder) {
     IndexTag after = dateTag({});
     after.definition.name = "ZTAG";
 
-    ScratchFolder folder;
+    TemporaryFolder folder;
     writeDateTable(folder / "DAYVELL.DBF", keys);
     writeCompoundIndex(folder / "DAYVELL.CDX", {before, dateTag(entries), after});
     std::ofstream(folder / "walk_tag.pl") << kWalkTagScript;
@@ -131,7 +131,7 @@ TEST(CompoundIndexXBaseReader, FindsTagsThroughALargeTagDirectory) {
             tag.entries.push_back({"2000010" + std::to_string(recno), recno});
         tags.push_back(tag);
     }
-    ScratchFolder folder;
+    TemporaryFolder folder;
     writeCompoundIndex(folder / "MANY.CDX", tags);
     std::ofstream(folder / "list_tags.pl") << kListTagsScript;
 

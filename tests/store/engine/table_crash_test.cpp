@@ -61,7 +61,7 @@ std::map<std::string, std::string> liveEntries(Table& table)
 
 TEST(TableCrash, AKilledSaveLeavesEveryEntryOldOrNew)
 {
-    TempFolder folder;
+    TemporaryFolder folder;
     const auto file = folder / "DAYVELL.DBF";
     constexpr int kInitialDays = 20;
     constexpr int kDays = 30;
@@ -164,12 +164,12 @@ void expectNoPackLeftovers(const std::filesystem::path& folder)
 
 TEST(TableCrash, AKilledPackLosesNothing)
 {
-    TempFolder pristine;
+    TemporaryFolder pristine;
     const auto expected = writeDiaryWithDeletedEntries(pristine / "DAYVELL.DBF");
 
     std::chrono::microseconds packTime {};
     {
-        TempFolder timing;
+        TemporaryFolder timing;
         copyFolder(pristine.path(), timing.path());
         Table table(timing / "DAYVELL.DBF");
         const auto start = std::chrono::steady_clock::now();
@@ -179,7 +179,7 @@ TEST(TableCrash, AKilledPackLosesNothing)
 
     constexpr int kRounds = 30;
     for (int round = 0; round < kRounds; ++round) {
-        TempFolder folder;
+        TemporaryFolder folder;
         copyFolder(pristine.path(), folder.path());
         const auto file = folder / "DAYVELL.DBF";
         Child child([&](Child& self) {
@@ -224,14 +224,14 @@ class InterruptedPack : public ::testing::TestWithParam<PackState> {};
 TEST_P(InterruptedPack, IsFinishedOrUndoneAtOpen)
 {
     const PackState& state = GetParam();
-    TempFolder old;
+    TemporaryFolder old;
     const auto expected = writeDiaryWithDeletedEntries(old / "DAYVELL.DBF");
-    TempFolder packed;
+    TemporaryFolder packed;
     copyFolder(old.path(), packed.path());
     Table(packed / "DAYVELL.DBF").pack();
 
-    TempFolder folder;
-    auto place = [&](const TempFolder& from, const char* name, const std::string& as) {
+    TemporaryFolder folder;
+    auto place = [&](const TemporaryFolder& from, const char* name, const std::string& as) {
         std::filesystem::copy_file(from / name, folder / as);
     };
     place(state.tableSwapped ? packed : old, "DAYVELL.DBF", "DAYVELL.DBF");

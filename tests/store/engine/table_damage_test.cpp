@@ -36,7 +36,7 @@ protected:
         writeBytes(file, content);
     }
 
-    TempFolder folder;
+    TemporaryFolder folder;
     std::filesystem::path table = folder / "DAYVELL.DBF";
     std::filesystem::path memo = folder / "DAYVELL.FPT";
 };

@@ -141,7 +141,7 @@ void convert(Table& table, bool encryptedBefore)
 TEST_P(KilledConversion, LeavesTheTableWhollyOldOrWhollyNew)
 {
     const bool encryptedBefore = GetParam().encryptedBefore;
-    TempFolder pristine;
+    TemporaryFolder pristine;
     const auto expected = writeDiary(pristine / "DAYVELL.DBF");
     if (encryptedBefore) {
         Table table(pristine / "DAYVELL.DBF", kQuickKeys);
@@ -151,7 +151,7 @@ TEST_P(KilledConversion, LeavesTheTableWhollyOldOrWhollyNew)
 
     std::chrono::microseconds duration {};
     {
-        TempFolder timing;
+        TemporaryFolder timing;
         copyFolder(pristine.path(), timing.path());
         Table table(timing / "DAYVELL.DBF", kQuickKeys);
         table.setPassword(kPassword);
@@ -163,7 +163,7 @@ TEST_P(KilledConversion, LeavesTheTableWhollyOldOrWhollyNew)
     constexpr int kRounds = 30;
     int finished = 0;
     for (int round = 0; round < kRounds; ++round) {
-        TempFolder folder;
+        TemporaryFolder folder;
         copyFolder(pristine.path(), folder.path());
         Child child([&](Child& self) {
             Table table(folder / "DAYVELL.DBF", kQuickKeys);

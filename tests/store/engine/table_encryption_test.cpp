@@ -67,7 +67,7 @@ protected:
             EXPECT_EQ(bytes.find(word), std::string::npos) << "\"" << word << "\" is on disk in plain text";
     }
 
-    TempFolder folder;
+    TemporaryFolder folder;
     std::filesystem::path file = folder / "DAYVELL.DBF";
     const std::map<std::string, std::string> entries {
         {"19991231", "{\\rtf1 Party with \\b fireworks\\b0 }"},
@@ -392,7 +392,7 @@ TEST_F(EncryptedDiary, DamagedKeySettingsAreNamedAtOpen)
 
 TEST(TableEncryptionWithoutMemo, IsRefused)
 {
-    TempFolder folder;
+    TemporaryFolder folder;
     Table::create(folder / "PLAIN.DBF", {{"NAME", 'C', 10, 0}});
     Table table(folder / "PLAIN.DBF", kQuickKeys);
     table.setPassword(kPassword);

@@ -49,7 +49,7 @@ std::vector<std::string> readWithIndependentReader(const std::filesystem::path& 
 
 TEST(TableInterop, AnotherXBaseReaderSeesTheSameRecordsMemosAndDeletions)
 {
-    TempFolder folder;
+    TemporaryFolder folder;
     const auto file = folder / "DAYVELL.DBF";
     Table::create(file, diaryFields());
     const std::string accented = "{\\rtf1 caf\xE9 \\'e9}";
@@ -87,7 +87,7 @@ TEST(TableInterop, AnotherXBaseReaderSeesTheSameRecordsMemosAndDeletions)
 // the memos come as bytes that hold none of the text.
 TEST(TableInterop, AnotherXBaseReaderSeesTheDatesOfAnEncryptedTable)
 {
-    TempFolder folder;
+    TemporaryFolder folder;
     const auto file = folder / "DAYVELL.DBF";
     Table::create(file, diaryFields());
     const std::string secret = "{\\rtf1 the key is under the mat}";

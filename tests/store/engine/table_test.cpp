@@ -31,7 +31,7 @@ protected:
         return table;
     }
 
-    TempFolder folder;
+    TemporaryFolder folder;
     std::filesystem::path file = folder / "DAYVELL.DBF";
 };
 
@@ -105,7 +105,7 @@ class RefusedFieldList : public ::testing::TestWithParam<BadFieldsCase> {};
 
 TEST_P(RefusedFieldList, CreatesNothing)
 {
-    TempFolder folder;
+    TemporaryFolder folder;
     EXPECT_THROW(Table::create(folder / "T.DBF", GetParam().fields), EngineError);
     EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
@@ -626,7 +626,7 @@ TEST_F(DiaryTable, PackWithTheIndexesClosedLeavesThemToTheNextTag)
 
 TEST(TableWithoutMemo, WorksWithoutAMemoFile)
 {
-    TempFolder folder;
+    TemporaryFolder folder;
     const auto file = folder / "plain.dbf";
     Table::create(file, {{"NAME", 'C', 4, 0}});
     EXPECT_FALSE(std::filesystem::exists(folder / "plain.fpt"));

@@ -1,5 +1,5 @@
-#include "app/TLineShape.h"
-#include "app/TRingPanel.h"
+#include "app/widgets/TLineShape.h"
+#include "app/widgets/TRingPanel.h"
 
 #include <QImage>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "app/ShadedLabel.h"
+#include "app/widgets/ShadedLabel.h"
 
 #include <QPainter>
 

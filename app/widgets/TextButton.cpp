@@ -1,4 +1,4 @@
-#include "app/TextButton.h"
+#include "app/widgets/TextButton.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "app/TLineShape.h"
+#include "app/widgets/TLineShape.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "app/BevelPanel.h"
+#include "app/widgets/BevelPanel.h"
 
 #include <QPainter>
 

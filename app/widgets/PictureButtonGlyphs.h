@@ -4,7 +4,9 @@
 
 namespace dayvell {
 
-// Pictures of the program's picture buttons, drawn on transparent ground.
+// Pictures of the main window's and the splash's picture buttons, drawn on
+// transparent ground at their one fixed size. The privacy dialogs' buttons
+// take scalable icons of their own (privacy/DialogButtonIcons.h).
 namespace glyphs {
 
 QPixmap okCheck();             // green check mark beside "OK"

@@ -1,4 +1,4 @@
-#include "app/TRingPanel.h"
+#include "app/widgets/TRingPanel.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "privacy/ButtonGlyphs.h"
+#include "privacy/DialogButtonIcons.h"
 
 #include <QPainter>
 #include <QPainterPath>

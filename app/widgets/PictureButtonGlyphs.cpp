@@ -1,4 +1,4 @@
-#include "app/ButtonGlyphs.h"
+#include "app/widgets/PictureButtonGlyphs.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "app/PictureButton.h"
+#include "app/widgets/PictureButton.h"
 
 #include <QPainter>
 #include <QStyle>

@@ -1,0 +1,165 @@
+#include "app/TMainScreen.h"
+
+#include "app/DateTexts.h"
+#include "app/widgets/TextButton.h"
+#include "print/RichTextEditor.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+
+#include <stdexcept>
+
+namespace dayvell {
+namespace {
+
+bool onlyCtrlHeld(const QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers held =
+        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    return held == Qt::ControlModifier;
+}
+
+} // namespace
+
+void TMainScreen::SetDateCaption()
+{
+    DateLabel->setText(LongDateText(DiaryDate));
+}
+
+void TMainScreen::FindDateRecord()
+{
+    try {
+        EntryFound = openStore().FindDateRecord(DiaryDate);
+    } catch (...) {
+        markEntryUnread();
+        throw;
+    }
+    SetDateCaption();
+}
+
+void TMainScreen::markEntryUnread()
+{
+    entryUnread_ = true;
+    WPRichText1->clear();
+    WPRichText1->invalidate();
+    SetDateCaption();
+}
+
+void TMainScreen::LoadRichText()
+{
+    QByteArray rtf;
+    if (EntryFound) {
+        try {
+            rtf = openStore().LoadRichText();
+        } catch (...) {
+            markEntryUnread();
+            throw;
+        }
+    }
+    entryUnread_ = false;
+    WPRichText1->clear();
+    if (!rtf.isEmpty())
+        WPRichText1->loadRtf(rtf);
+    WPRichText1->invalidate();
+}
+
+void TMainScreen::SaveRichText()
+{
+    const bool documentIsEmpty = WPRichText1->isEmpty();
+    if (entryUnread_)
+        throw std::runtime_error(QStringLiteral("The entry of %1 could not be read, so it is not written over. "
+                                                "Copy your text elsewhere, then empty the page to move on.")
+                                     .arg(LongDateText(DiaryDate))
+                                     .toStdString());
+    openStore().SaveRichText(documentIsEmpty ? QByteArray() : WPRichText1->rtf(), documentIsEmpty);
+    EntryFound = !documentIsEmpty;
+}
+
+void TMainScreen::showChangedButtons(bool shown)
+{
+    SaveButton->setVisible(shown);
+    CancelButton->setVisible(shown);
+}
+
+void TMainScreen::WPRichText1Change()
+{
+    showChangedButtons(true);
+}
+
+void TMainScreen::SaveButtonClick()
+{
+    // An empty page over an entry that could not be read is left alone, so
+    // that the user can move on and the entry stays as it is.
+    if (!(entryUnread_ && WPRichText1->isEmpty())) {
+        SaveRichText();
+        LoadRichText();
+    }
+    showChangedButtons(false);
+}
+
+void TMainScreen::CancelButtonClick()
+{
+    LoadRichText();
+    showChangedButtons(false);
+}
+
+void TMainScreen::moveTo(const QDate& date)
+{
+    DiaryDate = date;
+    FindDateRecord();
+    LoadRichText();
+}
+
+void TMainScreen::stepTo(const QDate& date)
+{
+    // Behind the password panel only the date moves: nothing is read or
+    // written before the password is given.
+    if (DiaryHidden()) {
+        DiaryDate = date;
+        SetDateCaption();
+        return;
+    }
+    SaveButtonClick();
+    moveTo(date);
+}
+
+void TMainScreen::NextButtonClick()
+{
+    stepTo(DiaryDate.addDays(1));
+}
+
+void TMainScreen::PriorButtonClick()
+{
+    stepTo(DiaryDate.addDays(-1));
+}
+
+void TMainScreen::ShapeButPop1Click()
+{
+    SaveButtonClick();
+    moveTo(openStore().LastEntryDate());
+}
+
+void TMainScreen::ShapeButPop2Click()
+{
+    SaveButtonClick();
+    moveTo(openStore().FirstEntryDate());
+}
+
+void TMainScreen::WPRichText1KeyDown(QKeyEvent* event)
+{
+    // The editor does not report what pasting and deleting a word change.
+    if ((event->key() == Qt::Key_V || event->key() == Qt::Key_Delete) && onlyCtrlHeld(event))
+        WPRichText1->notifyChanged();
+}
+
+void TMainScreen::FormKeyDown(QKeyEvent* event)
+{
+    if (!onlyCtrlHeld(event))
+        return;
+    if (event->key() == Qt::Key_PageDown)
+        NextButtonClick();
+    else if (event->key() == Qt::Key_PageUp)
+        PriorButtonClick();
+}
+
+} // namespace dayvell

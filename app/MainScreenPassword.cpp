@@ -1,0 +1,147 @@
+#include "app/TMainScreen.h"
+
+#include "app/ErrorReportingApplication.h"
+#include "app/MenuLock.h"
+#include "app/MessageBoxes.h"
+#include "app/PasswordProtection.h"
+#include "app/WindowPlacement.h"
+#include "app/widgets/BevelPanel.h"
+#include "app/widgets/TRingPanel.h"
+#include "print/RichTextEditor.h"
+#include "privacy/PrivacyPanel.h"
+#include "privacy/TGetPassword.h"
+#include "privacy/TableEncryption.h"
+#include "privacy/UserMessages.h"
+
+#include <QApplication>
+#include <QLineEdit>
+
+#include <stdexcept>
+
+namespace dayvell {
+namespace {
+
+// The privacy forms speak through the program's own message boxes.
+UserMessages windowMessages()
+{
+    return UserMessages{ [](const QString& text) { ShowInformation(text); }, [] { QApplication::beep(); } };
+}
+
+} // namespace
+
+void TMainScreen::buildPrivacyPanel()
+{
+    PrivacyPanel = new dayvell::PrivacyPanel(
+        [this](const QString& typed) { return opensDiary(typed); }, windowMessages(), RingPanel1);
+    PrivacyPanel->hide();
+    connect(PrivacyPanel, &dayvell::PrivacyPanel::passwordAccepted, this, [this](const QString& password) {
+        RunReportingErrors([this, &password] { uncoverDiary(password); });
+    });
+    connect(PrivacyPanel, &dayvell::PrivacyPanel::closeRequested, this, [this] { close(); });
+}
+
+bool TMainScreen::DiaryHidden() const
+{
+    return !PrivacyPanel->isHidden();
+}
+
+void TMainScreen::HideAllThings(bool hide)
+{
+    PrivacyPanel->setGeometry(RingPanel1->rect());
+    PrivacyPanel->raise();
+    PrivacyPanel->setVisible(hide);
+    ActionPanel->setVisible(!hide);
+    ToolbarPanel->setVisible(!hide);
+    if (hide)
+        menuLock_->lock();
+    else
+        menuLock_->unlock();
+    // The covered page takes no keys, so that nothing typed lands in it unseen.
+    WPRichText1->setFocusPolicy(hide ? Qt::NoFocus : editorFocusPolicy_);
+    if (hide && WPRichText1->hasFocus())
+        PrivacyPanel->Pass->setFocus();
+    FormResize();
+}
+
+bool TMainScreen::opensDiary(const QString& typed) const
+{
+    // An encrypted table knows its own password, also when DV.INI was lost
+    // or holds another one; letter case and spaces count either way.
+    PasswordProtection* protection = tableProtection();
+    if (protection && protection->isEncrypted())
+        return protection->checkPassword(typed);
+    return typed == DiaryPassword;
+}
+
+void TMainScreen::uncoverDiary(const QString& password)
+{
+    const bool storedPasswordLost = password != DiaryPassword;
+    DiaryPassword = password;
+    if (PasswordProtection* protection = tableProtection())
+        protection->setPassword(DiaryPassword);
+    HideAllThings(false);
+    WPRichText1->setFocus();
+    if (storedPasswordLost)
+        RunReportingErrors([this] { preferences_.SavePreferences(DiaryPassword); });
+    if (PasswordProtection* protection = tableProtection(); protection && !protection->isEncrypted())
+        RunReportingErrors([this, protection] { finishInterruptedEncryption(*protection); });
+    if (tableOpen_) {
+        FindDateRecord();
+        LoadRichText();
+    }
+}
+
+// DV.INI takes a new password before the table is encrypted with it, so a
+// change cut short (a crash, a power cut) can leave the entries plain under a
+// stored password. The owner has just given that password: the encryption is
+// done now, as it was meant to be.
+void TMainScreen::finishInterruptedEncryption(PasswordProtection& protection)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    protection.closeIndexes();
+    try {
+        protection.Encryption().encryptAll([](int) {});
+    } catch (...) {
+        protection.reopenIndexes();
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    protection.reopenIndexes();
+    QApplication::restoreOverrideCursor();
+}
+
+PasswordProtection* TMainScreen::tableProtection() const
+{
+    return tableOpen_ ? store_->passwordProtection() : nullptr;
+}
+
+PasswordProtection& TMainScreen::openProtection()
+{
+    PasswordProtection* protection = openStore().passwordProtection();
+    if (!protection)
+        throw std::runtime_error("This diary cannot be kept under a password.");
+    return *protection;
+}
+
+void TMainScreen::mnuSecurityClick()
+{
+    PasswordProtection& protection = openProtection();
+    protection.closeIndexes();
+    try {
+        TGetPassword dialog(DiaryPassword, preferences_, protection.Encryption(), windowMessages(), this);
+        CenterOverMainScreen(&dialog);
+        dialog.exec();
+    } catch (...) {
+        protection.reopenIndexes();
+        throw;
+    }
+    protection.reopenIndexes();
+    // The dialog walked the table in record order: the current date's record
+    // is looked up again so that the next save edits it. Typing not saved
+    // before the dialog is given up, as the page is reloaded.
+    FindDateRecord();
+    LoadRichText();
+    showChangedButtons(false);
+}
+
+} // namespace dayvell

@@ -5,7 +5,7 @@
 #include "app/MessageBoxes.h"
 #include "app/TSplashform.h"
 #include "app/widgets/PictureButton.h"
-#include "print/RichTextEditor.h"
+#include "editor/RichTextEditor.h"
 
 #include <QCloseEvent>
 #include <QPrintDialog>

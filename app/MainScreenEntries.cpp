@@ -2,7 +2,7 @@
 
 #include "app/DateTexts.h"
 #include "app/widgets/TextButton.h"
-#include "print/RichTextEditor.h"
+#include "editor/RichTextEditor.h"
 
 #include <QKeyEvent>
 #include <QLabel>

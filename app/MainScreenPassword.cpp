@@ -7,7 +7,7 @@
 #include "app/WindowPlacement.h"
 #include "app/widgets/BevelPanel.h"
 #include "app/widgets/TRingPanel.h"
-#include "print/RichTextEditor.h"
+#include "editor/RichTextEditor.h"
 #include "privacy/PrivacyPanel.h"
 #include "privacy/TGetPassword.h"
 #include "privacy/TableEncryption.h"

@@ -12,8 +12,8 @@
 #include "app/widgets/TLineShape.h"
 #include "app/widgets/TRingPanel.h"
 #include "app/widgets/TextButton.h"
-#include "print/FormatToolBar.h"
-#include "print/RichTextEditor.h"
+#include "editor/FormatToolBar.h"
+#include "editor/RichTextEditor.h"
 #include "privacy/PrivacyPanel.h"
 
 #include <QApplication>

@@ -47,7 +47,7 @@
 #include "app/MessageBoxes.h"
 #include "app/StoredEntries.h"
 #include "app/TMainScreen.h"
-#include "print/RichTextEditor.h"
+#include "editor/RichTextEditor.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -22,7 +22,7 @@
 #include "app/StoredEntries.h"
 #include "app/TMainScreen.h"
 #include "app/TickClock.h"
-#include "print/RichTextEditor.h"
+#include "editor/RichTextEditor.h"
 
 #include <QIcon>
 

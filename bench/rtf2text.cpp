@@ -1,5 +1,5 @@
 // rtf2text FILE: prints the plain text of an RTF file as the search across entries sees it.
-#include "print/rtf/RtfPlainText.h"
+#include "editor/rtf/RtfPlainText.h"
 
 #include <QFile>
 

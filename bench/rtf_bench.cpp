@@ -1,6 +1,6 @@
-#include "print/rtf/RtfPlainText.h"
-#include "print/rtf/RtfReader.h"
-#include "print/rtf/RtfWriter.h"
+#include "editor/rtf/RtfPlainText.h"
+#include "editor/rtf/RtfReader.h"
+#include "editor/rtf/RtfWriter.h"
 #include "rtf_bench_entries.h"
 
 #include <QGuiApplication>

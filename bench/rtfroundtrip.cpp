@@ -1,6 +1,6 @@
 // rtfroundtrip IN OUT: reads an RTF file into a document and writes the document out again as RTF.
-#include "print/rtf/RtfReader.h"
-#include "print/rtf/RtfWriter.h"
+#include "editor/rtf/RtfReader.h"
+#include "editor/rtf/RtfWriter.h"
 
 #include <QFile>
 #include <QGuiApplication>

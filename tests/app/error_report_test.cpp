@@ -4,7 +4,7 @@
 #include "app/MessageBoxes.h"
 #include "app/TMainScreen.h"
 #include "app/widgets/TextButton.h"
-#include "print/RichTextEditor.h"
+#include "editor/RichTextEditor.h"
 
 #include <QTest>
 

@@ -14,7 +14,7 @@
 #include "app/TSplashform.h"
 #include "app/widgets/TextButton.h"
 #include "app/WindowPlacement.h"
-#include "print/RichTextEditor.h"
+#include "editor/RichTextEditor.h"
 
 #include <QAction>
 #include <QApplication>

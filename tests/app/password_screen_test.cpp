@@ -9,7 +9,7 @@
 #include "app/TMainScreen.h"
 #include "app/widgets/TRingPanel.h"
 #include "app/widgets/TextButton.h"
-#include "print/RichTextEditor.h"
+#include "editor/RichTextEditor.h"
 #include "privacy/PasswordPreferences.h"
 #include "privacy/PrivacyPanel.h"
 #include "privacy/TGetPassword.h"

@@ -1,33 +1,14 @@
 #include "editor/rtf/RtfInterpreter.h"
 
-#include "editor/rtf/RtfFieldInstruction.h"
+#include "editor/rtf/RtfFormattingWords.h"
 #include "editor/rtf/RtfTextCleanup.h"
 
 namespace dayvell::rtf {
 
 namespace {
 
-constexpr int maxLengthTwips = 31680;   // 22 inches, the widest page word processors allow
-constexpr int maxTabStops = 64;
-constexpr int maxFontNameLength = 256;
 constexpr int maxUnicodeSkip = 16;
 constexpr char16_t lineSeparator = 0x2028;
-constexpr int unparsedField = -2;
-
-int lengthParameter(int parameter)
-{
-    return qBound(-maxLengthTwips, parameter, maxLengthTwips);
-}
-
-int spacingParameter(int parameter)
-{
-    return qBound(0, parameter, maxLengthTwips);
-}
-
-bool switchParameter(bool hasParameter, int parameter)
-{
-    return !hasParameter || parameter != 0;
-}
 
 // Words that change where a group's text goes.
 bool isDestinationKeyword(RtfKeyword keyword)
@@ -62,7 +43,8 @@ bool readableAfterIgnorableMark(RtfKeyword keyword)
 
 }
 
-RtfInterpreter::RtfInterpreter(RtfTables& tables, RtfSink& sink) : m_tables(tables), m_sink(sink)
+RtfInterpreter::RtfInterpreter(RtfTables& tables, RtfSink& sink)
+    : m_tables(tables), m_sink(sink), m_fontTable(tables, m_decoder), m_colourTable(tables), m_fields(tables)
 {
     m_groups.reserve(64);
     m_groups.emplace_back();
@@ -195,11 +177,11 @@ void RtfInterpreter::closeGroup()
         return;
     const RtfGroupState closing = std::move(m_groups.back());
     m_groups.pop_back();
-    if (closing.destination == RtfDestination::Picture && m_groups.size() + 1 == m_pictureDepth
+    if (closing.destination == RtfDestination::Picture && m_groups.size() + 1 == m_picture.groupDepth()
         && state().destination != RtfDestination::Picture)
         emitPicture(closing);
     if (closing.destination == RtfDestination::FontTable && state().destination != RtfDestination::FontTable)
-        m_fontBeingDeclared = -1;
+        m_fontTable.start();
 }
 
 void RtfInterpreter::finishDocument(const RtfGroupState& root)
@@ -224,13 +206,13 @@ void RtfInterpreter::controlWord(RtfKeyword keyword, bool hasParameter, int para
         textWord(keyword, hasParameter, parameter);
         break;
     case RtfDestination::FontTable:
-        fontTableWord(keyword, parameter);
+        m_fontTable.word(keyword, parameter);
         break;
     case RtfDestination::ColourTable:
-        colourTableWord(keyword, parameter);
+        m_colourTable.word(keyword, parameter);
         break;
     case RtfDestination::Picture:
-        pictureWord(keyword, parameter);
+        m_picture.word(keyword, parameter);
         break;
     default:
         break;
@@ -248,22 +230,18 @@ bool RtfInterpreter::destinationWord(RtfKeyword keyword)
         return true;
     case RtfKeyword::FontTable:
         current.destination = RtfDestination::FontTable;
-        m_fontBeingDeclared = -1;
+        m_fontTable.start();
         return true;
     case RtfKeyword::ColourTable:
         current.destination = RtfDestination::ColourTable;
-        m_colourGiven = false;
+        m_colourTable.start();
         return true;
     case RtfKeyword::Picture:
         current.destination = RtfDestination::Picture;
-        m_picture = RtfPicture();
-        m_pictureDepth = m_groups.size();
-        m_pendingNibble = -1;
+        m_picture.start(m_groups.size());
         return true;
     case RtfKeyword::Field:
-        current.field = static_cast<int>(m_fieldInstructions.size());
-        m_fieldInstructions.append(QString());
-        m_fieldLinks.append(unparsedField);
+        current.field = m_fields.open();
         return true;
     case RtfKeyword::FieldInstruction:
         if (current.field < 0)
@@ -274,7 +252,7 @@ bool RtfInterpreter::destinationWord(RtfKeyword keyword)
     case RtfKeyword::FieldResult:
         current.destination = RtfDestination::Text;
         if (current.field >= 0) {
-            const int link = linkOfField(current.field);
+            const int link = m_fields.link(current.field);
             if (link >= 0)
                 current.character.link = link;
         }
@@ -371,7 +349,7 @@ void RtfInterpreter::textWord(RtfKeyword keyword, bool hasParameter, int paramet
         m_tables.clearRowDefinition();
         break;
     case RtfKeyword::CellBoundary:
-        m_tables.addCellBoundary(lengthParameter(parameter));
+        m_tables.addCellBoundary(qBound(-maxLengthTwips, parameter, maxLengthTwips));
         break;
     case RtfKeyword::EmDash: appendCharacter(0x2014); break;
     case RtfKeyword::EnDash: appendCharacter(0x2013); break;
@@ -388,206 +366,7 @@ void RtfInterpreter::textWord(RtfKeyword keyword, bool hasParameter, int paramet
     case RtfKeyword::LeftToRightMark: appendCharacter(0x200E); break;
     case RtfKeyword::RightToLeftMark: appendCharacter(0x200F); break;
     default:
-        characterWord(keyword, hasParameter, parameter);
-        paragraphWord(keyword, hasParameter, parameter);
-        break;
-    }
-}
-
-void RtfInterpreter::characterWord(RtfKeyword keyword, bool hasParameter, int parameter)
-{
-    RtfCharacterState& character = state().character;
-    switch (keyword) {
-    case RtfKeyword::Plain: {
-        const int link = character.link;
-        character = RtfCharacterState();
-        character.link = link;
-        break;
-    }
-    case RtfKeyword::Font:
-        character.fontNumber = parameter;
-        break;
-    case RtfKeyword::FontSize:
-        character.halfPoints = parameter >= 2 && parameter <= 3276 ? parameter : 0;
-        break;
-    case RtfKeyword::Bold:
-        character.bold = switchParameter(hasParameter, parameter);
-        break;
-    case RtfKeyword::Italic:
-        character.italic = switchParameter(hasParameter, parameter);
-        break;
-    case RtfKeyword::Underline:
-        character.underline = switchParameter(hasParameter, parameter);
-        break;
-    case RtfKeyword::UnderlineNone:
-        character.underline = false;
-        break;
-    case RtfKeyword::StrikeOut:
-        character.strikeOut = switchParameter(hasParameter, parameter);
-        break;
-    case RtfKeyword::Hidden:
-        character.hidden = switchParameter(hasParameter, parameter);
-        break;
-    case RtfKeyword::ForegroundColour:
-        character.foregroundColour = parameter;
-        break;
-    case RtfKeyword::BackgroundColour:
-        character.backgroundColour = parameter;
-        break;
-    case RtfKeyword::Superscript:
-        character.verticalPosition = switchParameter(hasParameter, parameter) ? RtfVerticalPosition::Superscript
-                                                                                : RtfVerticalPosition::Normal;
-        break;
-    case RtfKeyword::Subscript:
-        character.verticalPosition = switchParameter(hasParameter, parameter) ? RtfVerticalPosition::Subscript
-                                                                                : RtfVerticalPosition::Normal;
-        break;
-    case RtfKeyword::NoSuperSub:
-        character.verticalPosition = RtfVerticalPosition::Normal;
-        break;
-    default:
-        break;
-    }
-}
-
-void RtfInterpreter::paragraphWord(RtfKeyword keyword, bool hasParameter, int parameter)
-{
-    RtfParagraphState& paragraph = state().paragraph;
-    switch (keyword) {
-    case RtfKeyword::ParagraphDefault:
-        paragraph = RtfParagraphState();
-        break;
-    case RtfKeyword::AlignLeft:
-        paragraph.alignment = RtfAlignment::Left;
-        break;
-    case RtfKeyword::AlignCentre:
-        paragraph.alignment = RtfAlignment::Centre;
-        break;
-    case RtfKeyword::AlignRight:
-        paragraph.alignment = RtfAlignment::Right;
-        break;
-    case RtfKeyword::AlignJustified:
-        paragraph.alignment = RtfAlignment::Justified;
-        break;
-    case RtfKeyword::LeftIndent:
-        paragraph.leftIndent = lengthParameter(parameter);
-        break;
-    case RtfKeyword::RightIndent:
-        paragraph.rightIndent = lengthParameter(parameter);
-        break;
-    case RtfKeyword::FirstLineIndent:
-        paragraph.firstLineIndent = lengthParameter(parameter);
-        break;
-    case RtfKeyword::SpaceBefore:
-        paragraph.spaceBefore = spacingParameter(parameter);
-        break;
-    case RtfKeyword::SpaceAfter:
-        paragraph.spaceAfter = spacingParameter(parameter);
-        break;
-    case RtfKeyword::TabPosition:
-        if (paragraph.tabStops.size() < maxTabStops)
-            paragraph.tabStops.append({spacingParameter(parameter), paragraph.nextTabKind});
-        paragraph.nextTabKind = RtfTabKind::Left;
-        break;
-    case RtfKeyword::BarTabPosition:
-        paragraph.nextTabKind = RtfTabKind::Left;
-        break;
-    case RtfKeyword::TabRight:
-        paragraph.nextTabKind = RtfTabKind::Right;
-        break;
-    case RtfKeyword::TabCentre:
-        paragraph.nextTabKind = RtfTabKind::Centre;
-        break;
-    case RtfKeyword::TabDecimal:
-        paragraph.nextTabKind = RtfTabKind::Decimal;
-        break;
-    case RtfKeyword::InTable:
-        paragraph.inTable = switchParameter(hasParameter, parameter);
-        break;
-    case RtfKeyword::TableDepth:
-        paragraph.inTable = parameter > 0;
-        break;
-    default:
-        break;
-    }
-}
-
-void RtfInterpreter::fontTableWord(RtfKeyword keyword, int parameter)
-{
-    switch (keyword) {
-    case RtfKeyword::Font:
-        m_fontBeingDeclared = parameter;
-        m_fontNameComplete = false;
-        m_tables.declareFont(parameter).name.clear();
-        break;
-    case RtfKeyword::FontCharset:
-        if (m_fontBeingDeclared >= 0) {
-            const int codePage = codePageOfCharset(parameter);
-            if (codePage != 0)
-                m_tables.declareFont(m_fontBeingDeclared).codePage = codePage;
-        }
-        break;
-    case RtfKeyword::FontCodePage:
-        if (m_fontBeingDeclared >= 0 && parameter > 0)
-            m_tables.declareFont(m_fontBeingDeclared).codePage = parameter;
-        break;
-    default:
-        break;
-    }
-}
-
-void RtfInterpreter::colourTableWord(RtfKeyword keyword, int parameter)
-{
-    const int component = qBound(0, parameter, 255);
-    switch (keyword) {
-    case RtfKeyword::Red:
-        m_red = component;
-        m_colourGiven = true;
-        break;
-    case RtfKeyword::Green:
-        m_green = component;
-        m_colourGiven = true;
-        break;
-    case RtfKeyword::Blue:
-        m_blue = component;
-        m_colourGiven = true;
-        break;
-    default:
-        break;
-    }
-}
-
-void RtfInterpreter::pictureWord(RtfKeyword keyword, int parameter)
-{
-    switch (keyword) {
-    case RtfKeyword::PngBlip:
-        m_picture.format = RtfPictureFormat::Png;
-        break;
-    case RtfKeyword::JpegBlip:
-        m_picture.format = RtfPictureFormat::Jpeg;
-        break;
-    case RtfKeyword::DeviceIndependentBitmap:
-        m_picture.format = RtfPictureFormat::Bitmap;
-        break;
-    case RtfKeyword::WindowsMetafile:
-        m_picture.format = RtfPictureFormat::Metafile;
-        break;
-    case RtfKeyword::OtherPictureFormat:
-        m_picture.format = RtfPictureFormat::Unsupported;
-        break;
-    case RtfKeyword::PictureGoalWidth:
-        m_picture.goalWidthTwips = spacingParameter(parameter);
-        break;
-    case RtfKeyword::PictureGoalHeight:
-        m_picture.goalHeightTwips = spacingParameter(parameter);
-        break;
-    case RtfKeyword::PictureScaleX:
-        m_picture.scaleXPercent = qBound(1, parameter, 1000);
-        break;
-    case RtfKeyword::PictureScaleY:
-        m_picture.scaleYPercent = qBound(1, parameter, 1000);
-        break;
-    default:
+        applyFormattingWord(keyword, hasParameter, parameter, state());
         break;
     }
 }
@@ -624,13 +403,13 @@ void RtfInterpreter::textBytes(QByteArrayView bytes)
         appendDecoded(bytes);
         break;
     case RtfDestination::FontTable:
-        fontNameBytes(bytes);
+        m_fontTable.nameBytes(bytes);
         break;
     case RtfDestination::ColourTable:
-        colourTableBytes(bytes);
+        m_colourTable.bytes(bytes);
         break;
     case RtfDestination::Picture:
-        pictureBytes(bytes);
+        m_picture.hexDigits(bytes);
         break;
     default:
         break;
@@ -648,8 +427,7 @@ void RtfInterpreter::appendDecoded(QByteArrayView bytes)
 void RtfInterpreter::appendCharacter(char16_t character)
 {
     if (state().destination == RtfDestination::FontTable) {
-        if (m_fontBeingDeclared >= 0 && !m_fontNameComplete)
-            m_tables.declareFont(m_fontBeingDeclared).name.append(QChar(character));
+        m_fontTable.nameCharacter(character);
         return;
     }
     if (QString* target = textTarget()) {
@@ -665,9 +443,7 @@ QString* RtfInterpreter::textTarget()
 {
     RtfGroupState& current = state();
     if (current.destination == RtfDestination::FieldInstruction) {
-        if (current.field < 0 || current.field >= m_fieldInstructions.size())
-            return nullptr;
-        return &m_fieldInstructions[current.field];
+        return m_fields.instruction(current.field);
     }
     if (current.destination != RtfDestination::Text || current.character.hidden)
         return nullptr;
@@ -699,53 +475,10 @@ void RtfInterpreter::flushText()
     m_textNeedsCleanUp = false;
 }
 
-void RtfInterpreter::fontNameBytes(QByteArrayView bytes)
-{
-    if (m_fontBeingDeclared < 0 || m_fontNameComplete)
-        return;
-    const qsizetype end = bytes.indexOf(';');
-    RtfFont& font = m_tables.declareFont(m_fontBeingDeclared);
-    const QByteArrayView name = end < 0 ? bytes : bytes.first(end);
-    if (font.name.size() < maxFontNameLength) {
-        const int codePage = font.codePage != 0 ? font.codePage : m_tables.codePage();
-        m_decoder.decode(name.first(qMin<qsizetype>(name.size(), maxFontNameLength)), codePage, font.name);
-    }
-    if (end >= 0) {
-        m_fontNameComplete = true;
-        font.name = font.name.trimmed();
-    }
-}
-
-void RtfInterpreter::colourTableBytes(QByteArrayView bytes)
-{
-    for (const char byte : bytes) {
-        if (byte != ';')
-            continue;
-        m_tables.addColour(m_colourGiven ? QColor(m_red, m_green, m_blue) : QColor());
-        m_red = m_green = m_blue = 0;
-        m_colourGiven = false;
-    }
-}
-
-void RtfInterpreter::pictureBytes(QByteArrayView bytes)
-{
-    for (const char byte : bytes) {
-        const int nibble = hexDigitValue(byte);
-        if (nibble < 0)
-            continue;
-        if (m_pendingNibble < 0) {
-            m_pendingNibble = nibble;
-        } else {
-            m_picture.data.append(static_cast<char>(m_pendingNibble * 16 + nibble));
-            m_pendingNibble = -1;
-        }
-    }
-}
-
 void RtfInterpreter::binaryData(QByteArrayView bytes)
 {
     if (state().destination == RtfDestination::Picture)
-        m_picture.data.append(bytes);
+        m_picture.binary(bytes);
 }
 
 void RtfInterpreter::endParagraph()
@@ -758,22 +491,11 @@ void RtfInterpreter::endParagraph()
 
 void RtfInterpreter::emitPicture(const RtfGroupState& pictureGroup)
 {
-    if (m_picture.format == RtfPictureFormat::Unsupported || m_picture.data.isEmpty()
-        || pictureGroup.character.hidden)
+    const RtfPicture* picture = m_picture.picture();
+    if (!picture || pictureGroup.character.hidden)
         return;
     flushText();
-    m_sink.picture(m_picture, pictureGroup.character, pictureGroup.paragraph);
-    m_picture = RtfPicture();
-}
-
-// The link index of a field, -1 when the field is no hyperlink. Parsed once per field.
-int RtfInterpreter::linkOfField(int field)
-{
-    if (m_fieldLinks[field] == unparsedField) {
-        const QString target = hyperlinkTarget(m_fieldInstructions[field]);
-        m_fieldLinks[field] = target.isEmpty() ? -1 : m_tables.addLink(target);
-    }
-    return m_fieldLinks[field];
+    m_sink.picture(*picture, pictureGroup.character, pictureGroup.paragraph);
 }
 
 int RtfInterpreter::currentCodePage() const

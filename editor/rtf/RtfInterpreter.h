@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/rtf/RtfCodePage.h"
+#include "editor/rtf/RtfDestinations.h"
 #include "editor/rtf/RtfKeyword.h"
 #include "editor/rtf/RtfSink.h"
 #include "editor/rtf/RtfState.h"
@@ -16,7 +17,8 @@
 namespace dayvell::rtf {
 
 // Reads RTF tokens, keeps the group and destination states, fills the tables and hands the document's
-// content to a sink. Malformed input never stops it: it reads in one pass, keeps at most maxGroupDepth
+// content to a sink. This file is the core (dispatch, groups, Unicode fallback, text runs); formatting
+// words are in RtfFormattingWords, the tables, pictures and fields in RtfDestinations. Malformed input never stops it: it reads in one pass, keeps at most maxGroupDepth
 // group states (deeper groups share the deepest state) and ends at the end of the input.
 class RtfInterpreter {
 public:
@@ -40,19 +42,11 @@ private:
     bool destinationWord(RtfKeyword keyword);
     bool documentWord(RtfKeyword keyword, bool hasParameter, int parameter);
     void textWord(RtfKeyword keyword, bool hasParameter, int parameter);
-    void characterWord(RtfKeyword keyword, bool hasParameter, int parameter);
-    void paragraphWord(RtfKeyword keyword, bool hasParameter, int parameter);
-    void fontTableWord(RtfKeyword keyword, int parameter);
-    void colourTableWord(RtfKeyword keyword, int parameter);
-    void pictureWord(RtfKeyword keyword, int parameter);
     void controlSymbol(unsigned char symbol);
 
     void textBytes(QByteArrayView bytes);
     void appendCharacter(char16_t character);
     void appendDecoded(QByteArrayView bytes);
-    void fontNameBytes(QByteArrayView bytes);
-    void colourTableBytes(QByteArrayView bytes);
-    void pictureBytes(QByteArrayView bytes);
     void binaryData(QByteArrayView bytes);
 
     QString* textTarget();
@@ -60,7 +54,6 @@ private:
     void flushText();
     void endParagraph();
     void emitPicture(const RtfGroupState& pictureGroup);
-    int linkOfField(int field);
     int currentCodePage() const;
 
     RtfGroupState& state() { return m_groups.back(); }
@@ -83,20 +76,10 @@ private:
     RtfCharacterState m_textCharacter;
     RtfParagraphState m_textParagraph;
 
-    int m_fontBeingDeclared = -1;
-    bool m_fontNameComplete = true;
-
-    int m_red = 0;
-    int m_green = 0;
-    int m_blue = 0;
-    bool m_colourGiven = false;
-
-    RtfPicture m_picture;
-    std::size_t m_pictureDepth = 0;
-    int m_pendingNibble = -1;
-
-    QList<QString> m_fieldInstructions;
-    QList<int> m_fieldLinks;
+    RtfFontTableReader m_fontTable;
+    RtfColourTableReader m_colourTable;
+    RtfPictureReader m_picture;
+    RtfFieldReader m_fields;
 };
 
 }

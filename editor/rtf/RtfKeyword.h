@@ -30,6 +30,8 @@ enum class RtfKeyword {
     // Pictures
     PngBlip, JpegBlip, DeviceIndependentBitmap, WindowsMetafile, OtherPictureFormat, PictureWidth, PictureHeight, PictureGoalWidth, PictureGoalHeight,
     PictureScaleX, PictureScaleY,
+
+    Count   // the number of keywords above, for tables indexed by keyword
 };
 
 RtfKeyword lookUpKeyword(QByteArrayView word);

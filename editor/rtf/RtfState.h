@@ -4,6 +4,9 @@
 
 namespace dayvell::rtf {
 
+// Lengths read from RTF are kept within 22 inches, the widest page word processors allow.
+inline constexpr int maxLengthTwips = 31680;
+
 enum class RtfVerticalPosition { Normal, Superscript, Subscript };
 
 // Character formatting as the RTF states it; numbers refer to the font, colour and link tables.

@@ -1,0 +1,105 @@
+#include "editor/rtf/RtfFormattingWords.h"
+
+#include <QtGlobal>
+
+#include <array>
+#include <cstddef>
+
+namespace dayvell::rtf {
+
+namespace {
+
+constexpr int maxTabStops = 64;
+
+struct Parameter {
+    bool given;
+    int value;
+
+    // \b and \b1 switch on, \b0 off.
+    bool on() const { return !given || value != 0; }
+    int length() const { return qBound(-maxLengthTwips, value, maxLengthTwips); }
+    int spacing() const { return qBound(0, value, maxLengthTwips); }
+};
+
+using Setter = void (*)(RtfGroupState&, Parameter);
+
+struct FormattingWord {
+    RtfKeyword keyword;
+    Setter set;
+};
+
+using K = RtfKeyword;
+using V = RtfVerticalPosition;
+using G = RtfGroupState;
+using P = Parameter;
+
+constexpr FormattingWord formattingWords[] = {
+    // Character formatting
+    {K::Plain, [](G& g, P) {
+         const int link = g.character.link;   // a field's result stays a link through \plain
+         g.character = RtfCharacterState();
+         g.character.link = link;
+     }},
+    {K::Font, [](G& g, P p) { g.character.fontNumber = p.value; }},
+    {K::FontSize, [](G& g, P p) { g.character.halfPoints = p.value >= 2 && p.value <= 3276 ? p.value : 0; }},
+    {K::Bold, [](G& g, P p) { g.character.bold = p.on(); }},
+    {K::Italic, [](G& g, P p) { g.character.italic = p.on(); }},
+    {K::Underline, [](G& g, P p) { g.character.underline = p.on(); }},
+    {K::UnderlineNone, [](G& g, P) { g.character.underline = false; }},
+    {K::StrikeOut, [](G& g, P p) { g.character.strikeOut = p.on(); }},
+    {K::Hidden, [](G& g, P p) { g.character.hidden = p.on(); }},
+    {K::ForegroundColour, [](G& g, P p) { g.character.foregroundColour = p.value; }},
+    {K::BackgroundColour, [](G& g, P p) { g.character.backgroundColour = p.value; }},
+    {K::Superscript, [](G& g, P p) { g.character.verticalPosition = p.on() ? V::Superscript : V::Normal; }},
+    {K::Subscript, [](G& g, P p) { g.character.verticalPosition = p.on() ? V::Subscript : V::Normal; }},
+    {K::NoSuperSub, [](G& g, P) { g.character.verticalPosition = V::Normal; }},
+
+    // Paragraph formatting
+    {K::ParagraphDefault, [](G& g, P) { g.paragraph = RtfParagraphState(); }},
+    {K::AlignLeft, [](G& g, P) { g.paragraph.alignment = RtfAlignment::Left; }},
+    {K::AlignCentre, [](G& g, P) { g.paragraph.alignment = RtfAlignment::Centre; }},
+    {K::AlignRight, [](G& g, P) { g.paragraph.alignment = RtfAlignment::Right; }},
+    {K::AlignJustified, [](G& g, P) { g.paragraph.alignment = RtfAlignment::Justified; }},
+    {K::LeftIndent, [](G& g, P p) { g.paragraph.leftIndent = p.length(); }},
+    {K::RightIndent, [](G& g, P p) { g.paragraph.rightIndent = p.length(); }},
+    {K::FirstLineIndent, [](G& g, P p) { g.paragraph.firstLineIndent = p.length(); }},
+    {K::SpaceBefore, [](G& g, P p) { g.paragraph.spaceBefore = p.spacing(); }},
+    {K::SpaceAfter, [](G& g, P p) { g.paragraph.spaceAfter = p.spacing(); }},
+    // A tab stop's kind comes before its position: \tqr\tx720.
+    {K::TabPosition, [](G& g, P p) {
+         if (g.paragraph.tabStops.size() < maxTabStops)
+             g.paragraph.tabStops.append({p.spacing(), g.paragraph.nextTabKind});
+         g.paragraph.nextTabKind = RtfTabKind::Left;
+     }},
+    {K::BarTabPosition, [](G& g, P) { g.paragraph.nextTabKind = RtfTabKind::Left; }},
+    {K::TabRight, [](G& g, P) { g.paragraph.nextTabKind = RtfTabKind::Right; }},
+    {K::TabCentre, [](G& g, P) { g.paragraph.nextTabKind = RtfTabKind::Centre; }},
+    {K::TabDecimal, [](G& g, P) { g.paragraph.nextTabKind = RtfTabKind::Decimal; }},
+    {K::InTable, [](G& g, P p) { g.paragraph.inTable = p.on(); }},
+    {K::TableDepth, [](G& g, P p) { g.paragraph.inTable = p.value > 0; }},
+};
+
+constexpr std::size_t keywordCount = static_cast<std::size_t>(RtfKeyword::Count);
+
+constexpr std::array<Setter, keywordCount> setterTable()
+{
+    std::array<Setter, keywordCount> table{};
+    for (const FormattingWord& word : formattingWords)
+        table[static_cast<std::size_t>(word.keyword)] = word.set;
+    return table;
+}
+
+constexpr std::array<Setter, keywordCount> setters = setterTable();
+
+}
+
+bool applyFormattingWord(RtfKeyword keyword, bool hasParameter, int parameter, RtfGroupState& group)
+{
+    const Setter set = setters[static_cast<std::size_t>(keyword)];
+    if (!set)
+        return false;
+    set(group, Parameter{hasParameter, parameter});
+    return true;
+}
+
+}

@@ -70,6 +70,58 @@ void loadOneMegabyteEntry(benchmark::State& state)
 }
 BENCHMARK(loadOneMegabyteEntry)->Unit(benchmark::kMillisecond);
 
+// The other shapes of a 1 MB entry: short runs that change format every few words, and a table.
+void loadOneMegabyteOfShortRuns(benchmark::State& state)
+{
+    const QByteArray entry = shortRunsRtfEntry(1024 * 1024);
+    QTextDocument document;
+    for (auto _ : state)
+        readRtf(entry, document);
+    state.SetBytesProcessed(state.iterations() * entry.size());
+}
+BENCHMARK(loadOneMegabyteOfShortRuns)->Unit(benchmark::kMillisecond);
+
+void loadOneMegabyteTable(benchmark::State& state)
+{
+    const QByteArray entry = tableRtfEntry(7000);
+    QTextDocument document;
+    for (auto _ : state)
+        readRtf(entry, document);
+    state.SetBytesProcessed(state.iterations() * entry.size());
+}
+BENCHMARK(loadOneMegabyteTable)->Unit(benchmark::kMillisecond);
+
+// Loading a table is linear in its rows; the target for 40,000 rows is at most 1 s.
+void loadTableRows(benchmark::State& state)
+{
+    const QByteArray entry = tableRtfEntry(static_cast<int>(state.range(0)));
+    QTextDocument document;
+    for (auto _ : state)
+        readRtf(entry, document);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(loadTableRows)->Arg(4000)->Arg(16000)->Arg(40000)->Unit(benchmark::kMillisecond);
+
+// A pasted 5 MB entry: reading and writing it take at most 0.5 s each.
+void readFiveMegabyteEntry(benchmark::State& state)
+{
+    const QByteArray entry = typicalRtfEntry(5 * 1024 * 1024);
+    QTextDocument document;
+    for (auto _ : state)
+        readRtf(entry, document);
+    state.SetBytesProcessed(state.iterations() * entry.size());
+}
+BENCHMARK(readFiveMegabyteEntry)->Unit(benchmark::kMillisecond);
+
+void writeFiveMegabyteEntry(benchmark::State& state)
+{
+    QTextDocument document;
+    readRtf(typicalRtfEntry(5 * 1024 * 1024), document);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(writeRtf(document));
+}
+BENCHMARK(writeFiveMegabyteEntry)->Unit(benchmark::kMillisecond);
+
 // Malformed input stays linear: a megabyte of groups nested as deep as they go, each holding a
 // Unicode escape.
 void plainTextOfDeeplyNestedMegabyte(benchmark::State& state)

@@ -17,13 +17,22 @@ const char* const paragraphs[] = {
 
 }
 
+namespace {
+
+QByteArray entryHeader()
+{
+    return "{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicompat\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}"
+           "{\\f1\\fnil\\fcharset0 Times New Roman;}}\r\n"
+           "{\\colortbl ;\\red192\\green0\\blue0;}\r\n"
+           "{\\*\\generator Riched20 10.0.19041}\\viewkind4\\uc1 \r\n"
+           "\\pard\\sa200\\sl276\\slmult1\\f0\\fs20\\lang9 ";
+}
+
+}
+
 QByteArray typicalRtfEntry(int approximateBytes)
 {
-    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicompat\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}"
-                     "{\\f1\\fnil\\fcharset0 Times New Roman;}}\r\n"
-                     "{\\colortbl ;\\red192\\green0\\blue0;}\r\n"
-                     "{\\*\\generator Riched20 10.0.19041}\\viewkind4\\uc1 \r\n"
-                     "\\pard\\sa200\\sl276\\slmult1\\f0\\fs20\\lang9 ";
+    QByteArray rtf = entryHeader();
     int index = 0;
     while (rtf.size() < approximateBytes) {
         rtf += paragraphs[index % std::size(paragraphs)];
@@ -31,5 +40,36 @@ QByteArray typicalRtfEntry(int approximateBytes)
         ++index;
     }
     rtf += "}\r\n";
+    return rtf;
+}
+
+QByteArray shortRunsRtfEntry(int approximateBytes)
+{
+    const char* const runs[] = {"{\\b bold words}", "{\\i slanted}", " plain text ", "{\\cf1 red}",
+                      "{\\f1\\fs28 large serif}", "{\\ul under}", " and "};
+    QByteArray rtf = entryHeader();
+    int index = 0;
+    while (rtf.size() < approximateBytes) {
+        rtf += runs[index % std::size(runs)];
+        if (++index % 40 == 0)
+            rtf += "\\par\r\n";
+    }
+    rtf += "}\r\n";
+    return rtf;
+}
+
+QByteArray tableRtfEntry(int rows)
+{
+    QByteArray rtf = entryHeader();
+    for (int row = 0; row < rows; ++row) {
+        rtf += "\\trowd\\trgaph108\\cellx3000\\cellx6000\\cellx9000\r\n";
+        for (const char* cell : {"Monday", "walked to the river", "\\b 12\\b0"}) {
+            rtf += "\\pard\\intbl ";
+            rtf += cell;
+            rtf += "\\cell ";
+        }
+        rtf += "\\row\r\n";
+    }
+    rtf += "\\pard\\par}\r\n";
     return rtf;
 }

@@ -127,6 +127,8 @@ void RtfDocumentBuilder::documentEnd(const RtfCharacterState& character, const R
 {
     if (m_table && (!paragraph.inTable || m_cellPending))
         closeTable();
+    else if (m_table)
+        removeUnusedRows();
     finishBlock(character, paragraph);
 }
 
@@ -186,10 +188,15 @@ QTextBlockFormat RtfDocumentBuilder::blockFormat(const RtfParagraphState& paragr
     return format;
 }
 
+// Setting a format costs a look-up in the document's format collection; most blocks already have it.
 void RtfDocumentBuilder::finishBlock(const RtfCharacterState& character, const RtfParagraphState& paragraph)
 {
-    m_cursor.setBlockFormat(blockFormat(paragraph));
-    m_cursor.setBlockCharFormat(charFormat(character));
+    const QTextBlockFormat format = blockFormat(paragraph);
+    if (m_cursor.blockFormat() != format)
+        m_cursor.setBlockFormat(format);
+    const QTextCharFormat& charFormatOfBlock = charFormat(character);
+    if (m_cursor.blockCharFormat() != charFormatOfBlock)
+        m_cursor.setBlockCharFormat(charFormatOfBlock);
     m_pageBreakBeforeBlock = false;
 }
 
@@ -209,6 +216,9 @@ void RtfDocumentBuilder::enterTableMode(bool inTable)
             && m_document.characterAt(position - 1) == QChar(QChar::ParagraphSeparator))
             m_cursor.deletePreviousChar();
         m_table = m_cursor.insertTable(1, columns, format);
+        m_allocatedRows = 1;
+        m_usedRows = 1;
+        m_columns = columns;
         m_row = 0;
         m_column = 0;
         m_columnWidthsSet = false;
@@ -221,18 +231,37 @@ void RtfDocumentBuilder::enterTableMode(bool inTable)
     }
 }
 
+// Every change to a table's rows or columns makes the next look-up rebuild the table's whole grid of
+// cells, so rows are added in batches and the sizes are counted here instead of being asked of the
+// table. A batch is as large as the rows the rest of the document announces, within limits: the rows
+// not used are removed when the table closes, and removing rows takes time in the square of their number.
 void RtfDocumentBuilder::moveToCurrentCell()
 {
-    if (m_row >= m_table->rows())
-        m_table->appendRows(m_row + 1 - m_table->rows());
-    if (m_column >= m_table->columns())
-        m_table->appendColumns(m_column + 1 - m_table->columns());
+    if (m_row >= m_allocatedRows) {
+        const int batch = qBound(1, m_tables.rowsAhead(), qBound(16, m_allocatedRows, 1024));
+        const int rows = qMax(m_row + 1, m_row + batch);
+        m_table->appendRows(rows - m_allocatedRows);
+        m_allocatedRows = rows;
+    }
+    if (m_column >= m_columns) {
+        m_table->appendColumns(m_column + 1 - m_columns);
+        m_columns = m_column + 1;
+    }
+    m_usedRows = qMax(m_usedRows, m_row + 1);
     m_cursor = m_table->cellAt(m_row, m_column).lastCursorPosition();
     m_cellPending = false;
 }
 
+void RtfDocumentBuilder::removeUnusedRows()
+{
+    if (m_usedRows < m_allocatedRows)
+        m_table->removeRows(m_usedRows, m_allocatedRows - m_usedRows);
+    m_allocatedRows = m_usedRows;
+}
+
 void RtfDocumentBuilder::closeTable()
 {
+    removeUnusedRows();
     applyColumnWidths();
     m_cursor = m_table->lastCursorPosition();
     m_cursor.movePosition(QTextCursor::NextBlock);
@@ -244,7 +273,7 @@ void RtfDocumentBuilder::closeTable()
 void RtfDocumentBuilder::applyColumnWidths()
 {
     const QList<int>& boundaries = m_tables.cellBoundaries();
-    if (m_columnWidthsSet || boundaries.size() != m_table->columns())
+    if (m_columnWidthsSet || boundaries.size() != m_columns)
         return;
     QList<QTextLength> widths;
     int left = 0;

@@ -37,6 +37,7 @@ private:
     void finishBlock(const RtfCharacterState& character, const RtfParagraphState& paragraph);
     void enterTableMode(bool inTable);
     void moveToCurrentCell();
+    void removeUnusedRows();
     void closeTable();
     void applyColumnWidths();
 
@@ -51,6 +52,9 @@ private:
     bool m_pageBreakBeforeBlock = false;
 
     QTextTable* m_table = nullptr;
+    int m_allocatedRows = 0;   // rows of m_table, used or not yet
+    int m_usedRows = 0;
+    int m_columns = 0;
     int m_row = 0;
     int m_column = 0;
     // The next content goes to the cell at m_row, m_column, which may not exist yet.

@@ -3,6 +3,9 @@
 #include "editor/rtf/RtfFormattingWords.h"
 #include "editor/rtf/RtfTextCleanup.h"
 
+#include <cctype>
+#include <string_view>
+
 namespace dayvell::rtf {
 
 namespace {
@@ -24,6 +27,18 @@ bool isDestinationKeyword(RtfKeyword keyword)
     default:
         return false;
     }
+}
+
+int countRowWords(QByteArrayView rtf)
+{
+    const std::string_view text(rtf.data(), static_cast<std::size_t>(rtf.size()));
+    int rows = 0;
+    for (std::size_t at = text.find("\\row"); at != std::string_view::npos; at = text.find("\\row", at + 4)) {
+        const std::size_t next = at + 4;
+        if (next == text.size() || !std::isalpha(static_cast<unsigned char>(text[next])))
+            ++rows;
+    }
+    return rows;
 }
 
 bool readableAfterIgnorableMark(RtfKeyword keyword)
@@ -52,6 +67,7 @@ RtfInterpreter::RtfInterpreter(RtfTables& tables, RtfSink& sink)
 
 void RtfInterpreter::run(QByteArrayView rtf)
 {
+    m_tables.setRowsAhead(countRowWords(rtf));
     RtfTokenizer tokenizer(rtf);
     for (RtfToken token = tokenizer.next(); token.type != RtfTokenType::End && !m_finished;
          token = tokenizer.next()) {
@@ -338,6 +354,7 @@ void RtfInterpreter::textWord(RtfKeyword keyword, bool hasParameter, int paramet
         endParagraph();
         break;
     case RtfKeyword::Row:
+        m_tables.rowRead();
         if (!state().paragraph.inTable) {
             endParagraph();
             break;

@@ -36,6 +36,12 @@ public:
     void clearRowDefinition() { m_cellBoundaries.clear(); }
     void addCellBoundary(int twips);
 
+    // How many table rows the rest of the document may still hold, counted from its \\row words before
+    // reading: a hint for building tables, never exact.
+    int rowsAhead() const { return m_rowsAhead; }
+    void setRowsAhead(int rows) { m_rowsAhead = rows; }
+    void rowRead() { m_rowsAhead = qMax(0, m_rowsAhead - 1); }
+
     int codePage() const { return m_codePage; }
     void setCodePage(int codePage) { m_codePage = codePage; }
 
@@ -46,6 +52,7 @@ private:
     QList<QString> m_links;
     QList<int> m_cellBoundaries;
     int m_codePage = 1252;
+    int m_rowsAhead = 0;
 };
 
 }

@@ -253,6 +253,52 @@ TEST(RtfReader, RowDefinitionAfterTheCellsStillGivesOneRowPerRow)
     EXPECT_EQ(table->cellAt(1, 1).firstCursorPosition().block().text(), QStringLiteral("four"));
 }
 
+// Rows are added to a table in batches, guided by the \\row words still ahead; whatever the document
+// holds after a table, the table keeps exactly its own rows and the last row its text.
+struct TableRowsCase {
+    const char* name;
+    QByteArray rtf;
+    QList<int> rowsPerTable;
+};
+
+QByteArray tableRows(int rows, const char* lastCell = "\\cell\\row")
+{
+    QByteArray rtf;
+    for (int row = 0; row < rows; ++row) {
+        rtf += "\\trowd\\cellx1000\\cellx2000\\pard\\intbl r" + QByteArray::number(row) + "\\cell ";
+        rtf += "last" + QByteArray::number(row) + (row + 1 < rows ? QByteArray("\\cell\\row ") : QByteArray(lastCell));
+    }
+    return rtf;
+}
+
+class RtfTableRows : public ::testing::TestWithParam<TableRowsCase> {};
+
+TEST_P(RtfTableRows, EveryTableKeepsExactlyItsRows)
+{
+    QTextDocument document;
+    readRtf(GetParam().rtf, document);
+    QList<int> rows;
+    for (auto it = document.rootFrame()->begin(); !it.atEnd(); ++it) {
+        if (auto* table = qobject_cast<QTextTable*>(it.currentFrame())) {
+            rows.append(table->rows());
+            const int last = table->rows() - 1;
+            EXPECT_EQ(table->cellAt(last, 1).firstCursorPosition().block().text(),
+                      QStringLiteral("last%1").arg(last));
+        }
+    }
+    EXPECT_EQ(rows, GetParam().rowsPerTable);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Batches, RtfTableRows,
+    ::testing::Values(
+        TableRowsCase{"long_table", "{\\rtf1 " + tableRows(3000) + "\\pard after\\par}", {3000}},
+        TableRowsCase{"two_tables", "{\\rtf1 " + tableRows(700) + "\\pard between\\par " + tableRows(900) + "}",
+                      {700, 900}},
+        TableRowsCase{"rows_outside_tables", "{\\rtf1 " + tableRows(40) + "\\pard x\\row y\\row z\\row}", {40}},
+        TableRowsCase{"document_ends_in_a_cell", "{\\rtf1 " + tableRows(50, "\\cell") + "}", {50}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(RtfReader, PngAndJpegPicturesBecomeImagesWithTheirSizes)
 {
     QTextDocument document;

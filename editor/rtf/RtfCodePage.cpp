@@ -94,6 +94,9 @@ bool RtfTextDecoder::decode(QByteArrayView bytes, int codePage, QString& out)
 {
     if (codePage != 1252) {
         if (QStringDecoder* decoder = decoderFor(codePage)) {
+            if (m_lastUsed && m_lastUsed != decoder)
+                m_lastUsed->resetState();
+            m_lastUsed = decoder;
             out += decoder->decode(bytes);
             return true;
         }
@@ -114,6 +117,14 @@ bool RtfTextDecoder::decode(QByteArrayView bytes, int codePage, QString& out)
         *target++ = table[value];
     }
     return controlCharacters;
+}
+
+void RtfTextDecoder::reset()
+{
+    if (m_lastUsed) {
+        m_lastUsed->resetState();
+        m_lastUsed = nullptr;
+    }
 }
 
 QStringDecoder* RtfTextDecoder::decoderFor(int codePage)

@@ -32,11 +32,15 @@ public:
     // Appends the decoded text; returns false when it certainly holds no control character other than
     // the tab (which callers otherwise have to remove).
     bool decode(QByteArrayView bytes, int codePage, QString& out);
+    // Forgets a lead byte still waiting for its trail byte: a character never spans a group, a paragraph,
+    // a change of font or any other control word.
+    void reset();
 
 private:
     QStringDecoder* decoderFor(int codePage);
 
     std::map<int, std::unique_ptr<QStringDecoder>> m_decoders;
+    QStringDecoder* m_lastUsed = nullptr;   // the decoder that may hold a lead byte
 };
 
 }

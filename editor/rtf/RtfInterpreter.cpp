@@ -88,6 +88,8 @@ void RtfInterpreter::dispatch(const RtfToken& token)
     const bool groupJustOpened = m_groupJustOpened;
     m_nextDestinationIgnorable = false;
     m_groupJustOpened = token.type == RtfTokenType::GroupStart;
+    if (token.type != RtfTokenType::Text && token.type != RtfTokenType::HexByte)
+        m_decoder.reset();
     switch (token.type) {
     case RtfTokenType::GroupStart:
         openGroup();

@@ -96,6 +96,34 @@ std::vector<TextCase> textCasesWithoutTables()
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, RtfFixtureDocumentText, ::testing::ValuesIn(textCasesWithoutTables()));
 
+// A lead byte of a double-byte code page pairs only with a trail byte that follows it directly; anything
+// else between them drops the lone lead byte.
+struct DoubleByteCase {
+    const char* name;
+    QByteArray rtf;
+    QString text;
+};
+
+class RtfDoubleByteText : public ::testing::TestWithParam<DoubleByteCase> {};
+
+TEST_P(RtfDoubleByteText, BothPathsPairOnlyAdjacentBytes)
+{
+    EXPECT_EQ(rtfToPlainText(GetParam().rtf), GetParam().text);
+    EXPECT_EQ(documentText(GetParam().rtf), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CodePage932, RtfDoubleByteText,
+    ::testing::Values(
+        DoubleByteCase{"pair_in_two_escapes", "{\\rtf1\\ansicpg932 \\'82\\'a0}", QStringLiteral("\u3042")},
+        DoubleByteCase{"lead_byte_then_letter", "{\\rtf1\\ansicpg932 \\'82a}", QStringLiteral("\uff22")},
+        DoubleByteCase{"group_end", "{\\rtf1\\ansicpg932 {\\'82}{abc}}", QStringLiteral("abc")},
+        DoubleByteCase{"paragraph_end", "{\\rtf1\\ansicpg932 \\'82\\par abc}", QStringLiteral("\nabc")},
+        DoubleByteCase{"font_change", "{\\rtf1\\ansicpg932 \\'82\\f0 abc}", QStringLiteral("abc")},
+        DoubleByteCase{"other_control_word", "{\\rtf1\\ansicpg932 \\'82\\b abc}", QStringLiteral("abc")},
+        DoubleByteCase{"unicode_escape", "{\\rtf1\\ansicpg932 \\'82\\u8364?abc}", QStringLiteral("\u20acabc")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(RtfReader, CharacterFormatsOfWordPadText)
 {
     QTextDocument document;

@@ -1,12 +1,14 @@
 #include "app/SingleInstance.h"
 
+#include "store/engine/io/FileSystem.h"
+
 #include <QDir>
 #include <QFile>
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/file.h>
+#include <exception>
+#include <memory>
 #include <unistd.h>
+#include <vector>
 
 namespace dayvell {
 namespace {
@@ -24,16 +26,21 @@ QString markerPath(const QString& markerName)
 
 bool IsAlreadyRunning(const QString& markerName)
 {
-    const QByteArray path = QFile::encodeName(markerPath(markerName));
-    // O_NOFOLLOW: the file may lie in a shared temporary folder.
-    const int descriptor = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (descriptor < 0)
+    namespace io = engine::io;
+    const std::filesystem::path path = QFile::encodeName(markerPath(markerName)).toStdString();
+    try {
+        // The file may lie in a shared temporary folder: the layer never
+        // opens it through a symbolic link.
+        std::unique_ptr<io::File> marker = io::FileSystem::posix().open(path, io::OpenMode::OpenOrCreate);
+        if (!marker->tryLockExclusive())
+            return true;
+        // The file stays open: the lock is held until the process ends.
+        static std::vector<std::unique_ptr<io::File>> heldMarkers;
+        heldMarkers.push_back(std::move(marker));
         return false;
-    if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0)
-        return false; // The descriptor stays open: the lock is held until the process ends.
-    const bool heldElsewhere = errno == EWOULDBLOCK;
-    ::close(descriptor);
-    return heldElsewhere;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 } // namespace dayvell

@@ -1,4 +1,4 @@
-#include "store/engine/CompoundIndexFile.h"
+#include "store/engine/index/CompoundIndexFile.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,4 @@
-#include "store/engine/MemoCipher.h"
+#include "store/engine/crypto/MemoCipher.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,7 +7,7 @@
 
 #include "DiaryGenerator.h"
 
-#include "store/engine/MemoCipher.h"
+#include "store/engine/crypto/MemoCipher.h"
 #include "store/engine/Table.h"
 
 #include <benchmark/benchmark.h>

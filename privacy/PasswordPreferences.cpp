@@ -1,8 +1,9 @@
 #include "privacy/PasswordPreferences.h"
 
-#include "privacy/AtomicFileWriter.h"
 #include "privacy/IniDocument.h"
 #include "privacy/PasswordCipher.h"
+
+#include "store/engine/io/FileReplacement.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,8 +19,8 @@ constexpr QByteArrayView kKey = "Password";
 
 }  // namespace
 
-PasswordPreferences::PasswordPreferences(const QString& programFolder)
-    : filePath_(QDir(programFolder).filePath(QStringLiteral("DV.INI")))
+PasswordPreferences::PasswordPreferences(const QString& programFolder, engine::io::FileSystem& files)
+    : filePath_(QDir(programFolder).filePath(QStringLiteral("DV.INI"))), files_(files)
 {
 }
 
@@ -30,13 +31,17 @@ QString PasswordPreferences::filePath() const
 
 QByteArray PasswordPreferences::readFile() const
 {
-    QFile file(filePath_);
-    if (!file.exists())
+    const std::filesystem::path path = QFile::encodeName(filePath_).toStdString();
+    if (!files_.exists(path))
         return {};
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(
-            QStringLiteral("Unable to read %1: %2").arg(filePath_, file.errorString()).toStdString());
-    return file.readAll();
+    try {
+        const std::string bytes = files_.open(path, engine::io::OpenMode::ReadOnly)->readAll();
+        return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    } catch (const std::exception& error) {
+        throw std::runtime_error(QStringLiteral("Unable to read %1: %2")
+                                     .arg(filePath_, QString::fromLocal8Bit(error.what()))
+                                     .toStdString());
+    }
 }
 
 QString PasswordPreferences::LoadPreferences() const
@@ -60,7 +65,13 @@ void PasswordPreferences::SavePreferences(const QString& diaryPassword) const
             QStringLiteral("The password holds a character that cannot be stored in %1")
                 .arg(filePath_)
                 .toStdString());
-    writeFileAtomically(filePath_, content);
+    try {
+        engine::io::replaceFileContents(files_, QFile::encodeName(filePath_).toStdString(),
+                                        std::string_view(content.constData(), static_cast<std::size_t>(content.size())),
+                                        engine::io::FileSync::Yes);
+    } catch (const std::exception&) {
+        throw std::runtime_error(QStringLiteral("Unable to write to %1").arg(filePath_).toStdString());
+    }
 }
 
 }  // namespace dayvell

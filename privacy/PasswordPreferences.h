@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/engine/io/FileSystem.h"
+
 #include <QString>
 
 namespace dayvell {
@@ -9,7 +11,8 @@ namespace dayvell {
 // character. Other sections and keys of the file are kept as they are.
 class PasswordPreferences {
 public:
-    explicit PasswordPreferences(const QString& programFolder);
+    explicit PasswordPreferences(const QString& programFolder,
+                                 engine::io::FileSystem& files = engine::io::FileSystem::posix());
 
     QString filePath() const;
 
@@ -27,6 +30,7 @@ private:
     QByteArray readFile() const;
 
     QString filePath_;
+    engine::io::FileSystem& files_;
 };
 
 }  // namespace dayvell

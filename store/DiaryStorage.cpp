@@ -3,7 +3,6 @@
 #include "store/engine/EngineError.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include <exception>
 
@@ -30,15 +29,21 @@ QString DiaryStorage::tablePath() const
     return QDir(folder_).filePath(QString::fromLatin1(kTableName));
 }
 
+bool DiaryStorage::tableExists() const
+{
+    return options_.files().exists(tablePath().toStdString());
+}
+
 bool DiaryStorage::CreateDiaryTable()
 {
     try {
-        engine::Table::create(tablePath().toStdString(), {{kDateField, 'C', 8, 0}, {kEntryField, 'M', 10, 0}});
+        engine::Table::create(tablePath().toStdString(), {{kDateField, 'C', 8, 0}, {kEntryField, 'M', 10, 0}},
+                              options_.files());
     } catch (const std::exception& error) {
         lastError_ = QString::fromStdString(error.what());
         return false;
     }
-    return QFileInfo::exists(tablePath());
+    return tableExists();
 }
 
 void DiaryStorage::CreateDiaryIndex()
@@ -50,7 +55,7 @@ bool DiaryStorage::OpenDiaryFile()
 {
     lastError_.clear();
     table_.reset();
-    if (!QFileInfo::exists(tablePath()) && !CreateDiaryTable())
+    if (!tableExists() && !CreateDiaryTable())
         return false;
     try {
         table_ = std::make_unique<engine::Table>(tablePath().toStdString(), options_);

@@ -76,6 +76,7 @@ public:
 
 private:
     QString tablePath() const;
+    bool tableExists() const;
     int selectDateOrder();
     QDate entryDateAtCurrentRecord() const;
     std::string storedEntryText(const char* failure) const;

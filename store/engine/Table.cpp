@@ -1,29 +1,15 @@
 #include "store/engine/Table.h"
 
 #include "store/engine/EngineError.h"
-#include "store/engine/MemoFileWriter.h"
-#include "store/engine/MemoReference.h"
+#include "store/engine/memo/MemoFileWriter.h"
+#include "store/engine/io/NameCase.h"
+#include "store/engine/memo/MemoReference.h"
 
 #include <algorithm>
-#include <cctype>
-#include <system_error>
 #include <utility>
 
 namespace dayvell::engine {
 namespace {
-
-bool fileExists(const std::filesystem::path& path)
-{
-    std::error_code error;
-    return std::filesystem::exists(path, error);
-}
-
-bool sameNameIgnoringCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::toupper(x) == std::toupper(y);
-           });
-}
 
 std::string withoutTrailingBlanks(std::string_view text)
 {
@@ -31,50 +17,53 @@ std::string withoutTrailingBlanks(std::string_view text)
     return std::string(end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1));
 }
 
-bool keyStartsWith(const std::string& key, const std::string& prefix)
-{
-    return key.compare(0, prefix.size(), prefix) == 0;
-}
-
 }  // namespace
 
-void Table::create(const std::filesystem::path& file, const std::vector<FieldDefinition>& fields)
+void Table::create(const std::filesystem::path& file, const std::vector<FieldDefinition>& fields,
+                   io::FileSystem& files)
 {
     const TableFileNames names(file);
     const TableHeader header = TableHeader::forNewTable(file, fields);
-    if (fileExists(file))
+    if (files.exists(file))
         throw EngineError(file.string() + ": cannot create the table: the file already exists");
     // A memo file whose table was lost still holds every text; never replace it.
-    if (header.hasMemoFields() && fileExists(findIgnoringCase(names.memo)))
-        throw EngineError(file.string() + ": cannot create the table: its memo file " +
-                          findIgnoringCase(names.memo).string() + " already exists without it");
-    std::error_code ignored;
-    std::filesystem::remove(names.newTable, ignored);
-    std::filesystem::remove(names.newMemo, ignored);
+    const std::filesystem::path memoFile = io::findIgnoringCase(files, names.memo);
+    if (header.hasMemoFields() && files.exists(memoFile))
+        throw EngineError(file.string() + ": cannot create the table: its memo file " + memoFile.string() +
+                          " already exists without it");
+    files.remove(names.newTable);
+    files.remove(names.newMemo);
     // The table file appears last, so an interrupted creation leaves no table.
     if (header.hasMemoFields()) {
-        MemoFileWriter memo(names.newMemo, MemoFileHeader::forNewFile());
+        MemoFileWriter memo(files, names.newMemo, MemoFileHeader::forNewFile());
         memo.finish();
-        PosixFile(names.newMemo, PosixFile::Mode::ReadWrite).renameTo(names.memo);
+        files.rename(names.newMemo, names.memo);
+        files.syncFolder(names.folder());
     }
-    TableFile::writeImage(names.newTable, header, {});
-    PosixFile(names.newTable, PosixFile::Mode::ReadWrite).renameTo(names.table);
+    TableFile::writeImage(files, names.newTable, header, {});
+    files.rename(names.newTable, names.table);
+    files.syncFolder(names.folder());
 }
 
 Table::Table(const std::filesystem::path& file, TableOptions options)
-    : names_(file), options_(options), indexes_(options.syncWrites)
+    : names_(file), options_(options), indexes_(options.files(), options.syncWrites), cursor_(indexes_),
+      sealing_(file, options.keyCost)
 {
-    PosixFile locked = openLockedTableFile(names_.table);
-    locked = TableRewriter(names_).recover(std::move(locked));
+    std::unique_ptr<io::File> locked = openLockedTableFile(files(), names_.table);
+    locked = TableRewriter(files(), names_).recover(std::move(locked));
     table_ = std::make_unique<TableFile>(std::move(locked), options_.syncWrites);
+    cursor_.attach(*table_);
     openMemoFile();
-    for (std::size_t i = 0; i < fields().size() && !bindingField_; ++i) {
-        if (fields()[i].type != 'M')
-            bindingField_ = i;
+    const TableHeader& header = table_->header();
+    for (std::size_t i = 0; i < fields().size(); ++i) {
+        if (fields()[i].type != 'M') {
+            sealing_.setBindingField(MemoSealing::BindingField {header.fieldOffsets[i], fields()[i].width});
+            break;
+        }
     }
 
-    const std::filesystem::path structural = findIgnoringCase(names_.structuralIndex);
-    if (fileExists(structural)) {
+    const std::filesystem::path structural = io::findIgnoringCase(files(), names_.structuralIndex);
+    if (files().exists(structural)) {
         try {
             indexes_.open(structural, *table_);
         } catch (const EngineError&) {
@@ -97,21 +86,21 @@ Table::~Table()
 void Table::openMemoFile()
 {
     memo_.reset();
-    encryption_.reset();
+    sealing_.setSettings(std::nullopt);
     if (!table_->header().hasMemoFields())
         return;
-    const std::filesystem::path memoPath = findIgnoringCase(names_.memo);
-    if (!fileExists(memoPath))
+    const std::filesystem::path memoPath = io::findIgnoringCase(files(), names_.memo);
+    if (!files().exists(memoPath))
         throw EngineError(names_.memo.string() + ": the memo file of the table is missing");
-    memo_ = std::make_unique<MemoFile>(memoPath, options_.syncWrites);
-    encryption_ = EncryptionSettings::readFrom(memo_->header(), memo_->path());
+    memo_ = std::make_unique<MemoFile>(files(), memoPath, options_.syncWrites);
+    sealing_.setSettings(EncryptionSettings::readFrom(memo_->header(), memo_->path()));
 }
 
 std::size_t Table::fieldIndex(const std::string& name) const
 {
     const auto& all = fields();
     for (std::size_t i = 0; i < all.size(); ++i) {
-        if (sameNameIgnoringCase(all[i].name, name))
+        if (io::sameNameIgnoringCase(all[i].name, name))
             return i;
     }
     throw EngineError(path().string() + ": the table has no field named \"" + name + "\"");
@@ -139,7 +128,7 @@ void Table::requireNotEditing(const char* operation) const
 
 void Table::requireRecord(const char* operation) const
 {
-    if (atEnd_)
+    if (atEnd())
         throw EngineError(path().string() + ": cannot " + operation + ": the table stands at its end, not on a record");
 }
 
@@ -156,7 +145,7 @@ void Table::createIndexTag(const std::filesystem::path& indexFile, const std::st
 {
     requireNotEditing("create an index tag");
     const bool structural = indexFile.empty();
-    const std::filesystem::path file = structural ? findIgnoringCase(names_.structuralIndex) : findIgnoringCase(indexFile);
+    const std::filesystem::path file = io::findIgnoringCase(files(), structural ? names_.structuralIndex : indexFile);
     TagDefinition definition;
     definition.name = tagName;
     definition.expression = expression;
@@ -164,7 +153,7 @@ void Table::createIndexTag(const std::filesystem::path& indexFile, const std::st
     definition.descending = descending;
     definition.unique = unique;
     ProgressReporter progress(progress_);
-    order_ = indexes_.createTag(file, definition, *table_, progress);
+    cursor_.setOrder(indexes_.createTag(file, definition, *table_, progress));
     if (structural)
         table_->setFlags(table_->header().flags | TableHeader::kHasStructuralIndex);
 }
@@ -174,137 +163,56 @@ int Table::setOrder(int order)
     if (order < 0 || order > indexes_.tagCount())
         throw EngineError(path().string() + ": there is no index order " + std::to_string(order) + "; " +
                           std::to_string(indexes_.tagCount()) + " tags are open");
-    return std::exchange(order_, order);
+    const int previous = cursor_.order();
+    cursor_.setOrder(order);
+    return previous;
 }
 
 void Table::closeIndexes()
 {
     indexes_.closeAll();
-    order_ = 0;
+    cursor_.setOrder(0);
 }
 
 void Table::openIndex(const std::filesystem::path& indexFile)
 {
-    const std::filesystem::path file = findIgnoringCase(indexFile);
-    if (!fileExists(file))
+    const std::filesystem::path file = io::findIgnoringCase(files(), indexFile);
+    if (!files().exists(file))
         throw EngineError(indexFile.string() + ": the index file does not exist");
-    order_ = indexes_.open(file, *table_);
+    cursor_.setOrder(indexes_.open(file, *table_));
 }
 
 // ---- positions
 
-bool Table::isVisible(std::uint32_t recno) const
-{
-    return !(hideDeleted_ && table_->isDeleted(recno));
-}
-
-void Table::goToEnd()
-{
-    recno_ = table_->recordCount() + 1;
-    atEnd_ = true;
-}
-
 bool Table::seek(const std::string& key)
 {
     requireNotEditing("seek");
-    if (order_ == 0)
+    if (cursor_.order() == 0)
         throw EngineError(path().string() + ": cannot seek in record order; select an index order first");
-    const auto& entries = indexes_.tag(order_).entries;
-    auto at = std::lower_bound(entries.begin(), entries.end(), key, [&](const IndexEntry& entry, const std::string& wanted) {
-        return entry.key.compare(0, wanted.size(), wanted) < 0;
-    });
-    for (; at != entries.end() && keyStartsWith(at->key, key); ++at) {
-        if (isVisible(at->recno)) {
-            recno_ = at->recno;
-            atEnd_ = false;
-            return true;
-        }
-    }
-    goToEnd();
-    return false;
+    return cursor_.seek(key);
 }
 
 void Table::first()
 {
     requireNotEditing("move");
-    const std::uint32_t count = table_->recordCount();
-    if (order_ == 0) {
-        for (std::uint32_t recno = 1; recno <= count; ++recno) {
-            if (isVisible(recno)) {
-                recno_ = recno;
-                atEnd_ = false;
-                return;
-            }
-        }
-    } else {
-        for (const IndexEntry& entry : indexes_.tag(order_).entries) {
-            if (isVisible(entry.recno)) {
-                recno_ = entry.recno;
-                atEnd_ = false;
-                return;
-            }
-        }
-    }
-    goToEnd();
-}
-
-void Table::last()
-{
-    requireNotEditing("move");
-    if (order_ == 0) {
-        for (std::uint32_t recno = table_->recordCount(); recno >= 1; --recno) {
-            if (isVisible(recno)) {
-                recno_ = recno;
-                atEnd_ = false;
-                return;
-            }
-        }
-    } else {
-        const auto& entries = indexes_.tag(order_).entries;
-        for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-            if (isVisible(it->recno)) {
-                recno_ = it->recno;
-                atEnd_ = false;
-                return;
-            }
-        }
-    }
-    goToEnd();
+    cursor_.first();
 }
 
 void Table::next()
 {
     requireNotEditing("move");
-    if (atEnd_)
-        return;
-    if (order_ == 0) {
-        for (std::uint32_t recno = recno_ + 1; recno <= table_->recordCount(); ++recno) {
-            if (isVisible(recno)) {
-                recno_ = recno;
-                return;
-            }
-        }
-    } else {
-        const OpenTag& tag = indexes_.tag(order_);
-        const IndexEntry current {std::string(tag.key.keyOf(table_->record(recno_))), recno_};
-        auto it = std::upper_bound(tag.entries.begin(), tag.entries.end(), current,
-                                   [](const IndexEntry& a, const IndexEntry& b) {
-                                       const int order = a.key.compare(b.key);
-                                       return order < 0 || (order == 0 && a.recno < b.recno);
-                                   });
-        for (; it != tag.entries.end(); ++it) {
-            if (isVisible(it->recno)) {
-                recno_ = it->recno;
-                return;
-            }
-        }
-    }
-    goToEnd();
+    cursor_.next();
+}
+
+void Table::last()
+{
+    requireNotEditing("move");
+    cursor_.last();
 }
 
 bool Table::isDeleted() const
 {
-    return !atEnd_ && currentRecord()[0] == TableHeader::kDeletedMark;
+    return !atEnd() && currentRecord()[0] == TableHeader::kDeletedMark;
 }
 
 // ---- field values
@@ -313,7 +221,7 @@ std::string_view Table::currentRecord() const
 {
     if (editing_ != Editing::None)
         return buffer_;
-    return table_->record(recno_);
+    return table_->record(recordNumber());
 }
 
 std::string Table::fieldText(const std::string& field) const
@@ -321,7 +229,7 @@ std::string Table::fieldText(const std::string& field) const
     const std::size_t index = fieldIndex(field);
     if (fields()[index].type == 'M')
         return memoText(field);
-    if (atEnd_ && editing_ == Editing::None)
+    if (atEnd() && editing_ == Editing::None)
         return {};
     return withoutTrailingBlanks(currentRecord().substr(table_->header().fieldOffsets[index], fields()[index].width));
 }
@@ -333,9 +241,10 @@ std::string Table::memoText(const std::string& field) const
         throw EngineError(path().string() + ": the field " + fields()[index].name + " is not a memo field");
     if (const auto pending = pendingMemos_.find(index); pending != pendingMemos_.end())
         return pending->second;
-    if (atEnd_ && editing_ == Editing::None)
+    if (atEnd() && editing_ == Editing::None)
         return {};
-    const std::string where = path().string() + ": record " + std::to_string(recno_) + ", field " + fields()[index].name;
+    const std::string where =
+        path().string() + ": record " + std::to_string(recordNumber()) + ", field " + fields()[index].name;
     const std::string_view reference = currentRecord().substr(table_->header().fieldOffsets[index], fields()[index].width);
     const auto block = parseMemoReference(reference);
     if (!block)
@@ -347,10 +256,10 @@ std::string Table::memoText(const std::string& field) const
     Memo memo = memo_->read(*block);
     if (memo.type != MemoBlockType::Sealed)
         return std::move(memo.data);
-    if (!encryption_)
+    if (!sealing_.isEncrypted())
         throw EngineError(where + ": the memo is encrypted, but the table keeps no key for it; it cannot be read");
-    const std::string_view stored = editing_ == Editing::Append ? currentRecord() : table_->record(recno_);
-    return openSealed(tableKey("read record " + std::to_string(recno_)), memo.data, stored, where);
+    const std::string_view stored = editing_ == Editing::Append ? currentRecord() : table_->record(recordNumber());
+    return sealing_.open(sealing_.key("read record " + std::to_string(recordNumber())), memo.data, stored, where);
 }
 
 // ---- changes
@@ -366,7 +275,7 @@ void Table::edit()
 {
     requireNotEditing("edit");
     requireRecord("edit");
-    buffer_ = std::string(table_->record(recno_));
+    buffer_ = std::string(table_->record(recordNumber()));
     editing_ = Editing::Edit;
 }
 
@@ -405,7 +314,7 @@ void Table::storeMemos(const std::map<std::size_t, std::string>& memos, std::str
             if (!memo_)
                 throw EngineError(path().string() + ": the table has no memo file");
             block = key == nullptr ? memo_->append(MemoBlockType::Text, text)
-                                   : memo_->append(MemoBlockType::Sealed, key->seal(text, bindingText(record)));
+                                   : memo_->append(MemoBlockType::Sealed, sealing_.seal(*key, text, record));
         }
         record.replace(table_->header().fieldOffsets[index], fields()[index].width,
                        formatMemoReference(block, fields()[index].width));
@@ -419,42 +328,44 @@ void Table::post()
     std::string record = std::exchange(buffer_, {});
     std::map<std::size_t, std::string> memos = std::exchange(pendingMemos_, {});
     const MemoCipher* key = nullptr;
-    if (encryption_)
-        key = &tableKey(editing == Editing::Append ? std::string("append a record") : "save record " + std::to_string(recno_));
+    if (isEncrypted())
+        key = &sealing_.key(editing == Editing::Append ? std::string("append a record")
+                                                       : "save record " + std::to_string(recordNumber()));
     if (key != nullptr && editing == Editing::Edit)
-        resealMovedMemos(memos, table_->record(recno_), record, *key);
+        resealMovedMemos(memos, table_->record(recordNumber()), record, *key);
     // Memos first: the record points to them only once they are on disk.
     storeMemos(memos, record, key);
 
     if (editing == Editing::Append) {
         const std::uint32_t recno = table_->appendRecord(record);
         indexes_.recordAppended(recno, record);
-        recno_ = recno;
+        cursor_.goTo(recno);
     } else {
-        const std::string before(table_->record(recno_));
-        table_->rewriteRecord(recno_, record);
-        indexes_.recordChanged(recno_, before, record);
+        const std::uint32_t recno = recordNumber();
+        const std::string before(table_->record(recno));
+        table_->rewriteRecord(recno, record);
+        indexes_.recordChanged(recno, before, record);
     }
-    atEnd_ = false;
 }
 
 void Table::deleteRecord()
 {
     requireNotEditing("delete");
     requireRecord("delete");
-    if (encryption_)
-        tableKey("delete record " + std::to_string(recno_));
-    std::string record(table_->record(recno_));
+    const std::uint32_t recno = recordNumber();
+    if (isEncrypted())
+        sealing_.key("delete record " + std::to_string(recno));
+    std::string record(table_->record(recno));
     record[0] = TableHeader::kDeletedMark;
-    table_->rewriteRecord(recno_, record);
+    table_->rewriteRecord(recno, record);
 }
 
 void Table::reread()
 {
     requireNotEditing("re-read");
     table_->reload();
-    if (recno_ > table_->recordCount())
-        goToEnd();
+    if (recordNumber() > table_->recordCount())
+        cursor_.goToEnd();
 }
 
 void Table::setFilter(const std::string& expression)
@@ -470,10 +381,11 @@ void Table::pack()
     requireNotEditing("pack");
     ProgressReporter progress(progress_);
     progress.report(0);
-    TableRewriter packer(names_);
+    TableRewriter packer(files(), names_);
     runSwap(packer, [&] {
-        PosixFile packed = packer.pack(*table_, memo_.get(), progress);
+        std::unique_ptr<io::File> packed = packer.pack(*table_, memo_.get(), progress);
         table_ = std::make_unique<TableFile>(std::move(packed), options_.syncWrites);
+        cursor_.attach(*table_);
         openMemoFile();
         indexes_.rebuild(*table_);
         indexes_.writeChanged();
@@ -481,6 +393,133 @@ void Table::pack()
     });
     first();
     progress.report(100);
+}
+
+// ---- encryption
+
+bool Table::checkPassword(const std::string& candidate) const
+{
+    return sealing_.checkPassword(candidate);
+}
+
+// A sealed memo is bound to the record's key text: when that changes, the
+// memos that are not replaced are sealed again for the new text.
+void Table::resealMovedMemos(std::map<std::size_t, std::string>& memos, std::string_view before,
+                             std::string_view after, const MemoCipher& key) const
+{
+    if (sealing_.bindingText(before) == sealing_.bindingText(after))
+        return;
+    for (std::size_t index = 0; index < fields().size(); ++index) {
+        if (fields()[index].type != 'M' || memos.count(index) != 0)
+            continue;
+        const auto block =
+            parseMemoReference(before.substr(table_->header().fieldOffsets[index], fields()[index].width));
+        if (!block || *block == 0)
+            continue;
+        Memo memo = memo_->read(*block);
+        if (memo.type == MemoBlockType::Sealed) {
+            const std::string where =
+                path().string() + ": record " + std::to_string(recordNumber()) + ", field " + fields()[index].name;
+            memos[index] = sealing_.open(key, memo.data, before, where);
+        }
+    }
+}
+
+void Table::forEachMemo(const std::function<void(std::uint32_t, std::string_view, const Memo&)>& visit) const
+{
+    const TableHeader& header = table_->header();
+    for (std::uint32_t recno = 1; recno <= table_->recordCount(); ++recno) {
+        const std::string_view record = table_->record(recno);
+        for (std::size_t index = 0; index < fields().size(); ++index) {
+            if (fields()[index].type != 'M')
+                continue;
+            const std::string_view reference = record.substr(header.fieldOffsets[index], fields()[index].width);
+            const auto block = parseMemoReference(reference);
+            if (!block)
+                throw EngineError(path().string() + ": record " + std::to_string(recno) + ", field " +
+                                  fields()[index].name + ": the memo reference \"" + std::string(reference) +
+                                  "\" is not a block number");
+            if (*block != 0)
+                visit(recno, record, memo_->read(*block));
+        }
+    }
+}
+
+void Table::swapInCopy(const TableCopyPlan& plan, ProgressReporter& progress)
+{
+    TableRewriter rewriter(files(), names_);
+    runSwap(rewriter, [&] {
+        std::unique_ptr<io::File> copy = rewriter.rewrite(*table_, memo_.get(), plan, progress);
+        table_ = std::make_unique<TableFile>(std::move(copy), options_.syncWrites);
+        cursor_.attach(*table_);
+        openMemoFile();
+        rewriter.finish();
+    });
+    progress.report(100);
+}
+
+void Table::encryptAll()
+{
+    requireNotEditing("encrypt the table");
+    const std::string failure = path().string() + ": cannot encrypt the table: ";
+    if (!memo_)
+        throw EngineError(failure + "it has no memo field");
+    ProgressReporter progress(progress_);
+    progress.report(0);
+    if (isEncrypted()) {
+        sealing_.key("encrypt the table");
+        progress.report(100);
+        return;
+    }
+    if (!sealing_.hasPassword())
+        throw EngineError(failure + "no password is set");
+
+    forEachMemo([&](std::uint32_t recno, std::string_view, const Memo& memo) {
+        if (memo.type == MemoBlockType::Sealed)
+            throw EngineError(failure + "record " + std::to_string(recno) +
+                              " holds a memo encrypted under a key the table does not keep");
+    });
+
+    const auto [settings, key] = sealing_.newKey();
+    TableCopyPlan plan;
+    plan.memoHeader = memo_->header();
+    settings.writeTo(*plan.memoHeader);
+    plan.convertMemo = [&](std::uint32_t, std::string_view record, Memo memo) {
+        return Memo {MemoBlockType::Sealed, sealing_.seal(key, memo.data, record)};
+    };
+    swapInCopy(plan, progress);
+}
+
+void Table::decryptAll()
+{
+    requireNotEditing("decrypt the table");
+    ProgressReporter progress(progress_);
+    progress.report(0);
+    if (!isEncrypted()) {
+        progress.report(100);
+        return;
+    }
+    const MemoCipher key = sealing_.key("decrypt the table");
+    auto decrypted = [&](std::uint32_t recno, std::string_view record, const Memo& memo) {
+        const std::string where = path().string() + ": cannot decrypt the table: record " + std::to_string(recno);
+        return sealing_.open(key, memo.data, record, where);
+    };
+    // Every memo must open before the first plain text is written, so that a
+    // memo that does not leaves no plain text behind, not even in a copy.
+    forEachMemo([&](std::uint32_t recno, std::string_view record, const Memo& memo) {
+        if (memo.type == MemoBlockType::Sealed)
+            decrypted(recno, record, memo);
+    });
+
+    TableCopyPlan plan;
+    plan.memoHeader = memo_->header();
+    EncryptionSettings::eraseFrom(*plan.memoHeader);
+    plan.convertMemo = [&](std::uint32_t recno, std::string_view record, Memo memo) {
+        if (memo.type != MemoBlockType::Sealed)
+            return memo;
+        return Memo {MemoBlockType::Text, decrypted(recno, record, memo)};
+    };
+    swapInCopy(plan, progress);
 }
 
 }  // namespace dayvell::engine

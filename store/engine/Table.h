@@ -1,15 +1,16 @@
 #pragma once
 
-#include "store/engine/DerivedKeyCache.h"
-#include "store/engine/EncryptionSettings.h"
-#include "store/engine/FieldDefinition.h"
-#include "store/engine/MemoCipher.h"
-#include "store/engine/MemoFile.h"
 #include "store/engine/ProgressReporter.h"
-#include "store/engine/TableFile.h"
+#include "store/engine/TableCursor.h"
 #include "store/engine/TableFileNames.h"
 #include "store/engine/TableIndexes.h"
+#include "store/engine/TableOptions.h"
 #include "store/engine/TableRewriter.h"
+#include "store/engine/crypto/MemoCipher.h"
+#include "store/engine/crypto/MemoSealing.h"
+#include "store/engine/dbf/FieldDefinition.h"
+#include "store/engine/dbf/TableFile.h"
+#include "store/engine/memo/MemoFile.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -22,15 +23,6 @@
 
 namespace dayvell::engine {
 
-struct TableOptions {
-    // Flush every change to disk before the call returns. Benchmarks switch it
-    // off to measure the engine alone; the program never does.
-    bool syncWrites = true;
-    // The Argon2id cost of the key a table gets when it is encrypted. A table
-    // keeps the cost it was encrypted with, so any setting opens any table.
-    MemoCipher::KeyDerivationCost keyCost = MemoCipher::kStandardCost;
-};
-
 // An xBase table (FoxPro 2.x table, memo file and compound index) open for
 // exclusive use. The table stands on one record at a time, or at its end;
 // movement follows the active order: 0 is record order, n the n-th open tag.
@@ -40,7 +32,8 @@ public:
     // Writes a new empty table (and its memo file when a field is a memo) and
     // leaves it closed. Fails when the table file exists, or the memo file
     // does (a table lost beside its memo file must not cost the texts).
-    static void create(const std::filesystem::path& file, const std::vector<FieldDefinition>& fields);
+    static void create(const std::filesystem::path& file, const std::vector<FieldDefinition>& fields,
+                       io::FileSystem& files = io::FileSystem::posix());
 
     // Opens `file` for exclusive use: a second open, from this process or
     // another, fails until this object is destroyed or the process ends. A pack
@@ -68,7 +61,7 @@ public:
                         bool unique = false);
     // Returns the previous order.
     int setOrder(int order);
-    int order() const { return order_; }
+    int order() const { return cursor_.order(); }
     // The order of the open tag with that name, 0 when there is none.
     int tagOrder(const std::string& tagName) const { return indexes_.orderOf(tagName); }
     // The index file of order n, empty when there is no such order.
@@ -84,9 +77,9 @@ public:
     void first();
     void next();
     void last();
-    bool atEnd() const { return atEnd_; }
+    bool atEnd() const { return cursor_.atEnd(); }
     // 1-based; recordCount() + 1 at the end.
-    std::uint32_t recordNumber() const { return recno_; }
+    std::uint32_t recordNumber() const { return cursor_.recno(); }
     bool isDeleted() const;
 
     // Field values of the current record (or of the record being edited).
@@ -113,8 +106,8 @@ public:
     void reread();
 
     // When true, records marked deleted are skipped by seek and movement.
-    void setDeletedHidden(bool hidden) { hideDeleted_ = hidden; }
-    bool deletedHidden() const { return hideDeleted_; }
+    void setDeletedHidden(bool hidden) { cursor_.setDeletedHidden(hidden); }
+    bool deletedHidden() const { return cursor_.deletedHidden(); }
     // Only the empty filter (every record) is supported.
     const std::string& filter() const { return filter_; }
     void setFilter(const std::string& expression);
@@ -138,9 +131,9 @@ public:
     // anything is read or written.
 
     // The password for later reads and writes; empty for none. Checks nothing.
-    void setPassword(const std::string& password) { password_ = password; }
+    void setPassword(const std::string& password) { sealing_.setPassword(password); }
     // Known right after open, without a password.
-    bool isEncrypted() const { return encryption_.has_value(); }
+    bool isEncrypted() const { return sealing_.isEncrypted(); }
     // Whether `candidate` opens the table; any password opens a plain table.
     // Changes nothing, not even the password set. Keys are derived once per
     // password and kept, so setting a checked password costs nothing.
@@ -162,49 +155,38 @@ public:
 private:
     enum class Editing { None, Edit, Append };
 
+    io::FileSystem& files() const { return options_.files(); }
+    void openMemoFile();
     std::size_t fieldIndex(const std::string& name) const;
     std::string_view currentRecord() const;
-    bool isVisible(std::uint32_t recno) const;
-    void goToEnd();
     void requireNotEditing(const char* operation) const;
     void requireRecord(const char* operation) const;
     void requireEditing(const char* operation) const;
     void storeMemos(const std::map<std::size_t, std::string>& memos, std::string& record, const MemoCipher* key);
     void resealMovedMemos(std::map<std::size_t, std::string>& memos, std::string_view before,
                           std::string_view after, const MemoCipher& key) const;
-    void openMemoFile();
-    std::string bindingText(std::string_view record) const;
-    // The key of the password set; throws when it is not the table's password.
-    const MemoCipher& tableKey(const std::string& purpose) const;
-    std::string openSealed(const MemoCipher& key, const std::string& sealed, std::string_view record,
-                           const std::string& where) const;
+    // Every memo of every record, deleted ones too.
+    void forEachMemo(const std::function<void(std::uint32_t recno, std::string_view record, const Memo& memo)>& visit) const;
+    // Writes a copy of the table by `plan` and swaps it in for the live files.
     void swapInCopy(const TableCopyPlan& plan, ProgressReporter& progress);
     // Runs a pack or rewrite; when it fails after its commit point the files
     // this object holds may no longer be the live ones, so it refuses all
     // further work until the table is opened again (which finishes the swap).
     void runSwap(const TableRewriter& rewriter, const std::function<void()>& swap);
-    // Every memo of every record, deleted ones too.
-    void forEachMemo(const std::function<void(std::uint32_t recno, std::string_view record, const Memo& memo)>& visit) const;
 
     TableFileNames names_;
     TableOptions options_;
     std::unique_ptr<TableFile> table_;
     std::unique_ptr<MemoFile> memo_;
     TableIndexes indexes_;
-    int order_ = 0;
-    std::uint32_t recno_ = 1;
-    bool atEnd_ = false;
-    bool hideDeleted_ = false;
+    TableCursor cursor_;
+    MemoSealing sealing_;
     std::string filter_;
     ProgressReceiver progress_;
     Editing editing_ = Editing::None;
     std::string buffer_;
     std::map<std::size_t, std::string> pendingMemos_;
-    std::optional<std::size_t> bindingField_;
-    std::string password_;
     std::string unusableReason_;
-    std::optional<EncryptionSettings> encryption_;
-    mutable DerivedKeyCache keys_;
 };
 
 }  // namespace dayvell::engine

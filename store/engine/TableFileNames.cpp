@@ -1,33 +1,22 @@
 #include "store/engine/TableFileNames.h"
 
+#include "store/engine/io/FileSystem.h"
+#include "store/engine/io/NameCase.h"
+
 #include <algorithm>
 #include <cctype>
 #include <string>
-#include <system_error>
 
 namespace dayvell::engine {
-namespace {
-
-bool hasLowerCaseLetters(const std::string& text)
-{
-    return std::any_of(text.begin(), text.end(), [](unsigned char c) { return std::islower(c) != 0; });
-}
-
-std::string lowerCase(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-}  // namespace
 
 TableFileNames::TableFileNames(const std::filesystem::path& tableFile) : table(tableFile)
 {
-    const bool lower = hasLowerCaseLetters(tableFile.extension().string());
+    const std::string extension = tableFile.extension().string();
+    const bool lower = std::any_of(extension.begin(), extension.end(),
+                                   [](unsigned char c) { return std::islower(c) != 0; });
     auto withExtension = [&](const char* upperCaseExtension) {
         std::filesystem::path result = tableFile;
-        result.replace_extension(lower ? lowerCase(upperCaseExtension) : std::string(upperCaseExtension));
+        result.replace_extension(lower ? io::lowerCase(upperCaseExtension) : std::string(upperCaseExtension));
         return result;
     };
     memo = withExtension(".FPT");
@@ -40,18 +29,9 @@ TableFileNames::TableFileNames(const std::filesystem::path& tableFile) : table(t
     commitMarker += ".packed";
 }
 
-std::filesystem::path findIgnoringCase(const std::filesystem::path& path)
+std::filesystem::path TableFileNames::folder() const
 {
-    std::error_code error;
-    if (std::filesystem::exists(path, error))
-        return path;
-    const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
-    const std::string wanted = lowerCase(path.filename().string());
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        if (lowerCase(it->path().filename().string()) == wanted)
-            return path.parent_path() / it->path().filename();
-    }
-    return path;
+    return io::folderOf(table);
 }
 
 }  // namespace dayvell::engine

@@ -19,11 +19,7 @@ struct TableFileNames {
     // Present only between "both new files are complete" and "both are in place".
     std::filesystem::path commitMarker;
 
-    std::filesystem::path folder() const { return table.parent_path(); }
+    std::filesystem::path folder() const;
 };
-
-// `path` itself when it exists, else the one file in its folder whose name
-// matches it without regard to case, else `path` unchanged.
-std::filesystem::path findIgnoringCase(const std::filesystem::path& path);
 
 }  // namespace dayvell::engine

@@ -1,20 +1,12 @@
 #include "store/engine/TableIndexes.h"
 
 #include "store/engine/EngineError.h"
+#include "store/engine/io/NameCase.h"
 
 #include <algorithm>
-#include <cctype>
-#include <system_error>
 
 namespace dayvell::engine {
 namespace {
-
-bool sameNameIgnoringCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::toupper(x) == std::toupper(y);
-           });
-}
 
 bool entryLess(const IndexEntry& a, const IndexEntry& b)
 {
@@ -36,11 +28,9 @@ void checkSupported(const TagDefinition& definition, const std::filesystem::path
 
 void checkTagName(const std::string& name, const std::filesystem::path& file)
 {
-    const bool ok = !name.empty() && name.size() <= 10 && std::isalpha(static_cast<unsigned char>(name[0])) &&
-                    std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isalnum(c) || c == '_'; });
-    if (!ok)
+    if (!isValidTagName(name))
         throw EngineError(file.string() + ": the tag name \"" + name +
-                          "\" is not 1 to 10 letters, digits or underscores starting with a letter");
+                          "\" is not 1 to 10 letters, digits or underscores starting with a letter or underscore");
 }
 
 }  // namespace
@@ -100,7 +90,7 @@ int TableIndexes::orderOf(std::string_view tagName) const
     for (const OpenFile& file : files_) {
         for (const OpenTag& tag : file.tags) {
             ++order;
-            if (sameNameIgnoringCase(tag.definition.name, tagName))
+            if (io::sameNameIgnoringCase(tag.definition.name, tagName))
                 return order;
         }
     }
@@ -117,7 +107,7 @@ int TableIndexes::open(const std::filesystem::path& path, const TableFile& table
     if (isOpen(path))
         throw EngineError(path.string() + ": the index file is already open");
     OpenFile file {path, {}, false};
-    for (IndexTag& stored : readCompoundIndex(path)) {
+    for (IndexTag& stored : readCompoundIndex(path, fileSystem_)) {
         checkSupported(stored.definition, path);
         KeyExpression key(table.header(), stored.definition.expression, path);
         if (stored.definition.keyLength != key.keyLength())
@@ -146,8 +136,7 @@ int TableIndexes::createTag(const std::filesystem::path& path, const TagDefiniti
     KeyExpression key(table.header(), requested.expression, path);
     progress.report(0);
 
-    std::error_code error;
-    if (!isOpen(path) && std::filesystem::exists(path, error)) {
+    if (!isOpen(path) && fileSystem_.exists(path)) {
         try {
             open(path, table);
         } catch (const EngineError&) {
@@ -168,7 +157,7 @@ int TableIndexes::createTag(const std::filesystem::path& path, const TagDefiniti
             continue;
         }
         auto same = std::find_if(file.tags.begin(), file.tags.end(),
-                                 [&](const OpenTag& t) { return sameNameIgnoringCase(t.definition.name, definition.name); });
+                                 [&](const OpenTag& t) { return io::sameNameIgnoringCase(t.definition.name, definition.name); });
         if (same == file.tags.end())
             same = file.tags.insert(file.tags.end(), std::move(tag));
         else
@@ -244,9 +233,9 @@ void TableIndexes::write(OpenFile& file)
     for (const OpenTag& tag : file.tags)
         tags.push_back(IndexTag {tag.definition, tag.entries});
     if (syncWrites_)
-        writeCompoundIndexDurably(file.path, tags);
+        writeCompoundIndexDurably(file.path, tags, fileSystem_);
     else
-        writeCompoundIndex(file.path, tags);
+        writeCompoundIndex(file.path, tags, fileSystem_);
     file.changed = false;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "store/engine/CompoundIndexFile.h"
-#include "store/engine/KeyExpression.h"
+#include "store/engine/index/CompoundIndexFile.h"
+#include "store/engine/index/KeyExpression.h"
 #include "store/engine/ProgressReporter.h"
-#include "store/engine/TableFile.h"
+#include "store/engine/dbf/TableFile.h"
+#include "store/engine/io/FileSystem.h"
 
 #include <filesystem>
 #include <string>
@@ -25,7 +26,7 @@ struct OpenTag {
 // the record numbers change.
 class TableIndexes {
 public:
-    explicit TableIndexes(bool syncWrites) : syncWrites_(syncWrites) {}
+    TableIndexes(io::FileSystem& files, bool syncWrites) : fileSystem_(files), syncWrites_(syncWrites) {}
 
     int tagCount() const;
     const OpenTag& tag(int order) const;
@@ -62,6 +63,7 @@ private:
     std::pair<std::size_t, std::size_t> locate(int order) const;
     void write(OpenFile& file);
 
+    io::FileSystem& fileSystem_;
     bool syncWrites_;
     std::vector<OpenFile> files_;
 };

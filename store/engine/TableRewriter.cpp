@@ -1,43 +1,36 @@
 #include "store/engine/TableRewriter.h"
 
 #include "store/engine/EngineError.h"
-#include "store/engine/MemoFileWriter.h"
-#include "store/engine/MemoReference.h"
+#include "store/engine/memo/MemoFileWriter.h"
+#include "store/engine/memo/MemoReference.h"
 
 #include <optional>
-#include <system_error>
 
 namespace dayvell::engine {
-namespace {
-
-bool fileExists(const std::filesystem::path& path)
+std::unique_ptr<io::File> TableRewriter::lockedCopy()
 {
-    std::error_code error;
-    return std::filesystem::exists(path, error);
-}
-
-void removeFile(const std::filesystem::path& path)
-{
-    std::error_code error;
-    std::filesystem::remove(path, error);
-    if (error)
-        throw EngineError(path.string() + ": removing the file failed: " + error.message());
-}
-
-PosixFile lockedFile(const std::filesystem::path& path)
-{
-    PosixFile file(path, PosixFile::Mode::ReadWrite);
-    if (!file.tryLockExclusive())
-        throw EngineError(path.string() + ": the new copy of the table is locked by another program");
+    std::unique_ptr<io::File> file = files_.open(names_.newTable, io::OpenMode::ReadWrite);
+    if (!file->tryLockExclusive())
+        throw EngineError(names_.newTable.string() + ": the new copy of the table is locked by another program");
     return file;
 }
 
-}  // namespace
+void TableRewriter::swapIn(const std::filesystem::path& copy, const std::filesystem::path& live)
+{
+    files_.rename(copy, live);
+    files_.syncFolder(names_.folder());
+}
+
+void TableRewriter::swapIn(io::File& copy, const std::filesystem::path& live)
+{
+    files_.rename(copy, live);
+    files_.syncFolder(names_.folder());
+}
 
 void TableRewriter::removeCopies()
 {
-    removeFile(names_.newTable);
-    removeFile(names_.newMemo);
+    files_.remove(names_.newTable);
+    files_.remove(names_.newMemo);
 }
 
 void TableRewriter::writeCopies(const TableFile& table, const MemoFile* memo, const TableCopyPlan& plan,
@@ -46,7 +39,7 @@ void TableRewriter::writeCopies(const TableFile& table, const MemoFile* memo, co
     const TableHeader& header = table.header();
     std::optional<MemoFileWriter> memoCopy;
     if (memo != nullptr)
-        memoCopy.emplace(names_.newMemo, plan.memoHeader.value_or(memo->header()));
+        memoCopy.emplace(files_, names_.newMemo, plan.memoHeader.value_or(memo->header()));
 
     std::string records;
     records.reserve(table.allRecords().size());
@@ -82,17 +75,17 @@ void TableRewriter::writeCopies(const TableFile& table, const MemoFile* memo, co
         memoCopy->finish();
     TableHeader copy = header;
     copy.recordCount = kept;
-    TableFile::writeImage(names_.newTable, copy, records);
+    TableFile::writeImage(files_, names_.newTable, copy, records);
 }
 
-PosixFile TableRewriter::pack(const TableFile& table, const MemoFile* memo, ProgressReporter& progress)
+std::unique_ptr<io::File> TableRewriter::pack(const TableFile& table, const MemoFile* memo, ProgressReporter& progress)
 {
     TableCopyPlan plan;
     plan.dropDeleted = true;
     return rewrite(table, memo, plan, progress);
 }
 
-PosixFile TableRewriter::rewrite(const TableFile& table, const MemoFile* memo, const TableCopyPlan& plan,
+std::unique_ptr<io::File> TableRewriter::rewrite(const TableFile& table, const MemoFile* memo, const TableCopyPlan& plan,
                                  ProgressReporter& progress)
 {
     removeCopies();
@@ -102,36 +95,35 @@ PosixFile TableRewriter::rewrite(const TableFile& table, const MemoFile* memo, c
         removeCopies();
         throw;
     }
-    PosixFile copy = lockedFile(names_.newTable);
-    PosixFile marker(names_.commitMarker, PosixFile::Mode::CreateOrTruncate);
-    marker.sync();
-    marker.close();
-    syncFolder(names_.folder());
+    std::unique_ptr<io::File> copy = lockedCopy();
+    files_.remove(names_.commitMarker);
+    files_.open(names_.commitMarker, io::OpenMode::CreateNew)->sync();
+    files_.syncFolder(names_.folder());
     committed_ = true;
 
     if (memo != nullptr)
-        PosixFile(names_.newMemo, PosixFile::Mode::ReadWrite).renameTo(names_.memo);
-    copy.renameTo(names_.table);
+        swapIn(names_.newMemo, names_.memo);
+    swapIn(*copy, names_.table);
     return copy;
 }
 
 void TableRewriter::finish()
 {
-    removeFile(names_.commitMarker);
-    syncFolder(names_.folder());
+    files_.remove(names_.commitMarker);
+    files_.syncFolder(names_.folder());
 }
 
-PosixFile TableRewriter::recover(PosixFile lockedTable)
+std::unique_ptr<io::File> TableRewriter::recover(std::unique_ptr<io::File> lockedTable)
 {
-    if (!fileExists(names_.commitMarker)) {
+    if (!files_.exists(names_.commitMarker)) {
         removeCopies();
         return lockedTable;
     }
-    if (fileExists(names_.newMemo))
-        PosixFile(names_.newMemo, PosixFile::Mode::ReadWrite).renameTo(names_.memo);
-    if (fileExists(names_.newTable)) {
-        PosixFile packed = lockedFile(names_.newTable);
-        packed.renameTo(names_.table);
+    if (files_.exists(names_.newMemo))
+        swapIn(names_.newMemo, names_.memo);
+    if (files_.exists(names_.newTable)) {
+        std::unique_ptr<io::File> packed = lockedCopy();
+        swapIn(*packed, names_.table);
         lockedTable = std::move(packed);
     }
     finish();

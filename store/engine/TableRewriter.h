@@ -1,13 +1,14 @@
 #pragma once
 
-#include "store/engine/MemoFile.h"
-#include "store/engine/PosixFile.h"
+#include "store/engine/memo/MemoFile.h"
 #include "store/engine/ProgressReporter.h"
-#include "store/engine/TableFile.h"
+#include "store/engine/dbf/TableFile.h"
 #include "store/engine/TableFileNames.h"
+#include "store/engine/io/FileSystem.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -34,16 +35,16 @@ struct TableCopyPlan {
 // one opened without it gets stray *.new files removed, keeping the old files.
 class TableRewriter {
 public:
-    explicit TableRewriter(const TableFileNames& names) : names_(names) {}
+    TableRewriter(io::FileSystem& files, const TableFileNames& names) : files_(files), names_(names) {}
 
     // Steps 1 to 3 for a pack: records marked deleted are dropped and their
     // memos, with every memo block no record points to, are left behind.
-    PosixFile pack(const TableFile& table, const MemoFile* memo, ProgressReporter& progress);
+    std::unique_ptr<io::File> pack(const TableFile& table, const MemoFile* memo, ProgressReporter& progress);
     // Steps 1 to 3 for any copy; unused memo blocks are always left behind.
     // Reports 0 to 90 while copying. Returns the new table file, locked before
     // it took the table's name so that no other program can slip in. On
     // failure before step 2 the live files are untouched.
-    PosixFile rewrite(const TableFile& table, const MemoFile* memo, const TableCopyPlan& plan,
+    std::unique_ptr<io::File> rewrite(const TableFile& table, const MemoFile* memo, const TableCopyPlan& plan,
                       ProgressReporter& progress);
     // Step 4.
     void finish();
@@ -54,13 +55,17 @@ public:
     // Finishes or discards a rewrite a crash interrupted. `lockedTable` is the
     // locked live table file; returns the file to use from now on (the rolled
     // forward copy, locked, or `lockedTable` itself).
-    PosixFile recover(PosixFile lockedTable);
+    std::unique_ptr<io::File> recover(std::unique_ptr<io::File> lockedTable);
 
 private:
     void writeCopies(const TableFile& table, const MemoFile* memo, const TableCopyPlan& plan,
                      ProgressReporter& progress);
     void removeCopies();
+    std::unique_ptr<io::File> lockedCopy();
+    void swapIn(const std::filesystem::path& copy, const std::filesystem::path& live);
+    void swapIn(io::File& copy, const std::filesystem::path& live);
 
+    io::FileSystem& files_;
     TableFileNames names_;
     bool committed_ = false;
 };

@@ -13,7 +13,7 @@
 #include "privacy/PasswordPreferences.h"
 #include "privacy/PrivacyPanel.h"
 #include "privacy/TGetPassword.h"
-#include "store/engine/MemoCipher.h"
+#include "store/engine/crypto/MemoCipher.h"
 
 #include <QAction>
 #include <QApplication>

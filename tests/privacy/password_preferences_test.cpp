@@ -1,4 +1,5 @@
 #include "privacy/PasswordPreferences.h"
+#include "store/engine/io/FaultInjectingFileSystem.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,6 +12,9 @@
 #include <string>
 
 using dayvell::PasswordPreferences;
+using dayvell::engine::testing::Call;
+using dayvell::engine::testing::CallKind;
+using dayvell::engine::testing::FaultInjectingFileSystem;
 using ::testing::HasSubstr;
 
 namespace {
@@ -133,10 +137,13 @@ TEST_F(PasswordPreferencesTest, FailedWriteLeavesTheOldFileWhole)
 {
     const QByteArray before = "[Window]\nLeft=10\n[Security]\nPassword=\xC2\xC9\xC4\n";
     writeIni(before);
-    // The temporary file cannot be created where a folder of its name stands.
-    ASSERT_TRUE(QDir(folder.path()).mkdir("DV.INI.new"));
-    EXPECT_EQ(saveError(preferences, "xyz"), "Unable to write to " + iniPath().toStdString());
+    // The new file is complete and flushed; only its rename over DV.INI fails.
+    FaultInjectingFileSystem failingRename(dayvell::engine::io::FileSystem::posix());
+    failingRename.setFault([](const Call& call) { return call.kind == CallKind::Rename; });
+    const PasswordPreferences failing(folder.path(), failingRename);
+    EXPECT_EQ(saveError(failing, "xyz"), "Unable to write to " + iniPath().toStdString());
     EXPECT_EQ(readIni(), before);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"DV.INI"});
 }
 
 TEST_F(PasswordPreferencesTest, NoTemporaryFileIsLeftBehind)

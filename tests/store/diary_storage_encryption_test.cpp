@@ -3,7 +3,7 @@
 #include "store/engine/TableTestSupport.h"
 
 #include "store/engine/EngineError.h"
-#include "store/engine/MemoCipher.h"
+#include "store/engine/crypto/MemoCipher.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

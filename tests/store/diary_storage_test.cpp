@@ -1,7 +1,7 @@
 #include "store/DiaryStorage.h"
 #include "store/engine/TableTestSupport.h"
 
-#include "store/engine/CompoundIndexFile.h"
+#include "store/engine/index/CompoundIndexFile.h"
 #include "store/engine/EngineError.h"
 
 #include <gmock/gmock.h>

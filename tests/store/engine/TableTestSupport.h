@@ -1,7 +1,7 @@
 #pragma once
 
 #include "store/engine/EngineError.h"
-#include "store/engine/FieldDefinition.h"
+#include "store/engine/dbf/FieldDefinition.h"
 #include "store/engine/Table.h"
 #include "support/TemporaryFolder.h"
 

@@ -149,4 +149,20 @@ INSTANTIATE_TEST_SUITE_P(
         MemoDamage {"LengthBeyondTheFile", "FPT", 512 + 4, std::string("\x7f\xff\xff\xff", 4), "claims"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
+// Another program may cut the memo file short while the table is open; the
+// entries past the cut then fail to read, clearly, and the process lives on.
+TEST_F(DamagedTable, AMemoFileCutShortWhileOpenFailsOnlyTheLostEntries)
+{
+    Table open(table);
+    appendEntry(open, "20010303", std::string(3 * 4096, 'x'));
+    open.setOrder(1);
+    std::filesystem::resize_file(memo, 512 + 64);
+    ASSERT_TRUE(open.seek("20010303"));
+    EXPECT_THAT([&] { open.memoText("ENTRY"); }, ::testing::ThrowsMessage<EngineError>(HasSubstr("DAYVELL.FPT")));
+    ASSERT_TRUE(open.seek("20010302"));
+    EXPECT_THAT([&] { open.memoText("ENTRY"); }, ::testing::ThrowsMessage<EngineError>(HasSubstr("DAYVELL.FPT")));
+    ASSERT_TRUE(open.seek("20010301"));
+    EXPECT_EQ(open.memoText("ENTRY"), "first entry");
+}
+
 }  // namespace

@@ -2,7 +2,7 @@
 #include "TableTestSupport.h"
 
 #include "store/engine/EngineError.h"
-#include "store/engine/MemoCipher.h"
+#include "store/engine/crypto/MemoCipher.h"
 #include "store/engine/Table.h"
 
 #include <gtest/gtest.h>

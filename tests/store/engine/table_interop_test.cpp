@@ -1,6 +1,6 @@
 #include "TableTestSupport.h"
 
-#include "store/engine/MemoCipher.h"
+#include "store/engine/crypto/MemoCipher.h"
 #include "store/engine/Table.h"
 
 #include <gmock/gmock.h>

@@ -1,6 +1,6 @@
 #include "TableTestSupport.h"
 
-#include "store/engine/CompoundIndexFile.h"
+#include "store/engine/index/CompoundIndexFile.h"
 #include "store/engine/EngineError.h"
 #include "store/engine/Table.h"
 

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "store/engine/crypto/MemoCipher.h"
+#include "store/engine/io/FileSystem.h"
+
+namespace dayvell::engine {
+
+struct TableOptions {
+    // Flush every change to disk before the call returns. Benchmarks switch it
+    // off to measure the engine alone; the program never does.
+    bool syncWrites = true;
+    // The Argon2id cost of the key a table gets when it is encrypted. A table
+    // keeps the cost it was encrypted with, so any setting opens any table.
+    MemoCipher::KeyDerivationCost keyCost = MemoCipher::kStandardCost;
+    // Where the table's files live: the operating system's when empty; tests
+    // put a simulated disk here.
+    io::FileSystem* fileSystem = nullptr;
+
+    io::FileSystem& files() const { return fileSystem != nullptr ? *fileSystem : io::FileSystem::posix(); }
+};
+
+}  // namespace dayvell::engine

@@ -1,0 +1,60 @@
+#include "store/engine/crypto/MemoSealing.h"
+
+#include "store/engine/EngineError.h"
+
+namespace dayvell::engine {
+
+std::string MemoSealing::bindingText(std::string_view record) const
+{
+    if (!binding_)
+        return {};
+    const std::string_view text = record.substr(binding_->offset, binding_->width);
+    return std::string(text.substr(0, text.find_last_not_of(' ') + 1));
+}
+
+const MemoCipher& MemoSealing::key(const std::string& purpose) const
+{
+    if (password_.empty())
+        throw EngineError(table_.string() + ": cannot " + purpose + ": the table is encrypted and no password is set");
+    const MemoCipher& key = keys_.keyFor(password_, settings_->salt, settings_->cost);
+    if (!key.verifyKeyCheck(settings_->keyCheck))
+        throw EngineError(table_.string() + ": cannot " + purpose +
+                          ": the password set is not the password of this encrypted table");
+    return key;
+}
+
+std::pair<EncryptionSettings, MemoCipher> MemoSealing::newKey() const
+{
+    EncryptionSettings settings;
+    settings.salt = MemoCipher::makeSalt();
+    settings.cost = newKeyCost_;
+    const MemoCipher key = keys_.keyFor(password_, settings.salt, settings.cost);
+    settings.keyCheck = key.makeKeyCheck();
+    return {std::move(settings), key};
+}
+
+bool MemoSealing::checkPassword(const std::string& candidate) const
+{
+    if (!settings_)
+        return true;
+    if (candidate.empty())
+        return false;
+    return keys_.keyFor(candidate, settings_->salt, settings_->cost).verifyKeyCheck(settings_->keyCheck);
+}
+
+std::string MemoSealing::seal(const MemoCipher& key, std::string_view text, std::string_view record) const
+{
+    return key.seal(text, bindingText(record));
+}
+
+std::string MemoSealing::open(const MemoCipher& key, std::string_view sealed, std::string_view record,
+                              const std::string& where) const
+{
+    try {
+        return key.open(sealed, bindingText(record));
+    } catch (const EngineError& error) {
+        throw EngineError(where + ": " + error.what());
+    }
+}
+
+}  // namespace dayvell::engine

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "store/engine/crypto/DerivedKeyCache.h"
+#include "store/engine/crypto/EncryptionSettings.h"
+#include "store/engine/crypto/MemoCipher.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace dayvell::engine {
+
+// The encryption state of one open table: its settings (none for a plain
+// table), the password set, and the keys derived from it. Memos are sealed
+// bound to the text of the record's binding field (the table's first
+// character field: the diary's date key), so a memo moved to another record
+// does not open.
+class MemoSealing {
+public:
+    struct BindingField {
+        std::size_t offset = 0;
+        std::size_t width = 0;
+    };
+
+    MemoSealing(std::filesystem::path table, MemoCipher::KeyDerivationCost newKeyCost)
+        : table_(std::move(table)), newKeyCost_(newKeyCost)
+    {
+    }
+
+    void setBindingField(std::optional<BindingField> field) { binding_ = field; }
+    // The settings read from the memo file; nothing for a plain table.
+    void setSettings(std::optional<EncryptionSettings> settings) { settings_ = std::move(settings); }
+    const std::optional<EncryptionSettings>& settings() const { return settings_; }
+    bool isEncrypted() const { return settings_.has_value(); }
+
+    // Empty for none. Checks nothing.
+    void setPassword(const std::string& password) { password_ = password; }
+    bool hasPassword() const { return !password_.empty(); }
+    // Whether `candidate` opens the table; any password opens a plain table.
+    bool checkPassword(const std::string& candidate) const;
+    // The key of the password set; throws EngineError "cannot <purpose>: ..."
+    // when none is set or it is not the table's password.
+    const MemoCipher& key(const std::string& purpose) const;
+    // Settings with a fresh salt for the password set, and their key.
+    std::pair<EncryptionSettings, MemoCipher> newKey() const;
+
+    std::string bindingText(std::string_view record) const;
+    std::string seal(const MemoCipher& key, std::string_view text, std::string_view record) const;
+    // Opens a sealed memo of `record`; a failure names `where`.
+    std::string open(const MemoCipher& key, std::string_view sealed, std::string_view record,
+                     const std::string& where) const;
+
+private:
+    std::filesystem::path table_;
+    MemoCipher::KeyDerivationCost newKeyCost_;
+    std::optional<BindingField> binding_;
+    std::optional<EncryptionSettings> settings_;
+    std::string password_;
+    mutable DerivedKeyCache keys_;
+};
+
+}  // namespace dayvell::engine

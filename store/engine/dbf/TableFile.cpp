@@ -1,0 +1,95 @@
+#include "store/engine/dbf/TableFile.h"
+
+#include "store/engine/EngineError.h"
+
+namespace dayvell::engine {
+
+std::unique_ptr<io::File> openLockedTableFile(io::FileSystem& files, const std::filesystem::path& path)
+{
+    constexpr int kAttempts = 20;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        std::unique_ptr<io::File> file = files.open(path, io::OpenMode::ReadWrite);
+        if (!file->tryLockExclusive())
+            throw EngineError(path.string() + ": the table is already open, in this or another program");
+        if (file->isStillNamed())
+            return file;
+    }
+    throw EngineError(path.string() + ": the table file keeps being replaced; cannot lock it");
+}
+
+TableFile::TableFile(std::unique_ptr<io::File> lockedFile, bool syncWrites)
+    : file_(std::move(lockedFile)), syncWrites_(syncWrites)
+{
+    load();
+}
+
+void TableFile::load()
+{
+    const std::uint64_t size = file_->size();
+    const std::string image = file_->readAll();
+    header_ = TableHeader::decode(file_->path(), image, size);
+    records_ = image.substr(header_.headerLength, std::size_t(header_.recordCount) * header_.recordLength);
+}
+
+void TableFile::reload()
+{
+    load();
+}
+
+void TableFile::writeImage(io::FileSystem& files, const std::filesystem::path& path, const TableHeader& header,
+                           std::string_view records)
+{
+    std::string image = header.encode();
+    image.append(records);
+    image.push_back(TableHeader::kEndOfFile);
+    const std::unique_ptr<io::File> file = files.open(path, io::OpenMode::CreateNew);
+    file->writeAt(0, image);
+    file->sync();
+}
+
+std::string_view TableFile::record(std::uint32_t recno) const
+{
+    return std::string_view(records_).substr(std::size_t(recno - 1) * header_.recordLength, header_.recordLength);
+}
+
+void TableFile::syncIfWanted()
+{
+    if (syncWrites_)
+        file_->sync();
+}
+
+void TableFile::rewriteRecord(std::uint32_t recno, std::string_view bytes)
+{
+    file_->writeAt(header_.recordOffset(recno), bytes);
+    syncIfWanted();
+    records_.replace(std::size_t(recno - 1) * header_.recordLength, bytes.size(), bytes);
+}
+
+std::uint32_t TableFile::appendRecord(std::string_view bytes)
+{
+    // The record goes in before the count that makes it part of the table, so
+    // a crash in between leaves only unused bytes after the last record.
+    std::string withEnd(bytes);
+    withEnd.push_back(TableHeader::kEndOfFile);
+    const std::uint32_t recno = header_.recordCount + 1;
+    file_->writeAt(header_.recordOffset(recno), withEnd);
+    syncIfWanted();
+    TableHeader grown = header_;
+    grown.recordCount = recno;
+    file_->writeAt(0, grown.encodeCountPrefix());
+    syncIfWanted();
+    header_.recordCount = recno;
+    records_.append(bytes);
+    return recno;
+}
+
+void TableFile::setFlags(std::uint8_t flags)
+{
+    if (header_.flags == flags)
+        return;
+    file_->writeAt(28, std::string(1, char(flags)));
+    syncIfWanted();
+    header_.flags = flags;
+}
+
+}  // namespace dayvell::engine

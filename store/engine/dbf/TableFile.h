@@ -1,0 +1,55 @@
+#pragma once
+
+#include "store/engine/dbf/TableHeader.h"
+#include "store/engine/io/FileSystem.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace dayvell::engine {
+
+// The table file (.DBF), opened for exclusive use, with every record held in
+// memory. Writes go to the file first and to memory after they succeeded.
+class TableFile {
+public:
+    // Takes over the locked table file; throws EngineError when it is damaged.
+    TableFile(std::unique_ptr<io::File> lockedFile, bool syncWrites);
+
+    // Writes the complete image of a table with `records` (recordCount of them)
+    // to `path`, which must not exist yet, and flushes it to disk.
+    static void writeImage(io::FileSystem& files, const std::filesystem::path& path, const TableHeader& header, std::string_view records);
+
+    const std::filesystem::path& path() const { return file_->path(); }
+    const TableHeader& header() const { return header_; }
+    std::uint32_t recordCount() const { return header_.recordCount; }
+    // The bytes of record `recno` (1-based), its deletion mark first.
+    std::string_view record(std::uint32_t recno) const;
+    std::string_view allRecords() const { return records_; }
+    bool isDeleted(std::uint32_t recno) const { return record(recno)[0] == TableHeader::kDeletedMark; }
+
+    void rewriteRecord(std::uint32_t recno, std::string_view bytes);
+    std::uint32_t appendRecord(std::string_view bytes);
+    void setFlags(std::uint8_t flags);
+    // Reads the records again from the file.
+    void reload();
+
+    io::File& file() { return *file_; }
+
+private:
+    void load();
+    void syncIfWanted();
+
+    std::unique_ptr<io::File> file_;
+    bool syncWrites_;
+    TableHeader header_;
+    std::string records_;
+};
+
+// Opens `path` and locks it. When a pack swapped another file in under that
+// name between the open and the lock, the new file is opened and locked instead.
+std::unique_ptr<io::File> openLockedTableFile(io::FileSystem& files, const std::filesystem::path& path);
+
+}  // namespace dayvell::engine

@@ -1,0 +1,17 @@
+#include "store/engine/io/FileSystem.h"
+
+namespace dayvell::engine::io {
+
+std::string File::readAll() const
+{
+    std::string bytes(size(), '\0');
+    readAt(0, bytes.data(), bytes.size());
+    return bytes;
+}
+
+std::filesystem::path folderOf(const std::filesystem::path& path)
+{
+    return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+}
+
+}  // namespace dayvell::engine::io

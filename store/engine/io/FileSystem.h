@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dayvell::engine::io {
+
+// An open file. Reads and writes address absolute offsets; nothing written is
+// known to be on the disk before sync() returns. Every failure raises
+// EngineError naming the file and the step that failed.
+class File {
+public:
+    virtual ~File() = default;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+    virtual std::uint64_t size() const = 0;
+    // Reads exactly `length` bytes; a file that ends before is an error.
+    virtual void readAt(std::uint64_t offset, char* buffer, std::size_t length) const = 0;
+    virtual void writeAt(std::uint64_t offset, std::string_view bytes) = 0;
+    virtual void truncate(std::uint64_t length) = 0;
+    // Makes the data written so far durable (not the file's directory entry:
+    // see FileSystem::syncFolder).
+    virtual void sync() = 0;
+    // Permission bits, as in chmod.
+    virtual void setPermissions(unsigned permissions) = 0;
+    // Takes an advisory lock held by this open file: it excludes every other
+    // open of the file, in this process or another, and ends with the
+    // process, a crash included. False when someone else holds it.
+    virtual bool tryLockExclusive() = 0;
+    // Whether path() still names this very file, and not one that was
+    // renamed over it since it was opened.
+    virtual bool isStillNamed() const = 0;
+
+    // The whole contents.
+    std::string readAll() const;
+
+protected:
+    explicit File(std::filesystem::path path) : path_(std::move(path)) {}
+
+private:
+    friend class FileSystem;
+    std::filesystem::path path_;
+};
+
+enum class OpenMode {
+    ReadOnly,
+    // An existing file, for reading and writing.
+    ReadWrite,
+    // A new file, readable and writable by its owner only; fails when the
+    // name exists, a symbolic link included.
+    CreateNew,
+    // The file, created as with CreateNew when missing; never opened through
+    // a symbolic link.
+    OpenOrCreate,
+};
+
+// Every file access of the engine and the password file goes through one of
+// these: the operating system's in the program; in tests, one that can fail
+// any call or lose what was not flushed.
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+
+    // The operating system's files; lives as long as the program.
+    static FileSystem& posix();
+
+    virtual std::unique_ptr<File> open(const std::filesystem::path& path, OpenMode mode) = 0;
+    // A new empty file in the folder of `beside`, named after it plus a unique
+    // suffix, created as with OpenMode::CreateNew.
+    virtual std::unique_ptr<File> createTemporary(const std::filesystem::path& beside) = 0;
+    virtual bool exists(const std::filesystem::path& path) = 0;
+    // The names of the entries of `folder`; empty when it cannot be read.
+    virtual std::vector<std::string> list(const std::filesystem::path& folder) = 0;
+    // Permission bits of the file; nothing when it does not exist.
+    virtual std::optional<unsigned> permissions(const std::filesystem::path& path) = 0;
+    // Replaces `to` when it exists.
+    virtual void rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+    // A missing file is no error.
+    virtual void remove(const std::filesystem::path& path) = 0;
+    // Makes the creations, renames and removals inside `folder` durable.
+    virtual void syncFolder(const std::filesystem::path& folder) = 0;
+
+    // Renames an open file, which answers to its new name afterwards.
+    virtual void rename(File& file, const std::filesystem::path& to)
+    {
+        rename(file.path(), to);
+        renamed(file, to);
+    }
+
+protected:
+    static void renamed(File& file, const std::filesystem::path& to) { file.path_ = to; }
+};
+
+// The folder a file lies in; "." for a bare name.
+std::filesystem::path folderOf(const std::filesystem::path& path);
+
+}  // namespace dayvell::engine::io

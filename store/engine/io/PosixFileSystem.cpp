@@ -1,0 +1,210 @@
+#include "store/engine/io/PosixFileSystem.h"
+
+#include "store/engine/EngineError.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace dayvell::engine::io {
+namespace {
+
+constexpr mode_t kPrivateFile = 0600;
+
+[[noreturn]] void throwSystemError(const std::filesystem::path& path, const std::string& what, int error = errno)
+{
+    throw EngineError(path.string() + ": " + what + " failed: " + std::strerror(error));
+}
+
+class PosixFile final : public File {
+public:
+    PosixFile(std::filesystem::path path, int descriptor) : File(std::move(path)), fd_(descriptor) {}
+    ~PosixFile() override { ::close(fd_); }
+
+    std::uint64_t size() const override
+    {
+        struct stat info {};
+        if (::fstat(fd_, &info) != 0)
+            throwSystemError(path(), "reading the size");
+        return static_cast<std::uint64_t>(info.st_size);
+    }
+
+    void readAt(std::uint64_t offset, char* buffer, std::size_t length) const override
+    {
+        std::size_t done = 0;
+        while (done < length) {
+            const ssize_t got = ::pread(fd_, buffer + done, length - done, static_cast<off_t>(offset + done));
+            if (got < 0) {
+                if (errno == EINTR)
+                    continue;
+                throwSystemError(path(), "reading");
+            }
+            if (got == 0)
+                throw EngineError(path().string() + ": the file ends at byte " + std::to_string(offset + done) +
+                                  ", before the data expected there");
+            done += static_cast<std::size_t>(got);
+        }
+    }
+
+    void writeAt(std::uint64_t offset, std::string_view bytes) override
+    {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t put =
+                ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+            if (put < 0) {
+                if (errno == EINTR)
+                    continue;
+                throwSystemError(path(), "writing");
+            }
+            done += static_cast<std::size_t>(put);
+        }
+    }
+
+    void truncate(std::uint64_t length) override
+    {
+        if (::ftruncate(fd_, static_cast<off_t>(length)) != 0)
+            throwSystemError(path(), "truncating");
+    }
+
+    void sync() override
+    {
+        if (::fdatasync(fd_) != 0)
+            throwSystemError(path(), "flushing to disk");
+    }
+
+    void setPermissions(unsigned permissions) override
+    {
+        if (::fchmod(fd_, static_cast<mode_t>(permissions)) != 0)
+            throwSystemError(path(), "setting the permissions");
+    }
+
+    bool tryLockExclusive() override
+    {
+        while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EWOULDBLOCK)
+                return false;
+            if (errno != EINTR)
+                throwSystemError(path(), "locking");
+        }
+        return true;
+    }
+
+    bool isStillNamed() const override
+    {
+        struct stat opened {};
+        struct stat named {};
+        if (::fstat(fd_, &opened) != 0 || ::stat(path().c_str(), &named) != 0)
+            return false;
+        return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+    }
+
+private:
+    int fd_;
+};
+
+int openFlags(OpenMode mode)
+{
+    switch (mode) {
+    case OpenMode::ReadOnly:
+        return O_RDONLY;
+    case OpenMode::ReadWrite:
+        return O_RDWR;
+    case OpenMode::CreateNew:
+        return O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
+    case OpenMode::OpenOrCreate:
+        return O_RDWR | O_CREAT | O_NOFOLLOW;
+    }
+    return O_RDONLY;
+}
+
+}  // namespace
+
+FileSystem& FileSystem::posix()
+{
+    static PosixFileSystem system;
+    return system;
+}
+
+std::unique_ptr<File> PosixFileSystem::open(const std::filesystem::path& path, OpenMode mode)
+{
+    int fd;
+    do {
+        fd = ::open(path.c_str(), openFlags(mode) | O_CLOEXEC, kPrivateFile);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        throwSystemError(path, mode == OpenMode::CreateNew ? "creating" : "opening");
+    return std::make_unique<PosixFile>(path, fd);
+}
+
+std::unique_ptr<File> PosixFileSystem::createTemporary(const std::filesystem::path& beside)
+{
+    std::string name = beside.string() + ".XXXXXX";
+    // mkostemp creates the file 0600 with O_CREAT | O_EXCL, which never
+    // follows a symbolic link, and retries with another name on a clash.
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0)
+        throwSystemError(beside, "creating a temporary file");
+    return std::make_unique<PosixFile>(name, fd);
+}
+
+bool PosixFileSystem::exists(const std::filesystem::path& path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+std::vector<std::string> PosixFileSystem::list(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    DIR* directory = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (directory == nullptr)
+        return names;
+    while (const dirent* entry = ::readdir(directory)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..")
+            names.emplace_back(name);
+    }
+    ::closedir(directory);
+    return names;
+}
+
+std::optional<unsigned> PosixFileSystem::permissions(const std::filesystem::path& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    return static_cast<unsigned>(info.st_mode & 07777);
+}
+
+void PosixFileSystem::rename(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        throwSystemError(from, "renaming to " + to.string());
+}
+
+void PosixFileSystem::remove(const std::filesystem::path& path)
+{
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+        throwSystemError(path, "removing the file");
+}
+
+void PosixFileSystem::syncFolder(const std::filesystem::path& folder)
+{
+    const std::filesystem::path target = folder.empty() ? std::filesystem::path(".") : folder;
+    const int fd = ::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        throwSystemError(target, "opening the folder");
+    const int result = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    if (result != 0)
+        throwSystemError(target, "flushing the folder to disk", error);
+}
+
+}  // namespace dayvell::engine::io

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "store/engine/io/FileSystem.h"
+
+namespace dayvell::engine::io {
+
+// Files through POSIX calls (pread, pwrite, fdatasync, flock, rename, ...).
+class PosixFileSystem final : public FileSystem {
+public:
+    std::unique_ptr<File> open(const std::filesystem::path& path, OpenMode mode) override;
+    std::unique_ptr<File> createTemporary(const std::filesystem::path& beside) override;
+    bool exists(const std::filesystem::path& path) override;
+    std::vector<std::string> list(const std::filesystem::path& folder) override;
+    std::optional<unsigned> permissions(const std::filesystem::path& path) override;
+    void rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
+    void remove(const std::filesystem::path& path) override;
+    void syncFolder(const std::filesystem::path& folder) override;
+    using FileSystem::rename;
+};
+
+}  // namespace dayvell::engine::io

@@ -1,0 +1,65 @@
+#include "store/engine/memo/MemoFile.h"
+
+#include "store/engine/EngineError.h"
+#include "store/engine/io/ByteCoding.h"
+
+#include <algorithm>
+
+namespace dayvell::engine {
+
+MemoFile::MemoFile(io::FileSystem& files, const std::filesystem::path& path, bool syncWrites)
+    : file_(files.open(path, io::OpenMode::ReadWrite)), syncWrites_(syncWrites)
+{
+    fileSize_ = file_->size();
+    std::string head(std::min<std::uint64_t>(fileSize_, MemoFileHeader::kSize), '\0');
+    file_->readAt(0, head.data(), head.size());
+    header_ = MemoFileHeader::decode(path, head, fileSize_);
+}
+
+Memo MemoFile::read(std::uint32_t block) const
+{
+    const std::string where = path().string() + ": memo block " + std::to_string(block);
+    if (block < header_.firstDataBlock())
+        throw EngineError(where + " lies inside the file header");
+    const std::uint64_t offset = std::uint64_t(block) * header_.blockSize;
+    if (offset + kMemoBlockHeaderSize > fileSize_)
+        throw EngineError(where + " lies past the end of the file");
+    char head[kMemoBlockHeaderSize];
+    file_->readAt(offset, head, sizeof head);
+    const std::uint32_t type = io::readBig32(head);
+    const std::uint32_t length = io::readBig32(head + 4);
+    if (length > fileSize_ - offset - kMemoBlockHeaderSize)
+        throw EngineError(where + " claims " + std::to_string(length) + " bytes, more than the file holds after it");
+    Memo memo {static_cast<MemoBlockType>(type), std::string(length, '\0')};
+    file_->readAt(offset + kMemoBlockHeaderSize, memo.data.data(), length);
+    return memo;
+}
+
+std::uint32_t MemoFile::append(MemoBlockType type, std::string_view data)
+{
+    if (data.size() > 0xFFFFFFFFu - kMemoBlockHeaderSize)
+        throw EngineError(path().string() + ": a memo of " + std::to_string(data.size()) + " bytes is too long");
+    const std::uint32_t block = header_.nextFreeBlock;
+    const std::uint64_t used = kMemoBlockHeaderSize + data.size();
+    const std::uint64_t blocks = (used + header_.blockSize - 1) / header_.blockSize;
+    if (std::uint64_t(block) + blocks > 0xFFFFFFFFu)
+        throw EngineError(path().string() + ": the memo file is full");
+
+    std::string bytes(blocks * header_.blockSize, '\0');
+    io::putBig32(bytes.data(), static_cast<std::uint32_t>(type));
+    io::putBig32(bytes.data() + 4, static_cast<std::uint32_t>(data.size()));
+    std::copy(data.begin(), data.end(), bytes.begin() + kMemoBlockHeaderSize);
+    const std::uint64_t offset = std::uint64_t(block) * header_.blockSize;
+    file_->writeAt(offset, bytes);
+
+    MemoFileHeader grown = header_;
+    grown.nextFreeBlock = static_cast<std::uint32_t>(block + blocks);
+    file_->writeAt(0, grown.encode().substr(0, 8));
+    if (syncWrites_)
+        file_->sync();
+    header_ = grown;
+    fileSize_ = std::max(fileSize_, offset + bytes.size());
+    return block;
+}
+
+}  // namespace dayvell::engine

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "store/engine/io/FileSystem.h"
+#include "store/engine/memo/MemoFileHeader.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace dayvell::engine {
+
+struct Memo {
+    MemoBlockType type = MemoBlockType::Text;
+    std::string data;
+};
+
+// The live memo file of an open table. New memos always go to fresh blocks
+// at the end of the file, so a memo that a record points to is never
+// overwritten; the blocks a record no longer points to are reclaimed by a pack.
+class MemoFile {
+public:
+    MemoFile(io::FileSystem& files, const std::filesystem::path& path, bool syncWrites);
+
+    const std::filesystem::path& path() const { return file_->path(); }
+    const MemoFileHeader& header() const { return header_; }
+
+    // Throws EngineError when the block lies outside the file or its length
+    // runs past the end, also when another program cut the file short since
+    // it was opened.
+    Memo read(std::uint32_t block) const;
+    // Writes the memo and makes it durable before returning its first block.
+    std::uint32_t append(MemoBlockType type, std::string_view data);
+
+private:
+    std::unique_ptr<io::File> file_;
+    bool syncWrites_;
+    MemoFileHeader header_;
+    std::uint64_t fileSize_ = 0;
+};
+
+}  // namespace dayvell::engine

@@ -1,0 +1,120 @@
+#include "store/engine/io/FaultInjectingFileSystem.h"
+
+#include "store/engine/EngineError.h"
+
+namespace dayvell::engine::testing {
+namespace {
+
+bool changesTheDisk(CallKind kind)
+{
+    return kind != CallKind::Read && kind != CallKind::Open;
+}
+
+class FaultInjectingFile final : public io::File {
+public:
+    FaultInjectingFile(std::unique_ptr<io::File> target, FaultInjectingFileSystem& system)
+        : File(target->path()), target_(std::move(target)), system_(system)
+    {
+    }
+
+    std::uint64_t size() const override
+    {
+        system_.check(CallKind::Read, path());
+        return target_->size();
+    }
+    void readAt(std::uint64_t offset, char* buffer, std::size_t length) const override
+    {
+        system_.check(CallKind::Read, path());
+        target_->readAt(offset, buffer, length);
+    }
+    void writeAt(std::uint64_t offset, std::string_view bytes) override
+    {
+        system_.check(CallKind::Write, path());
+        target_->writeAt(offset, bytes);
+    }
+    void truncate(std::uint64_t length) override
+    {
+        system_.check(CallKind::Truncate, path());
+        target_->truncate(length);
+    }
+    void sync() override
+    {
+        system_.check(CallKind::Sync, path());
+        target_->sync();
+    }
+    void setPermissions(unsigned permissions) override
+    {
+        system_.check(CallKind::SetPermissions, path());
+        target_->setPermissions(permissions);
+    }
+    bool tryLockExclusive() override { return target_->tryLockExclusive(); }
+    bool isStillNamed() const override { return target_->isStillNamed(); }
+
+    io::File& target() { return *target_; }
+
+private:
+    std::unique_ptr<io::File> target_;
+    FaultInjectingFileSystem& system_;
+};
+
+}  // namespace
+
+void FaultInjectingFileSystem::stopAtChange(int change)
+{
+    fault_ = [change](const Call& call) { return call.change >= change; };
+}
+
+void FaultInjectingFileSystem::reset()
+{
+    fault_ = {};
+    changes_ = 0;
+}
+
+void FaultInjectingFileSystem::check(CallKind kind, const std::filesystem::path& path)
+{
+    Call call {kind, path, 0};
+    if (changesTheDisk(kind))
+        call.change = ++changes_;
+    if (fault_ && fault_(call))
+        throw EngineError(path.string() + ": simulated failure");
+}
+
+std::unique_ptr<io::File> FaultInjectingFileSystem::open(const std::filesystem::path& path, io::OpenMode mode)
+{
+    const bool creates = mode == io::OpenMode::CreateNew || (mode == io::OpenMode::OpenOrCreate && !exists(path));
+    check(creates ? CallKind::Create : CallKind::Open, path);
+    return std::make_unique<FaultInjectingFile>(target_.open(path, mode), *this);
+}
+
+std::unique_ptr<io::File> FaultInjectingFileSystem::createTemporary(const std::filesystem::path& beside)
+{
+    check(CallKind::CreateTemporary, beside);
+    return std::make_unique<FaultInjectingFile>(target_.createTemporary(beside), *this);
+}
+
+void FaultInjectingFileSystem::rename(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    check(CallKind::Rename, from);
+    target_.rename(from, to);
+}
+
+void FaultInjectingFileSystem::rename(io::File& file, const std::filesystem::path& to)
+{
+    check(CallKind::Rename, file.path());
+    target_.rename(static_cast<FaultInjectingFile&>(file).target(), to);
+    renamed(file, to);
+}
+
+void FaultInjectingFileSystem::remove(const std::filesystem::path& path)
+{
+    check(CallKind::Remove, path);
+    target_.remove(path);
+}
+
+void FaultInjectingFileSystem::syncFolder(const std::filesystem::path& folder)
+{
+    check(CallKind::SyncFolder, folder);
+    target_.syncFolder(folder);
+}
+
+}  // namespace dayvell::engine::testing

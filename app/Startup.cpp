@@ -4,9 +4,35 @@
 #include "app/TSplashform.h"
 #include "app/TickClock.h"
 
-#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QThread>
+#include <QWindow>
 
 namespace dayvell {
+namespace {
+
+constexpr qint64 LongestWaitForTheSplashToShow = 500;
+
+// The window system asks for the first paint only once the splash is mapped,
+// which can take longer than one round of pending messages; the wait that
+// follows processes nothing, so the splash is painted here, and the pixels
+// sent to the display, before it begins.
+void paintBeforeTheWait(QWidget& splash)
+{
+    QElapsedTimer waited;
+    waited.start();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    while (!(splash.windowHandle() && splash.windowHandle()->isExposed())
+           && waited.elapsed() < LongestWaitForTheSplashToShow) {
+        QThread::msleep(2);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    splash.repaint();
+    QGuiApplication::sync();
+}
+
+} // namespace
 
 int RunStartup(const StartupSteps& steps)
 {
@@ -19,7 +45,7 @@ int RunStartup(const StartupSteps& steps)
     auto splash = std::make_unique<TSplashform>();
     splash->show();
     splash->raise();
-    QCoreApplication::processEvents();
+    paintBeforeTheWait(*splash);
 
     std::unique_ptr<QWidget> mainWindow = steps.createMainWindow();
 

@@ -1,11 +1,15 @@
 #include "app/HelpWindow.h"
 
+#include "app/WindowPlacement.h"
+
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPointer>
 #include <QTextBrowser>
 
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace dayvell {
 
@@ -76,14 +80,19 @@ HelpWindow* ShowHelpTopic(const QString& helpFile, int context)
     if (!help.find(context))
         throw std::runtime_error(QStringLiteral("The help file %1 has no topic %2")
                                      .arg(helpFile).arg(context).toStdString());
-    QRect place;
+    // Where the user last put it in this run; the first time over the diary.
+    std::optional<std::pair<QPoint, QSize>> place;
     if (window) {
-        place = window->geometry();
+        place = std::make_pair(window->pos(), window->size());
         delete window;
     }
     window = new HelpWindow(std::move(help));
-    if (place.isValid())
-        window->setGeometry(place);
+    if (place) {
+        window->resize(place->second);
+        window->move(place->first);
+    } else {
+        CenterOverMainScreen(window);
+    }
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->showTopic(context);
     window->show();

@@ -64,7 +64,7 @@ void TMainScreen::Contents1Click()
 
 void TMainScreen::About1Click()
 {
-    TSplashform about;
+    TSplashform about(this);
     about.OKbutton->show();
     about.exec();
 }

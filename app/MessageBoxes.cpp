@@ -1,5 +1,7 @@
 #include "app/MessageBoxes.h"
 
+#include "app/WindowPlacement.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -46,20 +48,41 @@ QMessageBox::Icon iconOf(int styleFlags)
     return QMessageBox::NoIcon;
 }
 
+} // namespace
+
+Qt::WindowFlags MessageBoxWindowFlags(int styleFlags)
+{
+    // A title bar with only a close box, and that only where closing the box
+    // has an answer: a Yes/No question has none.
+    const Qt::WindowFlags flags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
+        | Qt::WindowTitleHint;
+    return (styleFlags & 0x0F) == MessageButtonsYesNo ? flags : flags | Qt::WindowCloseButtonHint;
+}
+
+QWidget* MessageBoxOwner()
+{
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    return MainScreen();
+}
+
+namespace {
+
 int showRealBox(const QString& text, const QString& caption, int styleFlags)
 {
     const bool yesNo = (styleFlags & 0x0F) == MessageButtonsYesNo;
     QPointer<QWidget> previouslyActive = QApplication::activeWindow();
+    QWidget* owner = MessageBoxOwner();
 
     std::unique_ptr<QMessageBox> box;
     if (yesNo)
         box = std::make_unique<ButtonsOnlyMessageBox>(iconOf(styleFlags), caption, text,
-                                                      QMessageBox::Yes | QMessageBox::No,
-                                                      previouslyActive);
+                                                      QMessageBox::Yes | QMessageBox::No, owner);
     else
-        box = std::make_unique<QMessageBox>(iconOf(styleFlags), caption, text, QMessageBox::Ok,
-                                            previouslyActive);
+        box = std::make_unique<QMessageBox>(iconOf(styleFlags), caption, text, QMessageBox::Ok, owner);
     box->setWindowModality(Qt::ApplicationModal);
+    // Last: the box's constructor and its modality each put back a title bar of their own.
+    box->setWindowFlags(MessageBoxWindowFlags(styleFlags));
     box->setTextFormat(Qt::PlainText);
 
     const int pressed = box->exec();

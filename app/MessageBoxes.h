@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <Qt>
+
+class QWidget;
 
 #include <functional>
 
@@ -30,6 +33,13 @@ inline constexpr char InformationCaption[] = "Information";
 // activated again afterwards. A Yes/No box cannot be closed by Escape or by
 // its close box: one of the two buttons must be chosen.
 int ShowMessageBox(const QString& text, const QString& caption, int styleFlags);
+
+// The window a message box belongs to, and so stays above and is centred
+// over: the active window, or the main window when none is active.
+QWidget* MessageBoxOwner();
+// The title bar of a message box with these style flags: a close box for an
+// OK box, no buttons for a Yes/No question.
+Qt::WindowFlags MessageBoxWindowFlags(int styleFlags);
 
 // Yes/No question captioned "Confirm" with the question icon; true for Yes.
 bool AskConfirm(const QString& text);

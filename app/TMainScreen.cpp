@@ -25,6 +25,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace dayvell {
@@ -33,6 +34,7 @@ namespace {
 constexpr int ToolbarHeight = 34;
 constexpr int ButtonBarHeight = 41;
 constexpr int LineHeight = 8;
+constexpr int EditorTop = 35;
 
 QFont arial(int points, bool bold = false, bool italic = false)
 {
@@ -84,6 +86,7 @@ TMainScreen::TMainScreen(std::unique_ptr<EntryStore> store, const QString& progr
     buildMenus();
     buildPrivacyPanel();
     connectCommands();
+    setMinimumSize(smallestWholeSize());
 
     // Sees every event of the program first: the page's resizes and the keys
     // meant for any control of this window.
@@ -255,6 +258,21 @@ void TMainScreen::connectCommands()
     connect(About1, &QAction::triggered, this, reporting(&TMainScreen::About1Click));
 }
 
+// Below this size a control would be cut off: the widest bar keeps every
+// button, and the page keeps the password panel whole or a few lines of text.
+QSize TMainScreen::smallestWholeSize() const
+{
+    int barWidth = WPToolBar2->geometry().right();
+    for (const QWidget* button : ActionPanel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        barWidth = std::max(barWidth, button->geometry().right());
+    const int width = barWidth + 2 * ActionPanel->frameWidth() + 8;
+
+    const int fewLines = 3 * QFontMetrics(WPRichText1->font()).lineSpacing();
+    const int pageHeight = std::max(PrivacyPanel->minimumSizeHint().height(), EditorTop + fewLines + 22);
+    const int height = menuBar()->sizeHint().height() + ToolbarHeight + pageHeight + ButtonBarHeight;
+    return { width, height };
+}
+
 void TMainScreen::FormCreate()
 {
     // Short dates follow "mm/dd/yyyy" with the regional separator (ShortDateText);
@@ -369,8 +387,7 @@ void TMainScreen::FormResize()
     DateLabel->setGeometry(left, 8, width, DateLabel->sizeHint().height());
     TopLine->setGeometry(left, 28, width, LineHeight);
     BottomLine->setGeometry(left, RingPanel1->height() - 20, width, LineHeight);
-    const int editorTop = 35;
-    WPRichText1->setGeometry(left, editorTop, width, RingPanel1->height() - editorTop - 22);
+    WPRichText1->setGeometry(left, EditorTop, width, RingPanel1->height() - EditorTop - 22);
     PrivacyPanel->setGeometry(RingPanel1->rect());
     WPRichText1->cursorToStart();
     WPRichText1->invalidate();

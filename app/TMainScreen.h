@@ -155,6 +155,7 @@ private:
     void buildButtonBar();
     void buildMenus();
     void connectCommands();
+    QSize smallestWholeSize() const;
     void FormCreate();
     void loadStoredPassword();
     EntryStore& openStore();

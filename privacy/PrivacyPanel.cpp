@@ -1,5 +1,6 @@
 #include "privacy/PrivacyPanel.h"
 
+#include "privacy/AsteriskEcho.h"
 #include "privacy/DialogButtonIcons.h"
 
 #include <QHBoxLayout>
@@ -42,11 +43,12 @@ PrivacyPanel::PrivacyPanel(std::function<QString()> diaryPassword, UserMessages 
 
 PrivacyPanel::PrivacyPanel(std::function<bool(const QString& typed)> opensDiary,
                            UserMessages messages, QWidget* parent)
-    : QFrame(parent), opensDiary_(std::move(opensDiary)), messages_(std::move(messages))
+    : BevelPanel(parent), opensDiary_(std::move(opensDiary)), messages_(std::move(messages))
 {
     setObjectName(QStringLiteral("PrivacyPanel"));
-    setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    setAutoFillBackground(true);
+    setSingleBorder(true);
+    setInnerBevel(Bevel::Lowered);
+    setBorderWidth(kBorderWidth);
 
     Label1 = new QLabel(
         QStringLiteral("This diary requires a password. Please enter your password and press OK"),
@@ -66,6 +68,7 @@ PrivacyPanel::PrivacyPanel(std::function<bool(const QString& typed)> opensDiary,
     Pass->setFont(promptFont());
     Pass->setPalette(black);
     Pass->setEchoMode(QLineEdit::Password);
+    showAsterisks(*Pass);
     Pass->setFixedWidth(240);
 
     Panel1 = new QFrame(this);
@@ -85,7 +88,10 @@ PrivacyPanel::PrivacyPanel(std::function<bool(const QString& typed)> opensDiary,
     buttons->addStretch();
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(kBorderWidth, kBorderWidth, kBorderWidth, kBorderWidth);
+    const QRect client = alignedClientRect();
+    const QRect contents = contentsRect();
+    layout->setContentsMargins(client.left() - contents.left(), client.top() - contents.top(),
+                               contents.right() - client.right(), contents.bottom() - client.bottom());
     layout->addWidget(Label1);
     layout->addStretch();
     layout->addWidget(Pass, 0, Qt::AlignHCenter);

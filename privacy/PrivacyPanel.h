@@ -1,8 +1,7 @@
 #pragma once
 
+#include "app/widgets/BevelPanel.h"
 #include "privacy/UserMessages.h"
-
-#include <QFrame>
 
 #include <functional>
 
@@ -16,8 +15,9 @@ namespace dayvell {
 // main window places it over the page, shows it when the diary starts hidden,
 // and connects passwordAccepted (uncover the diary with the password given)
 // and closeRequested (close the window, which asks before exiting). Pressing
-// Enter in Pass is OK.
-class PrivacyPanel : public QFrame {
+// Enter in Pass is OK. Drawn with a single border, a border width of 10 and
+// a lowered inner bevel.
+class PrivacyPanel : public BevelPanel {
     Q_OBJECT
 
 public:

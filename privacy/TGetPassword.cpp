@@ -1,5 +1,6 @@
 #include "privacy/TGetPassword.h"
 
+#include "privacy/AsteriskEcho.h"
 #include "privacy/DialogButtonIcons.h"
 #include "privacy/PasswordPreferences.h"
 #include "privacy/TableEncryption.h"
@@ -64,7 +65,7 @@ QPushButton* makeButton(const QString& caption, const QIcon& glyph, QWidget* par
 
 TGetPassword::TGetPassword(QString& diaryPassword, const PasswordPreferences& preferences,
                            TableEncryption& table, UserMessages messages, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       DiaryPassword(diaryPassword),
       preferences_(preferences),
       table_(table),
@@ -101,6 +102,7 @@ void TGetPassword::buildComponents()
     Label2 = makeLabel(QStringLiteral("(none)"), PassPanel, QRect(116, 26, 120, 24), "Label2");
     OldPassword = makePasswordBox(PassPanel, QRect(116, 26, 120, 24), "OldPassword");
     OldPassword->setEchoMode(QLineEdit::Password);
+    showAsterisks(*OldPassword);
     Label1->setBuddy(OldPassword);
 
     Label3 = makeLabel(QStringLiteral("New Password"), PassPanel, QRect(16, 82, 90, 20), "Label3");
@@ -133,11 +135,8 @@ void TGetPassword::FormCreate()
 {
     DiaryPassword = preferences_.LoadPreferences();
     OldPassword->setHidden(DiaryPassword.isEmpty());
-    // The user starts typing in the first box that is there, not on a button.
-    if (DiaryPassword.isEmpty())
-        NewPassword->setFocus();
-    else
-        OldPassword->setFocus();
+    // The first control of the tab order.
+    OkButton->setFocus();
 }
 
 bool TGetPassword::checkoldpassword() const

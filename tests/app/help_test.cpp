@@ -1,7 +1,9 @@
 #include "app/HelpFile.h"
 #include "app/HelpWindow.h"
+#include "app/WindowPlacement.h"
 
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -102,4 +104,24 @@ TEST(HelpWindowTest, OpensAtTheTopicAndFollowsTopicLinks)
     EXPECT_EQ(window->currentContext(), 1020);
     EXPECT_THROW(ShowHelpTopic(ShippedHelp, 4242), std::runtime_error);
     window->close();
+}
+
+// The first time over the diary, afterwards where the user last put it.
+TEST(HelpWindowTest, OpensCentredOverTheMainWindowThenWhereItWasLeft)
+{
+    QWidget mainWindow;
+    mainWindow.setGeometry(200, 150, 610, 450);
+    mainWindow.show();
+    RegisterMainScreen(&mainWindow);
+
+    HelpWindow* window = ShowHelpTopic(ShippedHelp, HelpFile::ContentsContext);
+    // Placed before the window system adds its frame: off by that frame at most.
+    const QPoint offCentre = window->frameGeometry().center() - mainWindow.frameGeometry().center();
+    EXPECT_LE(offCentre.manhattanLength(), 10) << offCentre.x() << "," << offCentre.y();
+    window->move(20, 30);
+    const QRect left = window->geometry();
+    window = ShowHelpTopic(ShippedHelp, HelpFile::ContentsContext);
+    EXPECT_EQ(window->geometry(), left);
+    window->close();
+    RegisterMainScreen(nullptr);
 }

@@ -14,7 +14,9 @@
 #include "app/TSplashform.h"
 #include "app/widgets/TextButton.h"
 #include "app/WindowPlacement.h"
+#include "editor/FormatToolBar.h"
 #include "editor/RichTextEditor.h"
+#include "privacy/PrivacyPanel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,6 +24,8 @@
 #include <QFile>
 #include <QPrinter>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -248,6 +252,35 @@ TEST_P(MainScreenTest, LayoutFollowsTheRingPanelEdges)
         EXPECT_EQ(window->BottomLine->geometry(), QRect(46, panelHeight - 20, label.width(), 8));
         EXPECT_EQ(window->WPRichText1->geometry(), QRect(46, 35, label.width(), panelHeight - 35 - 22));
     }
+}
+
+// Made as small as the user can make it, the window still shows every button
+// whole, the toolbar, a few lines of the page, and the password panel whole.
+TEST_P(MainScreenTest, EveryControlStaysReachableAtTheSmallestSize)
+{
+    open();
+    window->resize(300, 200);
+    QApplication::processEvents();
+    const auto inside = [](QWidget* control) {
+        return control->parentWidget()->rect().contains(control->geometry());
+    };
+    for (QWidget* button : window->ActionPanel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        EXPECT_TRUE(inside(button)) << button->objectName().toStdString();
+    EXPECT_TRUE(inside(window->WPToolBar2));
+    EXPECT_TRUE(inside(window->ToolbarPanel));
+    EXPECT_TRUE(inside(window->ActionPanel));
+    EXPECT_GE(window->WPRichText1->height(), 3 * window->WPRichText1->fontMetrics().lineSpacing());
+
+    window->HideAllThings(true);
+    QApplication::processEvents();
+    for (QWidget* control : std::initializer_list<QWidget*>{ window->PrivacyPanel->Label1, window->PrivacyPanel->Pass,
+                                                             window->PrivacyPanel->Panel1, window->PrivacyPanel->BitBtn1,
+                                                             window->PrivacyPanel->BitBtn2 }) {
+        EXPECT_TRUE(inside(control)) << control->objectName().toStdString();
+        const int needed = std::min(control->minimumSizeHint().height(), control->maximumHeight());
+        EXPECT_GE(control->height(), needed) << control->objectName().toStdString();
+    }
+    EXPECT_FALSE(window->PrivacyPanel->Pass->geometry().intersects(window->PrivacyPanel->Panel1->geometry()));
 }
 
 TEST_P(MainScreenTest, ResizingPutsTheCursorAtTheStart)
@@ -477,6 +510,7 @@ TEST_P(MainScreenTest, AboutShowsTheSplashWithItsOkButtonAndLeavesTheDiaryAlone)
     QTimer::singleShot(0, [&] {
         auto* about = qobject_cast<TSplashform*>(QApplication::activeModalWidget());
         ASSERT_NE(about, nullptr);
+        EXPECT_EQ(about->parentWidget(), window.get());
         okShown = about->OKbutton->isVisible();
         about->OKbutton->click();
     });

@@ -112,6 +112,8 @@ struct SeenBox {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QStringList buttons;
     bool stillOpenAfterEscape = false;
+    QWidget* owner = nullptr;
+    Qt::WindowFlags flags;
 };
 
 // Looks at the box that the routine under test shows, then presses `answer`.
@@ -124,6 +126,8 @@ SeenBox answerRealBox(const QString& answer, const std::function<void()>& showBo
         seen.caption = box->windowTitle();
         seen.text = box->text();
         seen.icon = box->icon();
+        seen.owner = box->parentWidget();
+        seen.flags = box->windowFlags();
         for (QAbstractButton* button : box->buttons())
             seen.buttons << button->text().remove('&');
         QTest::keyClick(box, Qt::Key_Escape);
@@ -163,6 +167,28 @@ TEST(MessageBoxesTest, ShowInformationShowsOneOkButton)
     EXPECT_EQ(seen.text, "No matches");
     EXPECT_EQ(seen.icon, QMessageBox::Information);
     EXPECT_EQ(seen.buttons, QStringList{ "OK" });
+}
+
+// Without an active window a box still belongs to the main window, so that
+// the window manager keeps it over the diary; its title bar has no minimise
+// or maximise button, and a close box only where closing has an answer.
+TEST(MessageBoxesTest, BoxesBelongToTheMainWindowWithTheirOwnTitleBar)
+{
+    QWidget mainWindow;
+    RegisterMainScreen(&mainWindow);
+    const SeenBox question = answerRealBox("No", [] { AskConfirm("Exit program?"); });
+    const SeenBox information = answerRealBox("OK", [] { ShowInformation("No matches"); });
+    RegisterMainScreen(nullptr);
+
+    for (const SeenBox& seen : { question, information }) {
+        SCOPED_TRACE(seen.caption.toStdString());
+        EXPECT_EQ(seen.owner, &mainWindow);
+        EXPECT_TRUE(seen.flags & Qt::CustomizeWindowHint);
+        EXPECT_TRUE(seen.flags & Qt::WindowTitleHint);
+        EXPECT_FALSE(seen.flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    }
+    EXPECT_FALSE(question.flags & Qt::WindowCloseButtonHint);
+    EXPECT_TRUE(information.flags & Qt::WindowCloseButtonHint);
 }
 
 TEST(MessageBoxesTest, ResponderAnswersInsteadOfTheUser)

@@ -1,6 +1,7 @@
 #include "privacy/PasswordPreferences.h"
 #include "privacy/TGetPassword.h"
 #include "privacy/TableEncryption.h"
+#include "privacy/PasswordEcho.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -165,7 +166,8 @@ TEST_F(GetPasswordTest, CreationReloadsThePasswordAndShowsTheOldBoxOnlyWhenOneIs
     auto withPassword = open("Old1");
     EXPECT_EQ(diaryPassword, "Old1");
     EXPECT_FALSE(withPassword->OldPassword->isHidden());
-    EXPECT_EQ(withPassword->focusWidget(), withPassword->OldPassword);
+    // The focus starts on the first control of the tab order, with or without the old box.
+    EXPECT_EQ(withPassword->focusWidget(), withPassword->OkButton) << withPassword->focusWidget()->objectName().toStdString();
 
     QFile::remove(preferences.filePath());
     auto withoutPassword = open(std::nullopt);
@@ -174,6 +176,7 @@ TEST_F(GetPasswordTest, CreationReloadsThePasswordAndShowsTheOldBoxOnlyWhenOneIs
     EXPECT_TRUE(withoutPassword->Label2->isVisible());
     EXPECT_EQ(withoutPassword->Label2->text(), "(none)");
     EXPECT_EQ(withoutPassword->Label2->geometry(), withoutPassword->OldPassword->geometry());
+    EXPECT_EQ(withoutPassword->focusWidget(), withoutPassword->OkButton);
 }
 
 TEST_F(GetPasswordTest, CaptionsAndSize)
@@ -187,7 +190,13 @@ TEST_F(GetPasswordTest, CaptionsAndSize)
     EXPECT_EQ(dialog->Label5->text(), "Processing new password:");
     EXPECT_EQ(dialog->ClearButton->text(), "Clear (no password)");
     EXPECT_TRUE(dialog->OkButton->isDefault());
-    EXPECT_FALSE(dialog->windowFlags() & Qt::WindowCloseButtonHint);
+    // A fixed frame with a caption and no title-bar buttons.
+    EXPECT_TRUE(dialog->windowFlags() & Qt::CustomizeWindowHint);
+    EXPECT_TRUE(dialog->windowFlags() & Qt::WindowTitleHint);
+    EXPECT_FALSE(dialog->windowFlags()
+                 & (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
+    EXPECT_TRUE(dayvell::testing::showsAnAsteriskPerCharacter(*dialog->OldPassword));
     EXPECT_FALSE(dialog->Gauge1->isVisible());
 
     // "Processing new password:" lies under the panel and shows once it is hidden.

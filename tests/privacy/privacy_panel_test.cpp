@@ -1,7 +1,11 @@
 #include "privacy/PrivacyPanel.h"
 
+#include "privacy/PasswordEcho.h"
+
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -86,6 +90,39 @@ TEST_F(PrivacyPanelTest, CloseAsksForTheWindowToCloseAndChecksNothing)
 TEST_F(PrivacyPanelTest, PasswordIsNeverShownInClear)
 {
     EXPECT_EQ(panel.Pass->echoMode(), QLineEdit::Password);
+    panel.show();
+    EXPECT_TRUE(dayvell::testing::showsAnAsteriskPerCharacter(*panel.Pass));
+}
+
+// From the outside in: a single sunken border, a raised outer bevel, a band
+// of ten pixels of the panel colour, a lowered inner bevel.
+TEST_F(PrivacyPanelTest, IsDrawnWithALoweredInnerBevelTenPixelsInside)
+{
+    panel.resize(400, 300);
+    const QImage look = panel.grab().toImage();
+    const int border = panel.frameWidth();
+    ASSERT_GT(border, 0);
+    const int inner = border + 1 + 10;
+    const QColor grey(192, 192, 192), dark(128, 128, 128), light(Qt::white);
+    const struct {
+        QPoint at;
+        QColor colour;
+        const char* what;
+    } cases[] = {
+        { { border, 150 }, light, "raised outer bevel, left" },
+        { { border + 5, 150 }, grey, "border band, left" },
+        { { inner, 150 }, dark, "lowered inner bevel, left" },
+        { { 200, inner }, dark, "lowered inner bevel, top" },
+        { { 399 - inner, 150 }, light, "lowered inner bevel, right" },
+        { { 200, 299 - inner }, light, "lowered inner bevel, bottom" },
+        { { 399 - border - 5, 150 }, grey, "border band, right" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(look.pixelColor(c.at), c.colour) << c.what;
+    // The controls stay inside the inner bevel.
+    EXPECT_GT(panel.Label1->geometry().left(), inner);
+    EXPECT_GT(panel.Label1->geometry().top(), inner);
+    EXPECT_LT(panel.Panel1->geometry().bottom(), 299 - inner);
 }
 
 }  // namespace

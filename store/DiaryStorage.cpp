@@ -63,6 +63,7 @@ bool DiaryStorage::OpenDiaryFile()
         // A missing or unreadable index opens without the tag: build it anew.
         if (table_->tagOrder(kDateTag) == 0)
             CreateDiaryIndex();
+        retireDatelessRecords();
         selectDateOrder();
         table_->setDeletedHidden(true);
     } catch (const std::exception& error) {
@@ -71,6 +72,31 @@ bool DiaryStorage::OpenDiaryFile()
         return false;
     }
     return true;
+}
+
+// A live record with neither date nor entry is what an older version left
+// when it was stopped between blanking and deleting an entry: it is deleted.
+void DiaryStorage::retireDatelessRecords()
+{
+    engine::Table& table = *table_;
+    table.setOrder(0);
+    for (table.first(); !table.atEnd(); table.next()) {
+        if (table.isDeleted() || !table.fieldText(kDateField).empty())
+            continue;
+        try {
+            if (!table.memoText(kEntryField).empty())
+                continue;
+        } catch (const engine::EngineError&) {
+            continue;  // An unreadable entry is kept for whoever can mend it.
+        }
+        try {
+            table.edit();
+            table.setDeletedMark(true);
+            table.post();
+        } catch (const engine::EngineError&) {
+            // An encrypted diary opened without its password: left for the next open.
+        }
+    }
 }
 
 engine::Table& DiaryStorage::DiaryTable()
@@ -144,11 +170,13 @@ void DiaryStorage::SaveRichText(const QByteArray& rtf, bool documentIsEmpty)
     if (entryFound_)
         (void)storedEntryText("was not saved, so that the stored entry is kept");
     if (entryFound_ && documentIsEmpty) {
+        // Blanked and marked deleted in one write, so that no crash leaves a
+        // live record without a date.
         table.edit();
         table.setFieldText(kDateField, "");
         table.setMemoText(kEntryField, "");
+        table.setDeletedMark(true);
         table.post();
-        table.deleteRecord();
         entryFound_ = false;
     } else if (entryFound_) {
         table.edit();

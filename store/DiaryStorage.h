@@ -78,6 +78,7 @@ private:
     QString tablePath() const;
     bool tableExists() const;
     int selectDateOrder();
+    void retireDatelessRecords();
     QDate entryDateAtCurrentRecord() const;
     std::string storedEntryText(const char* failure) const;
 

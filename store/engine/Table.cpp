@@ -6,6 +6,7 @@
 #include "store/engine/memo/MemoReference.h"
 
 #include <algorithm>
+#include <cctype>
 #include <utility>
 
 namespace dayvell::engine {
@@ -53,6 +54,8 @@ Table::Table(const std::filesystem::path& file, TableOptions options)
     locked = TableRewriter(files(), names_).recover(std::move(locked));
     table_ = std::make_unique<TableFile>(std::move(locked), options_.syncWrites);
     cursor_.attach(*table_);
+    table_->cutUncountedTail();
+    removeStrayTemporaryFiles();
     openMemoFile();
     const TableHeader& header = table_->header();
     for (std::size_t i = 0; i < fields().size(); ++i) {
@@ -80,6 +83,21 @@ Table::~Table()
         indexes_.writeChanged();
     } catch (...) {
         // The next open finds the index out of step and rebuilds it.
+    }
+}
+
+// An index replacement that a crash interrupted leaves its temporary file,
+// named after the index and a unique 6-character suffix.
+void Table::removeStrayTemporaryFiles()
+{
+    const std::string prefix = names_.structuralIndex.filename().string() + ".";
+    for (const std::string& name : files().list(names_.folder())) {
+        const bool temporary =
+            name.size() == prefix.size() + 6 && io::sameNameIgnoringCase(name.substr(0, prefix.size()), prefix) &&
+            std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                        [](unsigned char c) { return std::isalnum(c) != 0; });
+        if (temporary)
+            files().remove(names_.folder() / name);
     }
 }
 
@@ -358,6 +376,12 @@ void Table::deleteRecord()
     std::string record(table_->record(recno));
     record[0] = TableHeader::kDeletedMark;
     table_->rewriteRecord(recno, record);
+}
+
+void Table::setDeletedMark(bool deleted)
+{
+    requireEditing("mark a record deleted");
+    buffer_[0] = deleted ? TableHeader::kDeletedMark : TableHeader::kLiveMark;
 }
 
 void Table::reread()

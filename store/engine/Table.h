@@ -102,6 +102,9 @@ public:
     bool isEditing() const { return editing_ != Editing::None; }
     // Marks the current record deleted; its key stays in the indexes.
     void deleteRecord();
+    // Sets or clears the deletion mark of the record being edited, so that a
+    // change and the mark reach the file in one write.
+    void setDeletedMark(bool deleted);
     // Reads the records again from the file.
     void reread();
 
@@ -157,6 +160,7 @@ private:
 
     io::FileSystem& files() const { return options_.files(); }
     void openMemoFile();
+    void removeStrayTemporaryFiles();
     std::size_t fieldIndex(const std::string& name) const;
     std::string_view currentRecord() const;
     void requireNotEditing(const char* operation) const;

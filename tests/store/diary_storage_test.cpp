@@ -3,6 +3,8 @@
 
 #include "store/engine/index/CompoundIndexFile.h"
 #include "store/engine/EngineError.h"
+#include "store/engine/io/FaultInjectingFileSystem.h"
+#include "store/engine/io/SimulatedDisk.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -210,6 +212,83 @@ TEST_F(DiaryStorageTest, FirstAndLastEntryDatesSkipDeletedEntries)
     save(*storage, QDate(1996, 1, 1), "");
     EXPECT_EQ(storage->FirstEntryDate(), QDate(1997, 5, 3));
     EXPECT_EQ(storage->LastEntryDate(), QDate(1997, 7, 9));
+}
+
+// A power cut at any write step of deleting an entry leaves the entry or
+// nothing: never a live record without a date, which would count as an entry
+// of today.
+TEST(DiaryStoragePowerCut, DeletingAnEntryLeavesTheEntryOrNothing)
+{
+    using namespace dayvell::engine::testing;
+    SimulatedDisk disk;
+    FaultInjectingFileSystem faulty(disk);
+    dayvell::engine::TableOptions options;
+    options.fileSystem = &faulty;
+    const auto storageOnDisk = [&] {
+        auto storage = std::make_unique<DiaryStorage>("diary", [] { return kToday; }, options);
+        EXPECT_TRUE(storage->OpenDiaryFile()) << storage->lastError().toStdString();
+        return storage;
+    };
+    const auto writeDiary = [&] {
+        disk = SimulatedDisk();
+        faulty.reset();
+        auto storage = storageOnDisk();
+        for (const QDate& date : {QDate(1997, 5, 3), QDate(1997, 7, 9)}) {
+            storage->SetDiaryDate(date);
+            storage->FindDateRecord();
+            storage->SaveRichText("{\\rtf1 entry}", false);
+        }
+        storage->SetDiaryDate(QDate(1997, 5, 3));
+        storage->FindDateRecord();
+        return storage;
+    };
+
+    auto storage = writeDiary();
+    faulty.reset();
+    storage->SaveRichText({}, true);
+    storage.reset();
+    const int steps = faulty.changes();
+
+    for (int stop = 1; stop <= steps; ++stop) {
+        SCOPED_TRACE("stopped at write step " + std::to_string(stop));
+        storage = writeDiary();
+        faulty.stopAtChange(stop);
+        try {
+            storage->SaveRichText({}, true);
+        } catch (const dayvell::engine::EngineError&) {
+        }
+        storage.reset();
+        disk.powerCut();
+        faulty.reset();
+        storage = storageOnDisk();
+        EXPECT_NE(storage->FirstEntryDate(), kToday);
+        storage.reset();
+    }
+}
+
+TEST_F(DiaryStorageTest, ALiveRecordWithoutDateOrEntryIsDeletedAtOpen)
+{
+    auto storage = openStorage();
+    save(*storage, QDate(1997, 7, 9), "{\\rtf1 july}");
+    save(*storage, QDate(1997, 5, 3), "{\\rtf1 may}");
+    storage.reset();
+    {
+        // What an older version left when stopped between blanking and deleting.
+        dayvell::engine::Table table(folder / "DAYVELL.DBF");
+        table.first();
+        table.next();
+        table.edit();
+        table.setFieldText("DATE", "");
+        table.setMemoText("ENTRY", "");
+        table.post();
+    }
+    storage = openStorage();
+    EXPECT_EQ(storage->FirstEntryDate(), QDate(1997, 7, 9));
+    storage.reset();
+    dayvell::engine::Table table(folder / "DAYVELL.DBF");
+    table.first();
+    table.next();
+    EXPECT_TRUE(table.isDeleted()) << "other xBase readers must not count it either";
 }
 
 TEST_F(DiaryStorageTest, ASecondOpenFailsWithAReason)

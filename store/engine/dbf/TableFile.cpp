@@ -25,9 +25,9 @@ TableFile::TableFile(std::unique_ptr<io::File> lockedFile, bool syncWrites)
 
 void TableFile::load()
 {
-    const std::uint64_t size = file_->size();
     const std::string image = file_->readAll();
-    header_ = TableHeader::decode(file_->path(), image, size);
+    fileSize_ = image.size();
+    header_ = TableHeader::decode(file_->path(), image, fileSize_);
     records_ = image.substr(header_.headerLength, std::size_t(header_.recordCount) * header_.recordLength);
 }
 
@@ -45,6 +45,18 @@ void TableFile::writeImage(io::FileSystem& files, const std::filesystem::path& p
     const std::unique_ptr<io::File> file = files.open(path, io::OpenMode::CreateNew);
     file->writeAt(0, image);
     file->sync();
+}
+
+bool TableFile::cutUncountedTail()
+{
+    const std::uint64_t end = header_.recordOffset(header_.recordCount + 1);
+    if (fileSize_ <= end + 1 || fileSize_ > end + header_.recordLength + 1)
+        return false;
+    file_->truncate(end);
+    file_->writeAt(end, std::string(1, TableHeader::kEndOfFile));
+    syncIfWanted();
+    fileSize_ = end + 1;
+    return true;
 }
 
 std::string_view TableFile::record(std::uint32_t recno) const

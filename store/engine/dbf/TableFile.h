@@ -35,6 +35,10 @@ public:
     void setFlags(std::uint8_t flags);
     // Reads the records again from the file.
     void reload();
+    // Cuts off the bytes an interrupted append left after the last counted
+    // record (up to one record and the end mark), which other xBase readers
+    // would count as a record. True when there were any.
+    bool cutUncountedTail();
 
     io::File& file() { return *file_; }
 
@@ -46,6 +50,7 @@ private:
     bool syncWrites_;
     TableHeader header_;
     std::string records_;
+    std::uint64_t fileSize_ = 0;
 };
 
 // Opens `path` and locks it. When a pack swapped another file in under that

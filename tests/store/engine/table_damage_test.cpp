@@ -102,11 +102,24 @@ TEST_F(DamagedTable, BytesLeftAfterTheLastRecordAreIgnored)
     writeBytes(table, bytes);
     Table open(table);
     EXPECT_EQ(open.recordCount(), 2u);
+    const std::string cut = readBytes(table);
+    EXPECT_EQ(cut.size(), kFirstRecord + 2 * 19 + 1) << "other readers would count the bytes as a record";
+    EXPECT_EQ(cut.back(), '\x1a');
     open.append();
     open.setFieldText("DATE", "20010303");
     open.post();
     open.last();
     EXPECT_EQ(open.fieldText("DATE"), "20010303");
+}
+
+// An index replacement killed before its rename leaves its temporary file.
+TEST_F(DamagedTable, StrayIndexTemporaryFilesAreRemovedAtOpen)
+{
+    writeBytes(folder / "DAYVELL.CDX.a1B2c3", "half an index");
+    writeBytes(folder / "DAYVELL.CDX.notes", "someone's notes");
+    Table open(table);
+    EXPECT_FALSE(std::filesystem::exists(folder / "DAYVELL.CDX.a1B2c3"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "DAYVELL.CDX.notes"));
 }
 
 struct MemoDamage {

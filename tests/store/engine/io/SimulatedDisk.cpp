@@ -122,7 +122,7 @@ std::unique_ptr<io::File> SimulatedDisk::createTemporary(const std::filesystem::
 {
     std::filesystem::path name;
     do {
-        name = beside.string() + ".T" + std::to_string(100000 + ++temporaryCount_);
+        name = beside.string() + ".T" + std::to_string(10000 + ++temporaryCount_);
     } while (find(name));
     return open(name, io::OpenMode::CreateNew);
 }

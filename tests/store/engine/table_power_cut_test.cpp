@@ -1,0 +1,205 @@
+#include "TableTestSupport.h"
+
+#include "store/engine/EngineError.h"
+#include "store/engine/Table.h"
+#include "store/engine/crypto/MemoCipher.h"
+#include "store/engine/io/FaultInjectingFileSystem.h"
+#include "store/engine/io/SimulatedDisk.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+using namespace dayvell::engine;
+using namespace dayvell::engine::testing;
+
+// Each change to a diary is stopped at every one of its write steps in turn
+// (that step and every later one fail), the power is cut so that only what was
+// flushed survives, and the diary is opened again. It must hold the entries it
+// held before the change or those it holds after it, whole; once the change
+// returned, only the latter. No plain entry text may reach the disk of an
+// encrypted diary at any step.
+
+namespace {
+
+const std::filesystem::path kTable = "diary/DAYVELL.DBF";
+const std::string kPassword = "Iris 42";
+// Every entry holds this word, so plain text on disk is easy to find.
+const std::string kPlainWord = "hollyhock";
+
+using Entries = std::map<std::string, std::string>;
+
+std::string entryText(int day, const std::string& version = "")
+{
+    std::string text = "{\\rtf1 " + kPlainWord + " " + version + "day " + std::to_string(day) + " ";
+    text.append(200 + std::size_t(day % 3) * 150, char('a' + day % 26));
+    return text + "}";
+}
+
+std::string dateOf(int day)
+{
+    return "200103" + std::string(day < 10 ? "0" : "") + std::to_string(day);
+}
+
+struct Change {
+    const char* name;
+    bool encrypted;                                // the diary is encrypted before the change
+    std::function<void(Table&)> apply;
+    std::function<void(Entries&)> expected;        // what the change does to the entries
+    bool encryptedAfter;
+};
+
+void saveEntry(Table& table, const std::string& date, const std::string& text)
+{
+    table.setOrder(table.tagOrder("DATE"));
+    ASSERT_TRUE(table.seek(date));
+    table.edit();
+    table.setMemoText("ENTRY", text);
+    table.post();
+}
+
+// As the diary deletes an entry: blanked and marked deleted in one write.
+void deleteEntry(Table& table, const std::string& date)
+{
+    table.setOrder(table.tagOrder("DATE"));
+    ASSERT_TRUE(table.seek(date));
+    table.edit();
+    table.setFieldText("DATE", "");
+    table.setMemoText("ENTRY", "");
+    table.setDeletedMark(true);
+    table.post();
+}
+
+const Change kChanges[] = {
+    {"SaveAnEntry", false, [](Table& t) { saveEntry(t, dateOf(3), entryText(3, "new ")); },
+     [](Entries& e) { e[dateOf(3)] = entryText(3, "new "); }, false},
+    {"SaveAnEncryptedEntry", true, [](Table& t) { saveEntry(t, dateOf(3), entryText(3, "new ")); },
+     [](Entries& e) { e[dateOf(3)] = entryText(3, "new "); }, true},
+    {"AppendAnEntry", false, [](Table& t) { appendEntry(t, dateOf(20), entryText(20)); },
+     [](Entries& e) { e[dateOf(20)] = entryText(20); }, false},
+    {"AppendAnEncryptedEntry", true, [](Table& t) { appendEntry(t, dateOf(20), entryText(20)); },
+     [](Entries& e) { e[dateOf(20)] = entryText(20); }, true},
+    {"DeleteAnEntry", false, [](Table& t) { deleteEntry(t, dateOf(4)); }, [](Entries& e) { e.erase(dateOf(4)); },
+     false},
+    {"DeleteAnEncryptedEntry", true, [](Table& t) { deleteEntry(t, dateOf(4)); },
+     [](Entries& e) { e.erase(dateOf(4)); }, true},
+    {"Pack", false, [](Table& t) { t.pack(); }, [](Entries&) {}, false},
+    {"PackEncrypted", true, [](Table& t) { t.pack(); }, [](Entries&) {}, true},
+    {"Encrypt", false, [](Table& t) { t.encryptAll(); }, [](Entries&) {}, true},
+    {"Decrypt", true, [](Table& t) { t.decryptAll(); }, [](Entries&) {}, false},
+};
+
+class TablePowerCut : public ::testing::TestWithParam<Change> {
+protected:
+    TableOptions options()
+    {
+        TableOptions options {true, MemoCipher::kQuickTestCost};
+        options.fileSystem = &faulty;
+        return options;
+    }
+
+    // Eight entries, the second deleted.
+    Entries writeDiary()
+    {
+        disk = SimulatedDisk();
+        faulty.reset();
+        Table::create(kTable, diaryFields(), faulty);
+        Table table(kTable, options());
+        table.setPassword(kPassword);
+        table.createIndexTag({}, "DATE", "date");
+        Entries live;
+        for (int day = 1; day <= 8; ++day) {
+            appendEntry(table, dateOf(day), entryText(day));
+            live[dateOf(day)] = entryText(day);
+        }
+        deleteEntry(table, dateOf(2));
+        live.erase(dateOf(2));
+        if (GetParam().encrypted)
+            table.encryptAll();
+        return live;
+    }
+
+    Entries liveEntries(Table& table)
+    {
+        Entries entries;
+        table.setDeletedHidden(true);
+        table.setOrder(table.tagOrder("DATE"));
+        for (table.first(); !table.atEnd(); table.next())
+            entries[table.fieldText("DATE")] = table.memoText("ENTRY");
+        return entries;
+    }
+
+    // The file holding plain entry text, if any.
+    std::optional<std::filesystem::path> plainTextOnDisk() const
+    {
+        for (const auto& [path, bytes] : disk.allContents()) {
+            if (bytes.find(kPlainWord) != std::string::npos)
+                return path;
+        }
+        return std::nullopt;
+    }
+
+    SimulatedDisk disk;
+    FaultInjectingFileSystem faulty {disk};
+};
+
+TEST_P(TablePowerCut, EveryWriteStepLeavesTheOldOrTheNewEntriesWhole)
+{
+    const Change& change = GetParam();
+    const Entries before = writeDiary();
+    Entries after = before;
+    change.expected(after);
+
+    // A run without a fault counts the steps.
+    faulty.reset();
+    {
+        Table table(kTable, options());
+        table.setPassword(kPassword);
+        change.apply(table);
+    }
+    const int steps = faulty.changes();
+    ASSERT_GT(steps, 0);
+
+    for (int stop = 1; stop <= steps + 1; ++stop) {
+        SCOPED_TRACE("stopped at write step " + std::to_string(stop) + " of " + std::to_string(steps));
+        writeDiary();
+        faulty.reset();
+        faulty.stopAtChange(stop);
+        bool returned = false;
+        try {
+            Table table(kTable, options());
+            table.setPassword(kPassword);
+            change.apply(table);
+            returned = true;
+        } catch (const EngineError&) {
+        }
+        if (change.encrypted && change.encryptedAfter) {
+            const auto plain = plainTextOnDisk();
+            EXPECT_FALSE(plain) << "plain text in " << plain.value_or("").string();
+        }
+        disk.powerCut();
+        faulty.reset();
+
+        Table table(kTable, options());
+        table.setPassword(kPassword);
+        const Entries found = liveEntries(table);
+        if (returned)
+            EXPECT_EQ(found, after) << "the change returned, but did not survive";
+        else
+            EXPECT_TRUE(found == before || found == after) << "entries neither as before nor as after";
+        if (change.encrypted && change.encryptedAfter) {
+            EXPECT_TRUE(table.isEncrypted());
+        }
+        if (returned && change.encryptedAfter != change.encrypted) {
+            EXPECT_EQ(table.isEncrypted(), change.encryptedAfter);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, TablePowerCut, ::testing::ValuesIn(kChanges),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+}  // namespace

@@ -40,6 +40,8 @@ inline constexpr std::uint8_t kOptionUnique = 0x01;
 inline constexpr std::uint8_t kOptionHasFilter = 0x08;
 inline constexpr std::uint8_t kOptionCompact = 0x20;
 inline constexpr std::uint8_t kOptionCompound = 0x40;
+// Set in the tag directory of the files other xBase tools write.
+inline constexpr std::uint8_t kOptionTagDirectory = 0x80;
 
 // Node attribute bits; an interior node that is not the root has none.
 inline constexpr std::uint16_t kAttributeRoot = 0x01;

@@ -112,7 +112,7 @@ std::vector<std::uint8_t> encodeCompoundIndex(const std::filesystem::path& file,
     std::vector<std::uint8_t> image(fileSize, 0);
     CompactIndexHeader directoryHeader;
     directoryHeader.keyLength = kTagNameLength;
-    directoryHeader.options = kOptionCompact | kOptionCompound;
+    directoryHeader.options = kOptionCompact | kOptionCompound | kOptionTagDirectory;
     directoryHeader.root = directoryTree->write(
         kHeaderSize, std::span<std::uint8_t>(image).subspan(kHeaderSize, directoryNodes * kPageSize));
     encodeHeader(directoryHeader, headerAt(image, 0));

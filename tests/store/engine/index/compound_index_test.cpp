@@ -147,10 +147,18 @@ TEST_F(CompoundIndexLayout, TagDirectoryHeader) {
     EXPECT_EQ(little32(bytes_, 0), 1024u);         // root node
     EXPECT_EQ(little32(bytes_, 4), 0xFFFFFFFFu);   // no free list
     EXPECT_EQ(little16(bytes_, 12), 10);           // tag names are the keys
-    EXPECT_EQ(bytes_[14], 0x60);                   // compact, compound
+    EXPECT_EQ(bytes_[14], 0xE0);                   // compact, compound, tag directory
     EXPECT_EQ(bytes_[15], 1);                      // signature
     EXPECT_EQ(little16(bytes_, 502), 0);           // ascending
     EXPECT_EQ(little16(bytes_, 510), 1);           // empty key expression
+}
+
+// Files written before the tag directory carried 0xE0 hold 0x60 there.
+TEST_F(CompoundIndexLayout, ATagDirectoryWithoutItsOwnBitStillReads) {
+    const auto tags = readCompoundIndex(file_);
+    bytes_[14] = 0x60;
+    dayvell::engine::testing::writeBytes(file_, bytes_);
+    EXPECT_EQ(readCompoundIndex(file_), tags);
 }
 
 TEST_F(CompoundIndexLayout, TagDirectoryLeafPointsAtTheTagHeader) {

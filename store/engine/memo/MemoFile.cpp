@@ -50,16 +50,35 @@ std::uint32_t MemoFile::append(MemoBlockType type, std::string_view data)
     io::putBig32(bytes.data() + 4, static_cast<std::uint32_t>(data.size()));
     std::copy(data.begin(), data.end(), bytes.begin() + kMemoBlockHeaderSize);
     const std::uint64_t offset = std::uint64_t(block) * header_.blockSize;
-    file_->writeAt(offset, bytes);
-
     MemoFileHeader grown = header_;
     grown.nextFreeBlock = static_cast<std::uint32_t>(block + blocks);
-    file_->writeAt(0, grown.encode().substr(0, 8));
-    if (syncWrites_)
-        file_->sync();
+    try {
+        file_->writeAt(offset, bytes);
+        file_->writeAt(0, grown.encode().substr(0, 8));
+        if (syncWrites_)
+            file_->sync();
+    } catch (const EngineError&) {
+        cutBack();
+        throw;
+    }
     header_ = grown;
     fileSize_ = std::max(fileSize_, offset + bytes.size());
     return block;
+}
+
+// After a failed append (a full disk, say): the file as it was before, so
+// that a failed save costs no space. Best effort; the error that caused it is
+// the one reported.
+void MemoFile::cutBack() noexcept
+{
+    try {
+        file_->truncate(fileSize_);
+        file_->writeAt(0, header_.encode().substr(0, 8));
+        if (syncWrites_)
+            file_->sync();
+    } catch (const EngineError&) {
+        // The partial block stays past the old end; no record points to it.
+    }
 }
 
 }  // namespace dayvell::engine

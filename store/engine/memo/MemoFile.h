@@ -34,6 +34,8 @@ public:
     std::uint32_t append(MemoBlockType type, std::string_view data);
 
 private:
+    void cutBack() noexcept;
+
     std::unique_ptr<io::File> file_;
     bool syncWrites_;
     MemoFileHeader header_;

@@ -14,9 +14,10 @@ cmake --build build-release --parallel "$(nproc)"
 cmake --install build-release --prefix "$prefix" >/dev/null
 echo "Dayvell is installed in $prefix"
 
-# Menu entry pointing at the installed program.
+# Menu entry pointing at the installed program, never at the build tree.
 applications="$HOME/.local/share/applications"
 mkdir -p "$applications"
-sed -e "s|^Exec=.*|Exec=\"$prefix/dayvell\"|" -e "s|^Icon=.*|Icon=$prefix/dayvell.svg|" \
+# TryExec hides the entry once that program is gone.
+sed -e "s|^Exec=.*|Exec=\"$prefix/dayvell\"\nTryExec=$prefix/dayvell|" -e "s|^Icon=.*|Icon=$prefix/dayvell.svg|" \
     "$prefix/dayvell.desktop" > "$applications/dayvell.desktop"
 exec "$prefix/dayvell" "$@"

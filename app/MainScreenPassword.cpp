@@ -8,6 +8,7 @@
 #include "app/widgets/BevelPanel.h"
 #include "app/widgets/TRingPanel.h"
 #include "editor/RichTextEditor.h"
+#include "privacy/BusyCursor.h"
 #include "privacy/PrivacyPanel.h"
 #include "privacy/TGetPassword.h"
 #include "privacy/TableEncryption.h"
@@ -68,13 +69,17 @@ bool TMainScreen::opensDiary(const QString& typed) const
     // An encrypted table knows its own password, also when DV.INI was lost
     // or holds another one; letter case and spaces count either way.
     PasswordProtection* protection = tableProtection();
-    if (protection && protection->isEncrypted())
+    if (protection && protection->isEncrypted()) {
+        // Deriving the key takes a moment; the key is kept for opening the page.
+        const BusyCursor busy;
         return protection->checkPassword(typed);
+    }
     return typed == DiaryPassword;
 }
 
 void TMainScreen::uncoverDiary(const QString& password)
 {
+    const BusyCursor busy;
     const bool storedPasswordLost = password != DiaryPassword;
     DiaryPassword = password;
     if (PasswordProtection* protection = tableProtection())
@@ -97,17 +102,15 @@ void TMainScreen::uncoverDiary(const QString& password)
 // done now, as it was meant to be.
 void TMainScreen::finishInterruptedEncryption(PasswordProtection& protection)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const BusyCursor busy;
     protection.closeIndexes();
     try {
         protection.Encryption().encryptAll([](int) {});
     } catch (...) {
         protection.reopenIndexes();
-        QApplication::restoreOverrideCursor();
         throw;
     }
     protection.reopenIndexes();
-    QApplication::restoreOverrideCursor();
 }
 
 PasswordProtection* TMainScreen::tableProtection() const

@@ -31,6 +31,9 @@
 // the repaint of the page; BM_DayStepWalkingForward steps on through ever new
 // entries instead of two.
 //
+// Unlock. BM_UnlockAtProductionCost: OK on the password panel of an encrypted
+// diary with the right password, to today's entry on the page.
+//
 // Repaints are measured without the platform's pacing of 5 ms (see
 // BenchPlatform.h); where the platform paces them, a repaint may come that
 // much later.
@@ -48,6 +51,12 @@
 #include "app/StoredEntries.h"
 #include "app/TMainScreen.h"
 #include "editor/RichTextEditor.h"
+#include "privacy/PasswordPreferences.h"
+#include "privacy/PrivacyPanel.h"
+#include "store/engine/Table.h"
+
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -288,6 +297,53 @@ void BM_DayStepWalkingForward(benchmark::State& state)
     destroy(window);
 }
 BENCHMARK(BM_DayStepWalkingForward)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Unlocking: the diary starts covered by the password panel, its entries
+// encrypted under a key of the production cost; the clock runs from OK with
+// the right password to today's entry on the page (the check of the password,
+// handing it to the table, loading the entry). Each iteration opens a fresh
+// window, so nothing derived before is kept.
+constexpr char kUnlockPassword[] = "Diary 42";
+
+const QString& encryptedDiaryFolder()
+{
+    static const QString folder = [] {
+        const QString copy = Diary::instance().copy("encrypted");
+        engine::Table table(std::filesystem::path(copy.toStdString()) / "DAYVELL.DBF");
+        table.setPassword(kUnlockPassword);
+        table.encryptAll();
+        PasswordPreferences(copy).SavePreferences(QString::fromLatin1(kUnlockPassword));
+        return copy;
+    }();
+    return folder;
+}
+
+void BM_UnlockAtProductionCost(benchmark::State& state)
+{
+    const QString folder = encryptedDiaryFolder();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = std::make_unique<TMainScreen>(std::make_unique<StoredEntries>(folder), folder);
+        window->show();
+        QCoreApplication::processEvents();
+        window->PrivacyPanel->Pass->setText(QString::fromLatin1(kUnlockPassword));
+        state.ResumeTiming();
+
+        window->PrivacyPanel->BitBtn1->click();
+
+        state.PauseTiming();
+        const bool unlocked = !window->DiaryHidden() && window->EntryFound && !window->WPRichText1->isEmpty();
+        destroy(window);
+        if (messageShown(state))
+            break;
+        if (!unlocked) {
+            state.SkipWithError("the diary did not open on today's entry");
+            break;
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_UnlockAtProductionCost)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 } // namespace
 

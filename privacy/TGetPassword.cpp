@@ -1,6 +1,7 @@
 #include "privacy/TGetPassword.h"
 
 #include "privacy/AsteriskEcho.h"
+#include "privacy/BusyCursor.h"
 #include "privacy/DialogButtonIcons.h"
 #include "privacy/PasswordPreferences.h"
 #include "privacy/TableEncryption.h"
@@ -270,9 +271,12 @@ void TGetPassword::setProcessing(bool processing)
         button->setEnabled(!processing);
 }
 
+// The table's work runs no messages of its own: each report (at most one per
+// percent) paints the gauge at once and lets pending messages run.
 void TGetPassword::showProgress(int percent)
 {
     Gauge1->setValue(std::clamp(percent, 0, 100));
+    Gauge1->repaint();
     QCoreApplication::processEvents();
 }
 
@@ -285,19 +289,22 @@ void TGetPassword::ProcessPassword(const QString& oldPassword, const QString& ne
 
     Gauge1->setValue(0);
     Gauge1->show();
-    const TableEncryption::Progress progress = [this](int percent) { showProgress(percent); };
-    if (!oldPassword.isEmpty()) {
-        table_.setPassword(oldPassword);
+    {
+        const BusyCursor busy;
+        const TableEncryption::Progress progress = [this](int percent) { showProgress(percent); };
+        if (!oldPassword.isEmpty()) {
+            table_.setPassword(oldPassword);
+            table_.refresh();
+            table_.decryptAll(progress);
+        }
         table_.refresh();
-        table_.decryptAll(progress);
-    }
-    table_.refresh();
-    if (!newPassword.isEmpty()) {
-        table_.setPassword(newPassword);
+        if (!newPassword.isEmpty()) {
+            table_.setPassword(newPassword);
+            table_.refresh();
+            table_.encryptAll(progress);
+        }
         table_.refresh();
-        table_.encryptAll(progress);
     }
-    table_.refresh();
     QCoreApplication::processEvents();
     Gauge1->hide();
 

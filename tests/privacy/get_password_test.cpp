@@ -13,6 +13,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QCursor>
+#include <QApplication>
 
 #include <functional>
 #include <memory>
@@ -322,6 +325,42 @@ TEST_F(GetPasswordTest, WhileProcessingTheButtonsAreDisabledTheGaugeMovesAndEscI
     EXPECT_EQ(gauge, (std::vector<int>{40, 100, 0, 40, 100})) << "0 was the starting value";
     EXPECT_FALSE(dialog->Gauge1->isVisible());
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
+}
+
+// The table's work runs no messages of its own: at each report the gauge is
+// painted, messages already posted run, and the busy cursor shows.
+TEST_F(GetPasswordTest, EachProgressReportPaintsTheGaugeAndRunsPendingMessages)
+{
+    auto dialog = open("Old1");
+    dialog->OldPassword->setText("Old1");
+    dialog->NewPassword->setText("P4ss");
+
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    dialog->Gauge1->installEventFilter(&counter);
+
+    int reports = 0;
+    int paintsBefore = 0;
+    bool postedRan = false;
+    table.duringWork = [&](const QString&) {
+        ++reports;
+        EXPECT_GT(counter.paints, paintsBefore) << "report " << reports;
+        paintsBefore = counter.paints;
+        EXPECT_TRUE(postedRan) << "report " << reports;
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    };
+    QTimer::singleShot(0, [&] { postedRan = true; });
+    dialog->OkButton->click();
+
+    EXPECT_EQ(reports, 6);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(GetPasswordTest, CancelAndEscChangeNothing)

@@ -1,6 +1,7 @@
 #include "app/TMainScreen.h"
 
 #include "app/DateTexts.h"
+#include "app/EntrySize.h"
 #include "app/widgets/TextButton.h"
 #include "editor/RichTextEditor.h"
 
@@ -51,6 +52,10 @@ void TMainScreen::LoadRichText()
     if (EntryFound) {
         try {
             rtf = openStore().LoadRichText();
+            if (rtf.size() > MaximumEntryBytes)
+                throw std::runtime_error(EntryTooLargeText(DiaryDate, rtf.size(),
+                                                           QStringLiteral("It is not shown, and it stays as it is."))
+                                             .toStdString());
         } catch (...) {
             markEntryUnread();
             throw;
@@ -71,7 +76,17 @@ void TMainScreen::SaveRichText()
                                                 "Copy your text elsewhere, then empty the page to move on.")
                                      .arg(LongDateText(DiaryDate))
                                      .toStdString());
-    openStore().SaveRichText(documentIsEmpty ? QByteArray() : WPRichText1->rtf(), documentIsEmpty);
+    const auto refuseIfTooLarge = [this](qint64 bytes) {
+        if (bytes > MaximumEntryBytes)
+            throw std::runtime_error(
+                EntryTooLargeText(DiaryDate, bytes, QStringLiteral("It is not stored; shorten it and save again."))
+                    .toStdString());
+    };
+    // The text alone tells most oversized pages before their RTF is made.
+    refuseIfTooLarge(WPRichText1->document()->characterCount());
+    const QByteArray rtf = documentIsEmpty ? QByteArray() : WPRichText1->rtf();
+    refuseIfTooLarge(rtf.size());
+    openStore().SaveRichText(rtf, documentIsEmpty);
     EntryFound = !documentIsEmpty;
 }
 

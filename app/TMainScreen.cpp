@@ -1,6 +1,7 @@
 #include "app/TMainScreen.h"
 
 #include "app/AppFolder.h"
+#include "app/EntrySize.h"
 #include "app/ErrorReportingApplication.h"
 #include "app/MenuLock.h"
 #include "app/MessageBoxes.h"
@@ -17,6 +18,8 @@
 #include "privacy/PrivacyPanel.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -364,6 +367,8 @@ bool TMainScreen::eventFilter(QObject* watched, QEvent* event)
     }
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return false;
+    if (watched == WPRichText1 && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste) && refusesPaste())
+        return true;
     auto* target = static_cast<QWidget*>(watched);
     if (target->window() != this)
         return false;
@@ -377,6 +382,20 @@ bool TMainScreen::eventFilter(QObject* watched, QEvent* event)
     if (!travelling)
         RunReportingErrors([this, key] { FormKeyDown(key); }); // Not consumed: the control gets the key as well.
     return false;
+}
+
+// A paste that would make the entry too large to keep is refused before the
+// editor spends minutes taking it in.
+bool TMainScreen::refusesPaste()
+{
+    const QMimeData* offered = QApplication::clipboard()->mimeData();
+    if (!offered)
+        return false;
+    const qint64 bytes = WPRichText1->document()->characterCount() + OfferedBytes(*offered);
+    if (bytes <= MaximumEntryBytes)
+        return false;
+    ShowInformation(EntryTooLargeText(DiaryDate, bytes, QStringLiteral("The text is not pasted.")));
+    return true;
 }
 
 void TMainScreen::FormResize()

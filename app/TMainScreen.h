@@ -162,6 +162,7 @@ private:
     // A slot that runs the handler and shows the text of any error it raises.
     std::function<void()> reporting(void (TMainScreen::*handler)());
     QString openFailureText() const;
+    bool refusesPaste();
 
     // Entries and moves (MainScreenEntries.cpp).
     void FormKeyDown(QKeyEvent* event);

@@ -426,6 +426,39 @@ TEST_P(MainScreenTest, OnlyCtrlWithPageKeysMovesTheDateAndTheEditorStillGetsTheK
     }
 }
 
+// Past 50 MB an entry would freeze the window on every load, save and move:
+// such a paste is refused with a message, and such a stored entry is not
+// loaded and never written over.
+TEST_P(MainScreenTest, EntriesOverFiftyMegabytesAreRefusedWithAMessage)
+{
+    open();
+    goTo({ 2005, 5, 5 });
+    type("Kept");
+    QApplication::clipboard()->setText(QString(51 << 20, QLatin1Char('a')));
+    QTest::keyClick(window->WPRichText1, Qt::Key_V, Qt::ControlModifier);
+    QApplication::clipboard()->clear();
+    EXPECT_EQ(pageText(), "Kept");
+    ASSERT_EQ(informations.size(), 1);
+    EXPECT_TRUE(informations[0].contains("more than the 50 MB an entry can hold")) << informations[0].toStdString();
+    EXPECT_TRUE(informations[0].contains("The text is not pasted."));
+
+    QApplication::clipboard()->setText("small");
+    QTest::keyClick(window->WPRichText1, Qt::Key_V, Qt::ControlModifier);
+    QApplication::clipboard()->clear();
+    EXPECT_EQ(pageText(), "Keptsmall");
+
+    if (GetParam() == Storage::Memory) {
+        const QByteArray huge(51 << 20, 'x');
+        entries[{ 2005, 5, 6 }] = huge;
+        EXPECT_THROW(window->NextButtonClick(), std::runtime_error);
+        EXPECT_EQ(window->DiaryDate, QDate(2005, 5, 6));
+        EXPECT_TRUE(window->WPRichText1->isEmpty());
+        type("Over it");
+        EXPECT_THROW(window->SaveRichText(), std::runtime_error);
+        EXPECT_EQ(entries[QDate(2005, 5, 6)], huge);
+    }
+}
+
 TEST_P(MainScreenTest, CtrlVAndCtrlDeleteShowTheChangedButtons)
 {
     open();

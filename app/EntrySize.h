@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+class QMimeData;
+
+namespace dayvell {
+
+// The largest entry the diary takes: bigger ones would freeze the window for
+// minutes on every load, save and move.
+inline constexpr qint64 MaximumEntryBytes = qint64(50) << 20;
+
+// Why an entry of `bytes` for `date` is refused, and what is done instead.
+QString EntryTooLargeText(const QDate& date, qint64 bytes, const QString& consequence);
+
+// The largest form the clipboard offers (plain text, HTML or RTF), in bytes.
+qint64 OfferedBytes(const QMimeData& offered);
+
+} // namespace dayvell

@@ -12,7 +12,8 @@
 namespace dayvell {
 namespace {
 
-constexpr qint64 LongestWaitForTheSplashToShow = 500;
+// Mapping takes milliseconds; a busy window manager may take much longer.
+constexpr qint64 LongestWaitForTheSplashToShow = 1000;
 
 // The window system asks for the first paint only once the splash is mapped,
 // which can take longer than one round of pending messages; the wait that

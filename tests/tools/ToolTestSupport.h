@@ -1,0 +1,92 @@
+#pragma once
+
+#include "store/DiaryStorage.h"
+#include "store/engine/TableTestSupport.h"
+#include "tools/ToolRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace dayvell::tools::testing {
+
+using engine::testing::readBytes;
+using engine::testing::TempFolder;
+using engine::testing::writeBytes;
+
+struct ToolRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+inline engine::TableOptions quickTables()
+{
+    engine::TableOptions options;
+    options.keyCost = engine::MemoCipher::kQuickTestCost;
+    return options;
+}
+
+inline QByteArray rtfOf(const std::string& text)
+{
+    return QByteArray::fromStdString("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 " + text + "\\par}");
+}
+
+// A diary folder with entries written by the program's own storage, and the
+// tool run over it.
+class ToolTest : public ::testing::Test {
+protected:
+    std::filesystem::path diary() const { return folder.path() / "diary"; }
+
+    void writeDiary(const std::map<QDate, std::string>& entries, const std::string& diaryPassword = {})
+    {
+        std::filesystem::create_directories(diary());
+        DiaryStorage storage(QString::fromStdString(diary().string()), [] { return QDate(2020, 1, 1); },
+                             quickTables());
+        ASSERT_TRUE(storage.OpenDiaryFile()) << storage.lastError().toStdString();
+        if (!diaryPassword.empty()) {
+            storage.setPassword(QString::fromStdString(diaryPassword));
+            storage.DiaryTable().encryptAll();
+        }
+        for (const auto& [date, text] : entries) {
+            storage.SetDiaryDate(date);
+            storage.FindDateRecord();
+            storage.SaveRichText(rtfOf(text), false);
+        }
+    }
+
+    ToolRun run(std::vector<std::string> arguments, bool withDiary = true)
+    {
+        if (withDiary) {
+            arguments.push_back("--diary");
+            arguments.push_back(diary().string());
+        }
+        std::ostringstream out;
+        std::ostringstream err;
+        ToolContext context{out, err, (folder.path() / "default").string(), {}};
+        context.readPassword = [this](bool fromStandardInput) {
+            passwordAskedFromStandardInput = fromStandardInput;
+            return password;
+        };
+        context.tableOptions = quickTables();
+        context.now = [this] { return now; };
+        ToolRun result;
+        result.status = runTool(arguments, context);
+        result.out = out.str();
+        result.err = err.str();
+        return result;
+    }
+
+    TempFolder folder;
+    std::optional<std::string> password;
+    std::optional<bool> passwordAskedFromStandardInput;
+    QDateTime now{QDate(2024, 5, 6), QTime(14, 30, 15)};
+};
+
+}  // namespace dayvell::tools::testing

@@ -1,0 +1,44 @@
+#include "tools/DiaryCheck.h"
+#include "tools/DiaryLock.h"
+#include "tools/DiaryPassword.h"
+#include "tools/ToolCommand.h"
+#include "tools/ToolError.h"
+
+#include <ostream>
+
+namespace dayvell::tools {
+namespace {
+
+int runCheck(const CommandLine& line, const ToolContext& context)
+{
+    if (!line.positionals().empty())
+        throw ToolError("check takes no file names");
+    const DiaryFiles files = diaryOf(line, context);
+    const DiaryLock lock(files);
+    DiaryReader reader(files);
+    if (reader.isEncrypted() && (line.has("password-stdin") || !line.has("no-password")))
+        askDiaryPassword(context, line.has("password-stdin"),
+                         [&](const std::string& password) { return reader.usePassword(password); });
+    const CheckReport report = checkDiary(reader);
+    context.out << "Diary: " << files.folder.string() << "\n";
+    printCheckReport(report, context.out);
+    return report.problems.empty() ? kDone : kProblemsFound;
+}
+
+}  // namespace
+
+ToolCommand checkCommand()
+{
+    return {"check", "reads every file of the diary and lists what is wrong; changes nothing",
+            "Usage: dayvell-tool check [--diary FOLDER] [--password-stdin | --no-password]\n"
+            "Reads every header, record, memo and index key of the diary, and with the password opens every\n"
+            "encrypted entry too. Prints the number of entries, the first and last date, the deleted records\n"
+            "waiting for a rebuild, whether the diary is encrypted, and every problem found. Changes nothing.\n"
+            "  --password-stdin  read the password of an encrypted diary from standard input\n"
+            "  --no-password     check an encrypted diary without opening its entries\n"
+            "Exit status: 0 no problems, 1 problems found, 2 could not run.\n",
+            {{}, {"password-stdin", "no-password"}},
+            runCheck};
+}
+
+}  // namespace dayvell::tools

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace dayvell::tools {
+
+// The files of the diary kept in one folder.
+struct DiaryFiles {
+    explicit DiaryFiles(const std::filesystem::path& folder);
+
+    std::filesystem::path folder;
+    std::filesystem::path table;
+    std::filesystem::path memo;
+    std::filesystem::path index;
+    std::filesystem::path settings;  // DV.INI
+    std::filesystem::path backups;   // the default place of backup copies
+
+    // Raises ToolError when the folder holds no diary table.
+    void requireDiary() const;
+};
+
+// `--diary` when given, else $DAYVELL_HOME, else ~/Dayvell.
+std::string defaultDiaryFolder(const char* dayvellHome, const char* home);
+
+}  // namespace dayvell::tools

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "store/engine/MemoCipher.h"
+#include "tools/DiaryFiles.h"
+#include "tools/MemoScan.h"
+#include "tools/TableScan.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dayvell::tools {
+
+// A diary's entries read straight from its files, read only and without
+// trusting them: faults are collected as problems, and every entry that can
+// still be read can be had. Takes no lock; the caller holds the diary's.
+class DiaryReader {
+public:
+    explicit DiaryReader(const DiaryFiles& files);
+
+    bool isEncrypted() const { return memo_.encryption().has_value(); }
+    // Checks the password of an encrypted diary and keeps it for entryText;
+    // false when it is not the diary's. Any password opens a plain diary.
+    bool usePassword(const std::string& password);
+    bool hasKey() const { return key_.has_value(); }
+
+    // The live records with a date, in date order, one per date: the record
+    // the program shows for that date (the first one).
+    const std::vector<DiaryRecord>& entries() const { return entries_; }
+    // Every readable record, deleted ones too, in record order.
+    const std::vector<DiaryRecord>& records() const { return table_.records(); }
+    // Records marked deleted, waiting for a rebuild.
+    std::size_t deletedCount() const { return deleted_; }
+    bool tableIntact() const { return table_.headerIntact() && table_.recordsIntact(); }
+    bool memoHeaderIntact() const { return memo_.headerIntact(); }
+
+    // Faults of the table and memo headers and records, and second records
+    // for a date.
+    std::vector<DiaryProblem> structureProblems() const;
+
+    // The entry's RTF. Throws std::runtime_error saying what is wrong with
+    // it; an encrypted entry without the password raises MissingPassword.
+    std::string entryText(const DiaryRecord& entry) const;
+
+    struct MissingPassword : std::runtime_error {
+        MissingPassword() : std::runtime_error("the entry is encrypted and no password was given") {}
+    };
+
+    const DiaryFiles& files() const { return files_; }
+
+private:
+    DiaryFiles files_;
+    TableScan table_;
+    MemoScan memo_;
+    std::vector<DiaryRecord> entries_;
+    std::vector<DiaryProblem> duplicates_;
+    std::size_t deleted_ = 0;
+    std::optional<engine::MemoCipher> key_;
+};
+
+}  // namespace dayvell::tools

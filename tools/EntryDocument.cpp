@@ -1,0 +1,75 @@
+#include "tools/EntryDocument.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextImageFormat>
+#include <QUrl>
+
+#include <map>
+#include <vector>
+
+namespace dayvell::tools {
+namespace {
+
+QByteArray pngOf(const QTextDocument& document, const QString& name)
+{
+    const QImage image = document.resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
+    if (image.isNull())
+        return {};
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+struct PicturePlace {
+    int position;
+    int length;
+    QTextImageFormat format;
+};
+
+}  // namespace
+
+void renamePictures(QTextDocument& document, const std::function<QString(const QByteArray& png, int number)>& rename)
+{
+    std::vector<PicturePlace> places;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextFragment piece = fragment.fragment();
+            if (piece.isValid() && piece.charFormat().isImageFormat())
+                places.push_back({piece.position(), piece.length(), piece.charFormat().toImageFormat()});
+        }
+    }
+    std::map<QString, QString> renamed;
+    for (PicturePlace& place : places) {
+        const QString oldName = place.format.name();
+        auto known = renamed.find(oldName);
+        if (known == renamed.end()) {
+            const QByteArray png = pngOf(document, oldName);
+            known = renamed.emplace(oldName, rename(png, int(renamed.size()) + 1)).first;
+            document.addResource(QTextDocument::ImageResource, QUrl(known->second),
+                                 document.resource(QTextDocument::ImageResource, QUrl(oldName)));
+        }
+        QTextCursor cursor(&document);
+        cursor.setPosition(place.position);
+        cursor.setPosition(place.position + place.length, QTextCursor::KeepAnchor);
+        place.format.setName(known->second);
+        cursor.setCharFormat(place.format);
+    }
+}
+
+QString htmlBody(const QString& html)
+{
+    const qsizetype bodyTag = html.indexOf(QLatin1String("<body"));
+    const qsizetype start = bodyTag < 0 ? -1 : html.indexOf(QLatin1Char('>'), bodyTag);
+    const qsizetype end = html.lastIndexOf(QLatin1String("</body>"));
+    if (start < 0 || end < start)
+        return html;
+    return html.mid(start + 1, end - start - 1);
+}
+
+}  // namespace dayvell::tools

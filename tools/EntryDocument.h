@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+class QTextDocument;
+
+namespace dayvell::tools {
+
+// Renames every picture of the document: `rename` gets the picture's PNG
+// bytes and its number (from 1) and returns the picture's new name, which the
+// Markdown or HTML of the document then refers to.
+void renamePictures(QTextDocument& document, const std::function<QString(const QByteArray& png, int number)>& rename);
+
+// The document's HTML body: what lies between <body ...> and </body>.
+QString htmlBody(const QString& html);
+
+}  // namespace dayvell::tools

@@ -1,0 +1,118 @@
+#include "tools/DateRange.h"
+#include "tools/DiaryLock.h"
+#include "tools/DiaryPassword.h"
+#include "tools/DiaryReader.h"
+#include "tools/ExportFormat.h"
+#include "tools/StagedOutput.h"
+#include "tools/ToolCommand.h"
+#include "tools/ToolError.h"
+
+#include <ostream>
+
+namespace dayvell::tools {
+namespace {
+
+QDate dateOf(const DiaryRecord& entry)
+{
+    return QDate::fromString(QString::fromStdString(isoDateOfKey(entry.dateKey)), Qt::ISODate);
+}
+
+int runExport(const CommandLine& line, const ToolContext& context)
+{
+    const std::optional<std::string> to = line.value("to");
+    if (!to)
+        throw ToolError("say where to write with --to OUT");
+    if (!line.positionals().empty())
+        throw ToolError("unexpected argument \"" + line.positionals().front() + "\"");
+    const std::string formatName = line.value("format", "txt");
+    if (formatName == "pdf")
+        throw ToolError("PDF export is not available yet: it lays entries out as the merged print job does, "
+                        "which this version does not have");
+    std::unique_ptr<ExportFormat> format = makeExportFormat(formatName);
+    if (!format)
+        throw ToolError("unknown format \"" + formatName + "\"; use txt, md, html or rtf");
+    DateRange range;
+    if (const auto from = line.value("from"))
+        range.from = parseDateOption("from", *from);
+    if (const auto until = line.value("until"))
+        range.until = parseDateOption("until", *until);
+    if (range.from && range.until && *range.from > *range.until)
+        throw ToolError("--from is later than --until");
+
+    const DiaryFiles files = diaryOf(line, context);
+    const DiaryLock lock(files);
+    DiaryReader reader(files);
+    if (reader.isEncrypted())
+        askDiaryPassword(context, line.has("password-stdin"),
+                         [&](const std::string& password) { return reader.usePassword(password); });
+
+    const bool oneFile = line.has("one-file");
+    const std::filesystem::path out(*to);
+    const std::filesystem::path folder = oneFile ? (out.has_parent_path() ? out.parent_path() : ".") : out;
+    const std::string oneFileName = out.filename().string();
+    if (oneFile && oneFileName.empty())
+        throw ToolError("--one-file needs a file name in --to");
+    StagedOutput output(folder, line.has("force"));
+    const ExportFormat::PictureSink pictures = [&](const QString& name, const QByteArray& bytes) {
+        output.writeFile(name.toStdString(), std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    };
+    auto put = [&](const std::string& name, const QByteArray& bytes) {
+        output.append(name, std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    };
+
+    std::size_t exported = 0;
+    std::size_t failed = 0;
+    if (oneFile)
+        put(oneFileName, format->oneFileStart());
+    for (const DiaryRecord& entry : reader.entries()) {
+        const QDate date = dateOf(entry);
+        if (!range.contains(date))
+            continue;
+        QByteArray rtf;
+        try {
+            rtf = QByteArray::fromStdString(reader.entryText(entry));
+        } catch (const std::exception& error) {
+            context.err << date.toString(Qt::ISODate).toStdString() << ": not exported: " << error.what() << "\n";
+            ++failed;
+            continue;
+        }
+        const QString baseName = date.toString(Qt::ISODate);
+        if (oneFile) {
+            put(oneFileName, format->oneFileEntry(date, rtf, pictures));
+        } else {
+            const QByteArray bytes = format->entryFile(rtf, baseName, pictures);
+            output.writeFile((baseName + QLatin1Char('.') + format->extension()).toStdString(),
+                             std::string_view(bytes.constData(), std::size_t(bytes.size())));
+        }
+        ++exported;
+    }
+    if (oneFile)
+        put(oneFileName, format->oneFileEnd());
+    output.commit();
+    context.out << "Exported " << exported << (exported == 1 ? " entry" : " entries") << " to " << out.string()
+                << "\n";
+    if (failed > 0)
+        context.out << failed << (failed == 1 ? " entry" : " entries") << " could not be read and were left out\n";
+    return failed == 0 ? kDone : kProblemsFound;
+}
+
+}  // namespace
+
+ToolCommand exportCommand()
+{
+    return {"export", "writes the entries out as text, Markdown, HTML or RTF files",
+            "Usage: dayvell-tool export --to OUT [--format txt|md|html|rtf|pdf] [--from YYYY-MM-DD]\n"
+            "                           [--until YYYY-MM-DD] [--one-file] [--force] [--diary FOLDER]\n"
+            "                           [--password-stdin]\n"
+            "Writes one file per entry into the folder OUT, named YYYY-MM-DD.txt (.md, .html, .rtf), or with\n"
+            "--one-file the single file OUT holding the entries in date order, each under its long date.\n"
+            "txt is the entry's plain text; md and html keep its formatting as far as they can (pictures are\n"
+            "files beside the Markdown and embedded in the HTML); rtf is the entry as stored.\n"
+            "Files appear only once all are complete. An existing file is not overwritten without --force.\n"
+            "  --password-stdin  read the password of an encrypted diary from standard input\n"
+            "Exit status: 0 done, 1 some entries could not be read, 2 could not run.\n",
+            {{"to", "format", "from", "until"}, {"one-file", "force", "password-stdin"}},
+            runExport};
+}
+
+}  // namespace dayvell::tools

@@ -1,0 +1,152 @@
+#include "tools/ExportFormat.h"
+
+#include "print/DocumentAppender.h"
+#include "print/rtf/RtfPlainText.h"
+#include "print/rtf/RtfReader.h"
+#include "print/rtf/RtfWriter.h"
+#include "tools/EntryDocument.h"
+
+#include <QLocale>
+#include <QTextCharFormat>
+#include <QTextDocument>
+
+namespace dayvell::tools {
+namespace {
+
+QString pictureName(const QString& baseName, int number)
+{
+    return baseName + QLatin1Char('-') + QString::number(number) + QLatin1String(".png");
+}
+
+class TextFormat final : public ExportFormat {
+public:
+    QString extension() const override { return QStringLiteral("txt"); }
+    QByteArray entryFile(const QByteArray& rtf, const QString&, const PictureSink&) const override
+    {
+        return text(rtf);
+    }
+    QByteArray oneFileEntry(const QDate& date, const QByteArray& rtf, const PictureSink&) override
+    {
+        return longDate(date).toUtf8() + "\n\n" + text(rtf) + "\n";
+    }
+
+private:
+    static QByteArray text(const QByteArray& rtf)
+    {
+        QByteArray bytes = rtf::rtfToPlainText(rtf).toUtf8();
+        if (!bytes.endsWith('\n'))
+            bytes += '\n';
+        return bytes;
+    }
+};
+
+class MarkdownFormat final : public ExportFormat {
+public:
+    QString extension() const override { return QStringLiteral("md"); }
+    QByteArray entryFile(const QByteArray& rtf, const QString& baseName, const PictureSink& pictures) const override
+    {
+        return markdown(rtf, baseName, pictures);
+    }
+    QByteArray oneFileEntry(const QDate& date, const QByteArray& rtf, const PictureSink& pictures) override
+    {
+        return "# " + longDate(date).toUtf8() + "\n\n" +
+               markdown(rtf, date.toString(Qt::ISODate), pictures) + "\n";
+    }
+
+private:
+    static QByteArray markdown(const QByteArray& rtf, const QString& baseName, const PictureSink& pictures)
+    {
+        QTextDocument document;
+        rtf::readRtf(rtf, document);
+        renamePictures(document, [&](const QByteArray& png, int number) {
+            const QString name = pictureName(baseName, number);
+            pictures(name, png);
+            return name;
+        });
+        return document.toMarkdown().toUtf8();
+    }
+};
+
+class HtmlFormat final : public ExportFormat {
+public:
+    QString extension() const override { return QStringLiteral("html"); }
+    QByteArray entryFile(const QByteArray& rtf, const QString& baseName, const PictureSink&) const override
+    {
+        return page(baseName, body(rtf)).toUtf8();
+    }
+    QByteArray oneFileStart() override
+    {
+        return (QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Diary</title></head>\n<body>\n"))
+            .toUtf8();
+    }
+    QByteArray oneFileEntry(const QDate& date, const QByteArray& rtf, const PictureSink&) override
+    {
+        return (QStringLiteral("<section>\n<h1>") + longDate(date).toHtmlEscaped() + QStringLiteral("</h1>\n") +
+                body(rtf) + QStringLiteral("\n</section>\n"))
+            .toUtf8();
+    }
+    QByteArray oneFileEnd() override { return "</body></html>\n"; }
+
+private:
+    static QString page(const QString& title, const QString& content)
+    {
+        return QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>") + title.toHtmlEscaped() +
+               QStringLiteral("</title></head>\n<body>\n") + content + QStringLiteral("\n</body></html>\n");
+    }
+    // Pictures are embedded as data addresses, so that the page stands alone.
+    static QString body(const QByteArray& rtf)
+    {
+        QTextDocument document;
+        rtf::readRtf(rtf, document);
+        renamePictures(document, [](const QByteArray& png, int) {
+            return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+        });
+        return htmlBody(document.toHtml());
+    }
+};
+
+class RtfFormat final : public ExportFormat {
+public:
+    QString extension() const override { return QStringLiteral("rtf"); }
+    QByteArray entryFile(const QByteArray& rtf, const QString&, const PictureSink&) const override { return rtf; }
+    // One document: the merged entries are held until the end.
+    QByteArray oneFileEntry(const QDate& date, const QByteArray& rtf, const PictureSink&) override
+    {
+        QTextCharFormat heading;
+        heading.setFontWeight(QFont::Bold);
+        heading.setFontPointSize(14);
+        editor::DocumentAppender appender(merged_);
+        appender.appendParagraph(longDate(date), heading);
+        QTextDocument entry;
+        rtf::readRtf(rtf, entry);
+        appender.appendDocument(entry);
+        appender.appendParagraph(QString(), QTextCharFormat());
+        return {};
+    }
+    QByteArray oneFileEnd() override { return rtf::writeRtf(merged_); }
+
+private:
+    QTextDocument merged_;
+};
+
+}  // namespace
+
+std::unique_ptr<ExportFormat> makeExportFormat(const std::string& name)
+{
+    if (name == "txt")
+        return std::make_unique<TextFormat>();
+    if (name == "md")
+        return std::make_unique<MarkdownFormat>();
+    if (name == "html")
+        return std::make_unique<HtmlFormat>();
+    if (name == "rtf")
+        return std::make_unique<RtfFormat>();
+    return nullptr;
+}
+
+QString longDate(const QDate& date)
+{
+    return QLocale::system().toString(date, QLocale::LongFormat);
+}
+
+}  // namespace dayvell::tools

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dayvell::tools {
+
+// Files written into a hidden folder beside their final place and moved there
+// only once all of them are complete and on disk, so that a crash leaves no
+// half-written file under a final name. Files are 0600. Without `overwrite`,
+// commit refuses (before moving anything) when a final name is taken.
+class StagedOutput {
+public:
+    StagedOutput(const std::filesystem::path& targetFolder, bool overwrite);
+    ~StagedOutput();
+    StagedOutput(const StagedOutput&) = delete;
+    StagedOutput& operator=(const StagedOutput&) = delete;
+
+    void writeFile(const std::string& name, std::string_view bytes);
+    // Adds to the end of a file written piece by piece.
+    void append(const std::string& name, std::string_view bytes);
+
+    // Raises ToolError when a final name is taken (without overwrite) or a
+    // move fails.
+    void commit();
+    const std::vector<std::string>& names() const { return names_; }
+
+private:
+    void closeOpenFile();
+
+    std::filesystem::path target_;
+    std::filesystem::path staging_;
+    bool overwrite_;
+    bool committed_ = false;
+    std::vector<std::string> names_;
+    std::string openName_;
+    int openFd_ = -1;
+};
+
+}  // namespace dayvell::tools

@@ -1,0 +1,105 @@
+#include "tools/TableScan.h"
+
+#include "store/engine/EngineError.h"
+#include "store/engine/MemoReference.h"
+#include "store/engine/TableHeader.h"
+
+#include <QDate>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iterator>
+
+namespace dayvell::tools {
+namespace {
+
+// DATE C 8 then ENTRY M 10, after the deletion mark.
+constexpr std::size_t kDateOffset = 1;
+constexpr std::size_t kDateWidth = 8;
+constexpr std::size_t kEntryOffset = 9;
+constexpr std::size_t kEntryWidth = 10;
+constexpr std::size_t kRecordLength = 1 + kDateWidth + kEntryWidth;
+constexpr std::size_t kDiaryHeaderLength =
+    engine::TableHeader::kFixedSize + 2 * engine::TableHeader::kDescriptorSize + 1;
+
+bool sameName(const std::string& a, const char* b)
+{
+    const std::string other(b);
+    return a.size() == other.size() &&
+           std::equal(a.begin(), a.end(), other.begin(), [](char x, char y) { return std::toupper(x) == y; });
+}
+
+bool isDiaryLayout(const engine::TableHeader& header)
+{
+    return header.fields.size() == 2 && sameName(header.fields[0].name, "DATE") && header.fields[0].type == 'C' &&
+           header.fields[0].width == kDateWidth && sameName(header.fields[1].name, "ENTRY") &&
+           header.fields[1].type == 'M' && header.fields[1].width == kEntryWidth;
+}
+
+}  // namespace
+
+std::string isoDateOfKey(const std::string& key)
+{
+    if (key.size() != 8 || !std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return {};
+    const QDate date(std::stoi(key.substr(0, 4)), std::stoi(key.substr(4, 2)), std::stoi(key.substr(6, 2)));
+    return date.isValid() ? key.substr(0, 4) + "-" + key.substr(4, 2) + "-" + key.substr(6, 2) : std::string();
+}
+
+TableScan::TableScan(const std::filesystem::path& file) : name_(file.filename().string())
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        problems_.push_back({name_, {}, "cannot be read"});
+        recordsIntact_ = false;
+        return;
+    }
+    const std::string bytes(std::istreambuf_iterator<char>(in), {});
+    try {
+        const engine::TableHeader header = engine::TableHeader::decode(file, bytes, bytes.size());
+        if (!isDiaryLayout(header)) {
+            problems_.push_back({name_, {}, "is not a diary table: its fields are not DATE C 8 and ENTRY M 10"});
+            recordsIntact_ = false;
+            return;
+        }
+        headerIntact_ = true;
+        readRecords(bytes, header.headerLength, header.recordCount);
+        return;
+    } catch (const engine::EngineError& error) {
+        problems_.push_back({name_, {}, error.what()});
+        recordsIntact_ = false;
+    }
+    // The header cannot be trusted: read whole records of the diary's layout
+    // from where this program always starts them.
+    if (bytes.size() > kDiaryHeaderLength)
+        readRecords(bytes, kDiaryHeaderLength, static_cast<std::uint32_t>((bytes.size() - kDiaryHeaderLength) / kRecordLength));
+}
+
+void TableScan::readRecords(const std::string& bytes, std::size_t headerLength, std::uint32_t count)
+{
+    for (std::uint32_t recno = 1; recno <= count; ++recno) {
+        const std::size_t at = headerLength + std::size_t(recno - 1) * kRecordLength;
+        const std::string_view record(bytes.data() + at, kRecordLength);
+        DiaryRecord read;
+        read.recno = recno;
+        read.deleted = record[0] == engine::TableHeader::kDeletedMark;
+        read.rawDate = std::string(record.substr(kDateOffset, kDateWidth));
+        read.dateKey = read.rawDate.substr(0, read.rawDate.find_last_not_of(' ') + 1);
+        read.memoBlock = engine::parseMemoReference(record.substr(kEntryOffset, kEntryWidth));
+        const bool markOk = record[0] == engine::TableHeader::kLiveMark || read.deleted;
+        const bool dateOk = !isoDateOfKey(read.dateKey).empty() || (read.deleted && read.dateKey.empty());
+        if (!markOk || !dateOk || !read.memoBlock) {
+            recordsIntact_ = false;
+            problems_.push_back({name_, isoDateOfKey(read.dateKey),
+                                 "record " + std::to_string(recno) + " is damaged: " +
+                                     (!markOk ? "its deletion mark is garbage"
+                                              : !dateOk ? "its date key is not a date"
+                                                        : "its memo reference is not a block number")});
+            continue;
+        }
+        records_.push_back(read);
+    }
+}
+
+}  // namespace dayvell::tools

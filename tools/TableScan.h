@@ -1,0 +1,50 @@
+#pragma once
+
+#include "tools/DiaryProblem.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dayvell::tools {
+
+// One record of the diary table as it stands in the file.
+struct DiaryRecord {
+    std::uint32_t recno = 0;
+    bool deleted = false;
+    std::string dateKey;  // the DATE field without trailing blanks
+    std::string rawDate;  // the 8 bytes of the field, as the index keys them
+    // The ENTRY field's memo block, 0 for none; nothing when the field holds
+    // something other than a block number.
+    std::optional<std::uint32_t> memoBlock;
+};
+
+// The diary table read without trusting it: a damaged header is reported and
+// the records are read with the diary's own layout, as far as the file goes;
+// records that are not diary records are reported and left out.
+class TableScan {
+public:
+    explicit TableScan(const std::filesystem::path& file);
+
+    bool headerIntact() const { return headerIntact_; }
+    // Whether the header's record count matches the file's length and every record was readable.
+    bool recordsIntact() const { return recordsIntact_; }
+    const std::vector<DiaryRecord>& records() const { return records_; }
+    const std::vector<DiaryProblem>& problems() const { return problems_; }
+
+private:
+    void readRecords(const std::string& bytes, std::size_t headerLength, std::uint32_t count);
+
+    std::string name_;
+    bool headerIntact_ = false;
+    bool recordsIntact_ = true;
+    std::vector<DiaryRecord> records_;
+    std::vector<DiaryProblem> problems_;
+};
+
+// "yyyy-mm-dd" of a valid date key, empty otherwise.
+std::string isoDateOfKey(const std::string& key);
+
+}  // namespace dayvell::tools

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "store/engine/Table.h"
+
+#include <QDateTime>
+
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+namespace dayvell::tools {
+
+// What a command needs from the process that runs it; tests pass their own.
+struct ToolContext {
+    std::ostream& out;
+    std::ostream& err;
+    // The diary folder when --diary is not given.
+    std::string defaultDiaryFolder;
+    // Reads the password of an encrypted diary: from standard input when
+    // `fromStandardInput`, else from the terminal without echo. Nothing when
+    // there is no way to ask.
+    std::function<std::optional<std::string>(bool fromStandardInput)> readPassword;
+    // Settings of tables the commands open or create.
+    engine::TableOptions tableOptions = {};
+    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+};
+
+}  // namespace dayvell::tools

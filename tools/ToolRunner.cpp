@@ -1,0 +1,70 @@
+#include "tools/ToolRunner.h"
+
+#include "tools/ToolCommand.h"
+#include "tools/ToolError.h"
+
+#include <algorithm>
+#include <exception>
+#include <iomanip>
+#include <ostream>
+
+namespace dayvell::tools {
+namespace {
+
+std::vector<ToolCommand> allCommands()
+{
+    return {checkCommand(), exportCommand()};
+}
+
+void printToolHelp(const std::vector<ToolCommand>& commands, std::ostream& out)
+{
+    out << "Usage: dayvell-tool COMMAND [--diary FOLDER] [OPTIONS]\n"
+           "Checks, mends, exports, imports and backs up a Dayvell diary.\n\n"
+           "Commands:\n";
+    for (const ToolCommand& command : commands)
+        out << "  " << std::left << std::setw(9) << command.name << command.summary << "\n";
+    out << "\nThe diary folder is --diary FOLDER, else $DAYVELL_HOME, else ~/Dayvell.\n"
+           "\"dayvell-tool COMMAND --help\" describes a command.\n"
+           "Exit status: 0 done, 1 problems found or some entries not handled, 2 could not run.\n";
+}
+
+}  // namespace
+
+DiaryFiles diaryOf(const CommandLine& line, const ToolContext& context)
+{
+    return DiaryFiles(line.value("diary", context.defaultDiaryFolder));
+}
+
+int runTool(const std::vector<std::string>& arguments, const ToolContext& context)
+{
+    const std::vector<ToolCommand> commands = allCommands();
+    if (arguments.empty() || arguments[0] == "--help" || arguments[0] == "-h" || arguments[0] == "help") {
+        printToolHelp(commands, arguments.empty() ? context.err : context.out);
+        return arguments.empty() ? kCouldNotRun : kDone;
+    }
+    const auto command = std::find_if(commands.begin(), commands.end(),
+                                      [&](const ToolCommand& candidate) { return candidate.name == arguments[0]; });
+    if (command == commands.end()) {
+        context.err << "dayvell-tool: unknown command \"" << arguments[0] << "\"; see dayvell-tool --help\n";
+        return kCouldNotRun;
+    }
+    const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
+    if (std::find(rest.begin(), rest.end(), "--help") != rest.end()) {
+        context.out << command->usage;
+        return kDone;
+    }
+    try {
+        OptionSet options = command->options;
+        options.valued.insert("diary");
+        const CommandLine line(rest, options);
+        return command->run(line, context);
+    } catch (const ToolError& error) {
+        context.err << "dayvell-tool " << command->name << ": " << error.what() << "\n";
+        return kCouldNotRun;
+    } catch (const std::exception& error) {
+        context.err << "dayvell-tool " << command->name << ": " << error.what() << "\n";
+        return kCouldNotRun;
+    }
+}
+
+}  // namespace dayvell::tools

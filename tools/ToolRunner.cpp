@@ -13,7 +13,7 @@ namespace {
 
 std::vector<ToolCommand> allCommands()
 {
-    return {checkCommand(), exportCommand()};
+    return {checkCommand(), exportCommand(), importCommand()};
 }
 
 void printToolHelp(const std::vector<ToolCommand>& commands, std::ostream& out)

@@ -1,0 +1,57 @@
+#include "tools/EntryConversion.h"
+
+#include "print/DocumentAppender.h"
+#include "print/rtf/RtfPlainText.h"
+#include "print/rtf/RtfReader.h"
+#include "print/rtf/RtfWriter.h"
+
+#include <QTextCharFormat>
+#include <QTextDocument>
+#include <QUrl>
+
+namespace dayvell::tools {
+
+QByteArray documentToRtf(const QTextDocument& document)
+{
+    return rtf::writeRtf(document);
+}
+
+QByteArray plainTextToRtf(const QString& text)
+{
+    // A text file's final line break ends its last line; it opens no paragraph.
+    QString lines = text;
+    lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    while (lines.endsWith(QLatin1Char('\n')))
+        lines.chop(1);
+    QTextDocument document;
+    document.setPlainText(lines);
+    return documentToRtf(document);
+}
+
+QByteArray markdownToRtf(const QString& markdown, const QString& pictureFolder)
+{
+    QTextDocument document;
+    if (!pictureFolder.isEmpty())
+        document.setBaseUrl(QUrl::fromLocalFile(pictureFolder + QLatin1Char('/')));
+    document.setMarkdown(markdown);
+    return documentToRtf(document);
+}
+
+QByteArray appendEntry(const QByteArray& storedRtf, const QByteArray& addedRtf)
+{
+    QTextDocument stored;
+    rtf::readRtf(storedRtf, stored);
+    QTextDocument added;
+    rtf::readRtf(addedRtf, added);
+    editor::DocumentAppender appender(stored);
+    appender.appendParagraph(QString(), QTextCharFormat());
+    appender.appendDocument(added);
+    return documentToRtf(stored);
+}
+
+bool isEmptyEntry(const QByteArray& rtf)
+{
+    return rtf::rtfToPlainText(rtf).trimmed().isEmpty() && !rtf.contains("\\pict");
+}
+
+}  // namespace dayvell::tools

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class QTextDocument;
+
+namespace dayvell::tools {
+
+// Entries stored by the diary are RTF documents; these make them.
+QByteArray plainTextToRtf(const QString& text);
+// Pictures the Markdown names are read from files relative to `pictureFolder`.
+QByteArray markdownToRtf(const QString& markdown, const QString& pictureFolder = {});
+QByteArray documentToRtf(const QTextDocument& document);
+// The stored entry with the new one's paragraphs below it.
+QByteArray appendEntry(const QByteArray& storedRtf, const QByteArray& addedRtf);
+// Whether the RTF holds no text at all (nothing worth storing).
+bool isEmptyEntry(const QByteArray& rtf);
+
+}  // namespace dayvell::tools

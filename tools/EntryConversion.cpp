@@ -5,6 +5,7 @@
 #include "print/rtf/RtfReader.h"
 #include "print/rtf/RtfWriter.h"
 
+#include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextDocument>
 #include <QUrl>
@@ -44,7 +45,9 @@ QByteArray appendEntry(const QByteArray& storedRtf, const QByteArray& addedRtf)
     QTextDocument added;
     rtf::readRtf(addedRtf, added);
     editor::DocumentAppender appender(stored);
-    appender.appendParagraph(QString(), QTextCharFormat());
+    // One empty line between the old text and the new.
+    if (!stored.lastBlock().text().isEmpty())
+        appender.appendParagraph(QString(), QTextCharFormat());
     appender.appendDocument(added);
     return documentToRtf(stored);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "print/rtf/RtfPlainText.h"
 #include "store/DiaryStorage.h"
 #include "store/engine/TableTestSupport.h"
 #include "tools/ToolRunner.h"
@@ -81,6 +82,31 @@ protected:
         result.out = out.str();
         result.err = err.str();
         return result;
+    }
+
+    // The RTF of every entry, by date, read with the program's own storage.
+    std::map<QDate, QByteArray> storedEntries(const std::string& diaryPassword = {})
+    {
+        DiaryStorage storage(QString::fromStdString(diary().string()), [] { return QDate(2020, 1, 1); },
+                             quickTables());
+        EXPECT_TRUE(storage.OpenDiaryFile()) << storage.lastError().toStdString();
+        storage.setPassword(QString::fromStdString(diaryPassword));
+        std::map<QDate, QByteArray> entries;
+        auto& table = storage.DiaryTable();
+        for (table.first(); !table.atEnd(); table.next()) {
+            const QDate date = storage.STOD(QString::fromStdString(table.fieldText("DATE")));
+            entries[date] = QByteArray::fromStdString(table.memoText("ENTRY"));
+        }
+        return entries;
+    }
+
+    // The plain text of every entry, by date.
+    std::map<QDate, std::string> storedTexts(const std::string& diaryPassword = {})
+    {
+        std::map<QDate, std::string> texts;
+        for (const auto& [date, rtf] : storedEntries(diaryPassword))
+            texts[date] = rtf::rtfToPlainText(rtf).trimmed().toStdString();
+        return texts;
     }
 
     TempFolder folder;

@@ -1,0 +1,158 @@
+#include "tools/ExportFormat.h"
+#include "tools/ToolTestSupport.h"
+
+#include <gmock/gmock.h>
+
+#include <QFile>
+
+using namespace dayvell::tools::testing;
+using dayvell::tools::longDate;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+namespace {
+
+std::vector<std::string> namesIn(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+QByteArray fixture(const char* name)
+{
+    QFile file(QStringLiteral(DAYVELL_TEST_DATA "/rtf/") + QLatin1String(name));
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+class ExportTest : public ToolTest {
+protected:
+    void SetUp() override
+    {
+        writeDiary({{QDate(2001, 3, 5), "{\\b bold} and {\\i italic}"}, {QDate(2001, 3, 6), "second"},
+                    {QDate(2001, 4, 1), "April"}});
+    }
+    std::filesystem::path out() const { return folder.path() / "out"; }
+};
+
+struct FormatCase {
+    const char* format;
+    const char* fileName;
+    const char* contains;
+};
+
+}  // namespace
+
+TEST_F(ExportTest, WritesOneFilePerEntryInEachFormat)
+{
+    const FormatCase cases[] = {
+        {"txt", "2001-03-05.txt", "bold and italic"},
+        {"md", "2001-03-05.md", "**bold** and *italic*"},
+        {"html", "2001-03-05.html", "font-weight:700;\">bold</span>"},
+        {"rtf", "2001-03-05.rtf", "{\\b bold} and {\\i italic}"},
+    };
+    for (const FormatCase& c : cases) {
+        SCOPED_TRACE(c.format);
+        std::filesystem::remove_all(out());
+        const ToolRun result = run({"export", "--to", out().string(), "--format", c.format});
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_THAT(result.out, HasSubstr("Exported 3 entries"));
+        EXPECT_EQ(namesIn(out()).size(), 3u);
+        EXPECT_THAT(readBytes(out() / c.fileName), HasSubstr(c.contains));
+        EXPECT_EQ(std::filesystem::status(out() / c.fileName).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    }
+}
+
+TEST_F(ExportTest, KeepsToTheDateRange)
+{
+    const ToolRun result = run({"export", "--to", out().string(), "--from", "2001-03-06", "--until", "2001-03-31"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(namesIn(out()), std::vector<std::string>{"2001-03-06.txt"});
+}
+
+TEST_F(ExportTest, OneFileHoldsTheEntriesInDateOrderUnderTheirLongDates)
+{
+    const ToolRun result = run({"export", "--to", (folder.path() / "all.txt").string(), "--one-file"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string text = readBytes(folder.path() / "all.txt");
+    const auto march5 = text.find(longDate(QDate(2001, 3, 5)).toStdString());
+    const auto second = text.find("second");
+    const auto april = text.find(longDate(QDate(2001, 4, 1)).toStdString());
+    ASSERT_NE(march5, std::string::npos);
+    EXPECT_LT(march5, second);
+    EXPECT_LT(second, april);
+}
+
+TEST_F(ExportTest, RefusesToOverwriteWithoutForceAndWritesNothing)
+{
+    std::filesystem::create_directories(out());
+    writeBytes(out() / "2001-03-06.txt", "mine");
+    ToolRun result = run({"export", "--to", out().string()});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_THAT(result.err, HasSubstr("2001-03-06.txt exists"));
+    EXPECT_EQ(namesIn(out()), std::vector<std::string>{"2001-03-06.txt"});
+    EXPECT_EQ(readBytes(out() / "2001-03-06.txt"), "mine");
+
+    result = run({"export", "--to", out().string(), "--force"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(readBytes(out() / "2001-03-06.txt"), "second\n");
+}
+
+TEST_F(ExportTest, PicturesGoBesideMarkdownAndInsideHtml)
+{
+    std::filesystem::remove_all(diary());
+    writeDiary({});
+    {
+        dayvell::DiaryStorage storage(QString::fromStdString(diary().string()), [] { return QDate(2020, 1, 1); });
+        ASSERT_TRUE(storage.OpenDiaryFile());
+        storage.SetDiaryDate(QDate(2002, 2, 2));
+        storage.FindDateRecord();
+        storage.SaveRichText(fixture("picture.rtf"), false);
+    }
+    ASSERT_EQ(run({"export", "--to", out().string(), "--format", "md"}).status, 0);
+    EXPECT_THAT(readBytes(out() / "2002-02-02.md"), HasSubstr("2002-02-02-1.png"));
+    EXPECT_THAT(readBytes(out() / "2002-02-02-1.png"), HasSubstr("PNG"));
+
+    ASSERT_EQ(run({"export", "--to", (folder.path() / "html").string(), "--format", "html"}).status, 0);
+    EXPECT_THAT(readBytes(folder.path() / "html" / "2002-02-02.html"), HasSubstr("src=\"data:image/png;base64,"));
+}
+
+TEST_F(ExportTest, EncryptedDiaryNeedsItsPassword)
+{
+    std::filesystem::remove_all(diary());
+    writeDiary({{QDate(2001, 3, 5), "secret words"}}, "pass");
+
+    password = "wrong";
+    ToolRun result = run({"export", "--to", out().string(), "--password-stdin"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_THAT(result.err, HasSubstr("Wrong password"));
+    EXPECT_FALSE(std::filesystem::exists(out() / "2001-03-05.txt"));
+    EXPECT_EQ(passwordAskedFromStandardInput, true);
+
+    password = "pass";
+    result = run({"export", "--to", out().string()});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(passwordAskedFromStandardInput, false);
+    EXPECT_EQ(readBytes(out() / "2001-03-05.txt"), "secret words\n");
+}
+
+TEST_F(ExportTest, BadArgumentsCannotRun)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"export"},
+        {"export", "--to", out().string(), "--format", "doc"},
+        {"export", "--to", out().string(), "--from", "2001-02-30"},
+        {"export", "--to", out().string(), "--from", "2001-03-02", "--until", "2001-03-01"},
+        {"export", "--to", out().string(), "--colour"},
+    };
+    for (const auto& arguments : cases) {
+        const ToolRun result = run(arguments);
+        EXPECT_EQ(result.status, 2) << arguments.back();
+        EXPECT_FALSE(result.err.empty());
+    }
+    EXPECT_FALSE(std::filesystem::exists(out()));
+}

@@ -1,0 +1,213 @@
+#include "tools/AlmanahSource.h"
+#include "tools/ToolTestSupport.h"
+
+#include <gmock/gmock.h>
+
+#include <sqlite3.h>
+
+using namespace dayvell::tools::testing;
+using dayvell::engine::testing::folderImage;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::Pair;
+
+namespace {
+
+class ImportTest : public ToolTest {
+protected:
+    std::filesystem::path source() const { return folder.path() / "source"; }
+    void sourceFile(const std::string& name, const std::string& bytes)
+    {
+        std::filesystem::create_directories(source());
+        writeBytes(source() / name, bytes);
+    }
+};
+
+}  // namespace
+
+TEST_F(ImportTest, DatedFilesOfEachKindBecomeEntries)
+{
+    writeDiary({});
+    sourceFile("2001-03-05.txt", "plain words\nsecond line\n");
+    sourceFile("2001-03-06.md", "# Title\n\nsome **strong** text\n");
+    sourceFile("2001-03-07.rtf", std::string(rtfOf("{\\i slanted}")));
+    sourceFile("notes.txt", "not a date: left alone");
+    const ToolRun result = run({"import", source().string()});
+    ASSERT_EQ(result.status, 0) << result.err << result.out;
+    EXPECT_THAT(result.out, HasSubstr("Imported 3 new entries"));
+    const auto texts = storedTexts();
+    EXPECT_THAT(texts, ElementsAre(Pair(QDate(2001, 3, 5), "plain words\nsecond line"),
+                                   Pair(QDate(2001, 3, 6), "Title\nsome strong text"),
+                                   Pair(QDate(2001, 3, 7), "slanted")));
+    const auto stored = storedEntries();
+    EXPECT_THAT(stored.at(QDate(2001, 3, 6)).toStdString(), HasSubstr("\\b"));
+    EXPECT_EQ(stored.at(QDate(2001, 3, 7)), rtfOf("{\\i slanted}"));
+}
+
+TEST_F(ImportTest, AnExistingDateFollowsTheConflictRule)
+{
+    struct Case {
+        std::vector<std::string> options;
+        int status;
+        std::string text;
+    };
+    const Case cases[] = {
+        {{}, 1, "old"},
+        {{"--on-conflict", "skip"}, 1, "old"},
+        {{"--on-conflict", "append"}, 0, "old\n\nnew"},
+        {{"--on-conflict", "replace"}, 0, "new"},
+    };
+    sourceFile("2001-03-05.txt", "new");
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(diary());
+        writeDiary({{QDate(2001, 3, 5), "old"}});
+        std::vector<std::string> arguments{"import", (source() / "2001-03-05.txt").string()};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const ToolRun result = run(arguments);
+        EXPECT_EQ(result.status, c.status) << result.err;
+        EXPECT_EQ(storedTexts().at(QDate(2001, 3, 5)), c.text);
+        if (c.status == 1) {
+            EXPECT_THAT(result.out, HasSubstr("2001-03-05: skipped, the diary has an entry for this date"));
+        }
+    }
+}
+
+TEST_F(ImportTest, AFailurePartWayLeavesTheDiaryAsItWas)
+{
+    writeDiary({{QDate(2001, 3, 5), "old"}});
+    sourceFile("2001-03-06.txt", "fine");
+    sourceFile("2001-03-07.rtf", "this is not RTF");
+    const auto before = folderImage(diary());
+    const ToolRun result = run({"import", source().string()});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_THAT(result.err, HasSubstr("2001-03-07.rtf: is not an RTF document"));
+    EXPECT_EQ(folderImage(diary()), before);
+}
+
+TEST_F(ImportTest, AnEncryptedDiaryStoresTheNewEntriesEncrypted)
+{
+    writeDiary({{QDate(2001, 3, 5), "old"}}, "pass");
+    sourceFile("2001-03-06.txt", "unmistakable phrase");
+    password = "nope";
+    const auto before = folderImage(diary());
+    ToolRun result = run({"import", source().string()});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(folderImage(diary()), before);
+
+    password = "pass";
+    result = run({"import", source().string()});
+    ASSERT_EQ(result.status, 0) << result.err;
+    for (const auto& [name, bytes] : folderImage(diary()))
+        EXPECT_THAT(bytes, Not(HasSubstr("unmistakable"))) << name;
+    EXPECT_EQ(storedTexts("pass").at(QDate(2001, 3, 6)), "unmistakable phrase");
+}
+
+TEST_F(ImportTest, AFolderWithoutADiaryGetsOne)
+{
+    std::filesystem::create_directories(diary());
+    sourceFile("2001-03-05.txt", "first");
+    ASSERT_EQ(run({"import", source().string()}).status, 0);
+    EXPECT_THAT(storedTexts(), ElementsAre(Pair(QDate(2001, 3, 5), "first")));
+}
+
+TEST_F(ImportTest, ExportedEntriesComeBackTheSame)
+{
+    writeDiary({{QDate(2001, 3, 5), "{\\b bold} words"}, {QDate(2001, 3, 6), "second\\par third"}});
+    const auto original = storedTexts();
+    for (const char* format : {"txt", "md", "rtf"}) {
+        SCOPED_TRACE(format);
+        const auto out = folder.path() / format;
+        ASSERT_EQ(run({"export", "--to", out.string(), "--format", format}).status, 0);
+        const auto saved = diary();
+        std::filesystem::rename(saved, folder.path() / "saved");
+        std::filesystem::create_directories(saved);
+        ASSERT_EQ(run({"import", out.string()}).status, 0);
+        EXPECT_EQ(storedTexts(), original);
+        std::filesystem::remove_all(saved);
+        std::filesystem::rename(folder.path() / "saved", saved);
+    }
+}
+
+TEST_F(ImportTest, ARedNotebookFolderKeepsItsFormatting)
+{
+    writeDiary({});
+    const ToolRun result = run({"import", DAYVELL_TEST_DATA "/tools/rednotebook"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const auto texts = storedTexts();
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(texts.at(QDate(2024, 5, 3)),
+              "A bold start, italic words and underlined ones.\nPlans\n\u2022\tfirst thing\n\u2022\tsecond thing\n"
+              "It's \"quoted\": yes");
+    EXPECT_EQ(texts.at(QDate(2024, 5, 17)), "Ünïcödé line\n\nAfter an empty line struck done.");
+    EXPECT_EQ(texts.at(QDate(2024, 6, 1)), "June entry");
+    const std::string may3 = storedEntries().at(QDate(2024, 5, 3)).toStdString();
+    for (const char* control : {"\\b", "\\i", "\\ul"})
+        EXPECT_THAT(may3, HasSubstr(control));
+    EXPECT_THAT(storedEntries().at(QDate(2024, 5, 17)).toStdString(), HasSubstr("\\strike"));
+}
+
+namespace {
+
+// A database of the layout Almanah keeps (its schema, with the later columns).
+void writeAlmanahDatabase(const std::filesystem::path& file)
+{
+    sqlite3* database = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &database), SQLITE_OK);
+    const char* schema =
+        "CREATE TABLE IF NOT EXISTS entries (year INTEGER, month INTEGER, day INTEGER, content TEXT, "
+        "PRIMARY KEY (year, month, day));"
+        "ALTER TABLE entries ADD COLUMN is_important INTEGER;"
+        "ALTER TABLE entries ADD COLUMN edited_year INTEGER;"
+        "ALTER TABLE entries ADD COLUMN edited_month INTEGER;"
+        "ALTER TABLE entries ADD COLUMN edited_day INTEGER;"
+        "ALTER TABLE entries ADD COLUMN version INTEGER DEFAULT 1;"
+        "CREATE TABLE IF NOT EXISTS entry_tag (year INTEGER, month INTEGER, day INTEGER, tag TEXT);"
+        "INSERT INTO entries (year, month, day, content, version) VALUES (2010, 7, 14, 'Plain old entry', 1);";
+    ASSERT_EQ(sqlite3_exec(database, schema, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(database);
+    const std::string xml =
+        "<text_view_markup>\n <tags>\n  <tag name=\"bold\" priority=\"1\">\n"
+        "   <attr name=\"weight\" type=\"gint\" value=\"700\" />\n  </tag>\n"
+        "  <tag name=\"italic\" priority=\"2\">\n   <attr name=\"style\" type=\"PangoStyle\" value=\"PANGO_STYLE_ITALIC\" />\n"
+        "  </tag>\n </tags>\n<text>Some <apply_tag name=\"bold\">bold</apply_tag> and "
+        "<apply_tag name=\"italic\">italic</apply_tag> text\nnext line</text>\n</text_view_markup>\n";
+    std::string content = "GTKTEXTBUFFERCONTENTS-0001";
+    const auto length = static_cast<std::uint32_t>(xml.size());
+    for (int shift = 24; shift >= 0; shift -= 8)
+        content.push_back(char((length >> shift) & 0xFF));
+    content += xml;
+    sqlite3_stmt* insert = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(database,
+                                 "INSERT INTO entries (year, month, day, content, version) VALUES (2010, 7, 15, ?, 2)",
+                                 -1, &insert, nullptr),
+              SQLITE_OK);
+    sqlite3_bind_blob(insert, 1, content.data(), int(content.size()), SQLITE_TRANSIENT);
+    ASSERT_EQ(sqlite3_step(insert), SQLITE_DONE);
+    sqlite3_finalize(insert);
+    sqlite3_close(database);
+}
+
+}  // namespace
+
+TEST_F(ImportTest, AnAlmanahDatabaseKeepsItsFormatting)
+{
+    writeDiary({});
+    std::filesystem::create_directories(source());
+    writeAlmanahDatabase(source() / "diary.db");
+    const ToolRun result = run({"import", (source() / "diary.db").string()});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const auto texts = storedTexts();
+    EXPECT_THAT(texts, ElementsAre(Pair(QDate(2010, 7, 14), "Plain old entry"),
+                                   Pair(QDate(2010, 7, 15), "Some bold and italic text\nnext line")));
+    const std::string formatted = storedEntries().at(QDate(2010, 7, 15)).toStdString();
+    EXPECT_THAT(formatted, HasSubstr("\\b"));
+    EXPECT_THAT(formatted, HasSubstr("\\i"));
+}
+
+TEST_F(ImportTest, DamagedAlmanahContentIsRefused)
+{
+    const char cutShort[] = "GTKTEXTBUFFERCONTENTS-0001\x00\x00\x10\x00<text>";
+    EXPECT_THROW(dayvell::tools::almanahContentToRtf(QByteArray(cutShort, sizeof cutShort - 1), 2), std::runtime_error);
+    const char unclosed[] = "GTKTEXTBUFFERCONTENTS-0001\x00\x00\x00\x0c<text>a</tex";
+    EXPECT_THROW(dayvell::tools::almanahContentToRtf(QByteArray(unclosed, sizeof unclosed - 1), 2), std::runtime_error);
+}

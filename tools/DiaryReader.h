@@ -33,6 +33,7 @@ public:
     std::size_t deletedCount() const { return deleted_; }
     bool tableIntact() const { return table_.headerIntact() && table_.recordsIntact(); }
     bool memoHeaderIntact() const { return memo_.headerIntact(); }
+    const std::vector<std::string>& damagedRecords() const { return table_.damagedRecords(); }
 
     // Faults of the table and memo headers and records, and second records
     // for a date.

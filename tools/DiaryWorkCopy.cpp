@@ -25,7 +25,7 @@ void moveFile(const std::filesystem::path& from, const std::filesystem::path& to
 
 }  // namespace
 
-DiaryWorkCopy::DiaryWorkCopy(const DiaryFiles& live, const engine::TableOptions& options, bool empty) : live_(live)
+DiaryWorkCopy::DiaryWorkCopy(const DiaryFiles& live, const engine::TableOptions& options, Start start) : live_(live)
 {
     std::string pattern = (live.folder / ".dayvell-work-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr)
@@ -33,12 +33,12 @@ DiaryWorkCopy::DiaryWorkCopy(const DiaryFiles& live, const engine::TableOptions&
     folder_ = pattern;
     const DiaryFiles copy(folder_);
     try {
-        if (!empty) {
+        if (start != Start::Empty) {
             backup::copyFileDurably(live.table, copy.table);
             std::error_code error;
             if (std::filesystem::exists(live.memo, error))
                 backup::copyFileDurably(live.memo, copy.memo);
-            if (std::filesystem::exists(live.index, error))
+            if (start == Start::Copy && std::filesystem::exists(live.index, error))
                 backup::copyFileDurably(live.index, copy.index);
         }
     } catch (const std::exception& error) {

@@ -15,9 +15,13 @@ namespace dayvell::tools {
 // removed unless committed. The caller holds the diary's lock throughout.
 class DiaryWorkCopy {
 public:
-    // Copies the diary's table, memo and index files (`empty` starts from a
-    // new empty diary instead) and opens the copy.
-    DiaryWorkCopy(const DiaryFiles& live, const engine::TableOptions& options, bool empty = false);
+    enum class Start {
+        Copy,              // the diary's table, memo and index files
+        CopyWithoutIndex,  // the table and memo; the index is built anew
+        Empty,             // a new empty diary
+    };
+
+    DiaryWorkCopy(const DiaryFiles& live, const engine::TableOptions& options, Start start = Start::Copy);
     ~DiaryWorkCopy();
     DiaryWorkCopy(const DiaryWorkCopy&) = delete;
     DiaryWorkCopy& operator=(const DiaryWorkCopy&) = delete;

@@ -72,8 +72,15 @@ TableScan::TableScan(const std::filesystem::path& file) : name_(file.filename().
     }
     // The header cannot be trusted: read whole records of the diary's layout
     // from where this program always starts them.
-    if (bytes.size() > kDiaryHeaderLength)
-        readRecords(bytes, kDiaryHeaderLength, static_cast<std::uint32_t>((bytes.size() - kDiaryHeaderLength) / kRecordLength));
+    if (bytes.size() <= kDiaryHeaderLength)
+        return;
+    const auto whole = static_cast<std::uint32_t>((bytes.size() - kDiaryHeaderLength) / kRecordLength);
+    readRecords(bytes, kDiaryHeaderLength, whole);
+    // A last record cut short; a single byte left over is the end-of-file mark.
+    if ((bytes.size() - kDiaryHeaderLength) % kRecordLength > 1) {
+        problems_.push_back({name_, {}, "the file ends inside record " + std::to_string(whole + 1)});
+        damagedRecords_.push_back("record " + std::to_string(whole + 1));
+    }
 }
 
 void TableScan::readRecords(const std::string& bytes, std::size_t headerLength, std::uint32_t count)
@@ -91,7 +98,9 @@ void TableScan::readRecords(const std::string& bytes, std::size_t headerLength, 
         const bool dateOk = !isoDateOfKey(read.dateKey).empty() || (read.deleted && read.dateKey.empty());
         if (!markOk || !dateOk || !read.memoBlock) {
             recordsIntact_ = false;
-            problems_.push_back({name_, isoDateOfKey(read.dateKey),
+            const std::string date = isoDateOfKey(read.dateKey);
+            damagedRecords_.push_back("record " + std::to_string(recno) + (date.empty() ? "" : " (" + date + ")"));
+            problems_.push_back({name_, date,
                                  "record " + std::to_string(recno) + " is damaged: " +
                                      (!markOk ? "its deletion mark is garbage"
                                               : !dateOk ? "its date key is not a date"

@@ -33,6 +33,8 @@ public:
     bool recordsIntact() const { return recordsIntact_; }
     const std::vector<DiaryRecord>& records() const { return records_; }
     const std::vector<DiaryProblem>& problems() const { return problems_; }
+    // Records that could not be read: "record N", with its date when that was readable.
+    const std::vector<std::string>& damagedRecords() const { return damagedRecords_; }
 
 private:
     void readRecords(const std::string& bytes, std::size_t headerLength, std::uint32_t count);
@@ -42,6 +44,7 @@ private:
     bool recordsIntact_ = true;
     std::vector<DiaryRecord> records_;
     std::vector<DiaryProblem> problems_;
+    std::vector<std::string> damagedRecords_;
 };
 
 // "yyyy-mm-dd" of a valid date key, empty otherwise.

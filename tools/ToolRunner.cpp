@@ -13,7 +13,7 @@ namespace {
 
 std::vector<ToolCommand> allCommands()
 {
-    return {checkCommand(), exportCommand(), importCommand()};
+    return {checkCommand(), exportCommand(), importCommand(), repairCommand()};
 }
 
 void printToolHelp(const std::vector<ToolCommand>& commands, std::ostream& out)

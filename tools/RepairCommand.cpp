@@ -1,0 +1,148 @@
+#include "store/backup/FileCopy.h"
+#include "store/engine/PosixFile.h"
+#include "tools/DiaryLock.h"
+#include "tools/DiaryPassword.h"
+#include "tools/DiaryReader.h"
+#include "tools/DiaryWorkCopy.h"
+#include "tools/ToolCommand.h"
+#include "tools/ToolError.h"
+
+#include <map>
+#include <ostream>
+
+namespace dayvell::tools {
+namespace {
+
+using EntryTexts = std::map<std::string, std::string>;
+
+// Every entry the reader can read, by date key; the dates it cannot read go to `lost`.
+EntryTexts readableEntries(const DiaryReader& reader, std::vector<std::string>* lost)
+{
+    EntryTexts texts;
+    for (const DiaryRecord& entry : reader.entries()) {
+        try {
+            texts[entry.dateKey] = reader.entryText(entry);
+        } catch (const std::exception&) {
+            if (lost)
+                lost->push_back(isoDateOfKey(entry.dateKey));
+        }
+    }
+    return texts;
+}
+
+std::filesystem::path backUpDamagedFiles(const DiaryFiles& files, const QDateTime& now)
+{
+    const std::filesystem::path folder =
+        files.backups / ("repair-" + now.toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString());
+    try {
+        backup::createPrivateFolder(files.backups);
+        if (std::filesystem::exists(folder))
+            throw ToolError(folder.string() + " exists already; try again in a second");
+        backup::createPrivateFolder(folder);
+        std::error_code error;
+        for (const auto& file : {files.table, files.memo, files.index, files.settings}) {
+            if (std::filesystem::exists(file, error))
+                backup::copyFileDurably(file, folder / file.filename());
+        }
+        engine::syncFolder(folder);
+    } catch (const ToolError&) {
+        throw;
+    } catch (const std::exception& error) {
+        throw ToolError(std::string("the backup before the repair failed, nothing was changed: ") + error.what());
+    }
+    return folder;
+}
+
+// Writes the entries into the copy; for an encrypted diary the copy is
+// encrypted first, so that no text reaches it in plain form.
+void writeEntries(DiaryWorkCopy& copy, const EntryTexts& texts, const std::string& password)
+{
+    DiaryStorage& storage = copy.storage();
+    if (!password.empty()) {
+        storage.setPassword(QString::fromStdString(password));
+        storage.DiaryTable().encryptAll();
+    }
+    for (const auto& [key, text] : texts) {
+        storage.SetDiaryDate(QDate::fromString(QString::fromStdString(key), QStringLiteral("yyyyMMdd")));
+        storage.FindDateRecord();
+        storage.SaveRichText(QByteArray::fromStdString(text), false);
+    }
+    storage.DiaryTable().flush();
+}
+
+// The repaired copy must hold every entry that was readable, unchanged.
+void verifyCopy(DiaryWorkCopy& copy, const EntryTexts& before, const std::string& password)
+{
+    DiaryReader reader{DiaryFiles(copy.folder())};
+    if (reader.isEncrypted() && !reader.usePassword(password))
+        throw ToolError("the repaired copy does not open with the password; nothing was changed");
+    const EntryTexts after = readableEntries(reader, nullptr);
+    for (const auto& [key, text] : before) {
+        const auto found = after.find(key);
+        if (found == after.end() || found->second != text)
+            throw ToolError("the repaired copy lost the entry of " + isoDateOfKey(key) + "; nothing was changed");
+    }
+}
+
+int runRepair(const CommandLine& line, const ToolContext& context)
+{
+    if (!line.positionals().empty())
+        throw ToolError("repair takes no file names");
+    const DiaryFiles files = diaryOf(line, context);
+    const DiaryLock lock(files);
+    DiaryReader reader(files);
+    std::string password;
+    if (reader.isEncrypted())
+        password = askDiaryPassword(context, line.has("password-stdin"),
+                                    [&](const std::string& candidate) { return reader.usePassword(candidate); });
+
+    std::vector<std::string> lost = reader.damagedRecords();
+    const EntryTexts texts = readableEntries(reader, &lost);
+    const std::vector<DiaryProblem> structure = reader.structureProblems();
+    const bool rewriteTable = !reader.tableIntact() || !reader.memoHeaderIntact() || !lost.empty() || !structure.empty();
+
+    const std::filesystem::path backup = backUpDamagedFiles(files, context.now());
+    context.out << "The diary's files were copied to " << backup.string() << "\n";
+
+    DiaryWorkCopy copy(files, context.tableOptions,
+                       rewriteTable ? DiaryWorkCopy::Start::Empty : DiaryWorkCopy::Start::CopyWithoutIndex);
+    if (rewriteTable)
+        writeEntries(copy, texts, password);
+    else
+        copy.storage().DiaryTable().flush();
+    verifyCopy(copy, texts, password);
+    copy.commit();
+
+    if (!rewriteTable) {
+        context.out << "The index was rebuilt; all " << texts.size() << " entries are kept.\n";
+        return kDone;
+    }
+    context.out << "A new table holds the " << texts.size() << (texts.size() == 1 ? " entry" : " entries")
+                << " that could be read; the index was rebuilt.\n";
+    for (const DiaryProblem& problem : structure)
+        context.out << "  found: " << problem.describe() << "\n";
+    if (lost.empty())
+        return kDone;
+    context.out << "These could not be saved (their bytes are in the backup):\n";
+    for (const std::string& date : lost)
+        context.out << "  " << date << "\n";
+    return kProblemsFound;
+}
+
+}  // namespace
+
+ToolCommand repairCommand()
+{
+    return {"repair", "mends a damaged diary, keeping every entry that can still be read",
+            "Usage: dayvell-tool repair [--diary FOLDER] [--password-stdin]\n"
+            "First copies the diary's files (and DV.INI) into FOLDER/Backups/repair-YYYYMMDD-HHMMSS/. Then\n"
+            "rebuilds the index, and when the table or memo file is damaged, writes a new table holding every\n"
+            "entry that can still be read, and lists the dates that could not be saved. An entry readable\n"
+            "before is readable after: the new files are checked before they replace the old ones.\n"
+            "  --password-stdin  read the password of an encrypted diary from standard input\n"
+            "Exit status: 0 repaired, 1 some dates could not be saved, 2 could not run (nothing changed).\n",
+            {{}, {"password-stdin"}},
+            runRepair};
+}
+
+}  // namespace dayvell::tools

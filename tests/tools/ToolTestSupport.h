@@ -3,6 +3,7 @@
 #include "print/rtf/RtfPlainText.h"
 #include "store/DiaryStorage.h"
 #include "store/engine/TableTestSupport.h"
+#include "support/TemporaryFolder.h"
 #include "tools/ToolRunner.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@
 namespace dayvell::tools::testing {
 
 using engine::testing::readBytes;
-using engine::testing::TempFolder;
+using dayvell::testing::TemporaryFolder;
 using engine::testing::writeBytes;
 
 struct ToolRun {
@@ -109,7 +110,7 @@ protected:
         return texts;
     }
 
-    TempFolder folder;
+    TemporaryFolder folder;
     std::optional<std::string> password;
     std::optional<bool> passwordAskedFromStandardInput;
     QDateTime now{QDate(2024, 5, 6), QTime(14, 30, 15)};

@@ -1,7 +1,7 @@
 #include "tools/DiaryWorkCopy.h"
 
 #include "store/backup/FileCopy.h"
-#include "store/engine/TableFileNames.h"
+#include "tools/DiarySwap.h"
 #include "tools/ToolError.h"
 
 #include <cerrno>
@@ -10,20 +10,6 @@
 #include <cstdio>
 
 namespace dayvell::tools {
-namespace {
-
-void syncFile(const std::filesystem::path& file)
-{
-    engine::PosixFile(file, engine::PosixFile::Mode::ReadWrite).sync();
-}
-
-void moveFile(const std::filesystem::path& from, const std::filesystem::path& to)
-{
-    if (::rename(from.c_str(), to.c_str()) != 0)
-        throw ToolError(from.string() + ": moving to " + to.string() + " failed: " + std::strerror(errno));
-}
-
-}  // namespace
 
 DiaryWorkCopy::DiaryWorkCopy(const DiaryFiles& live, const engine::TableOptions& options, Start start) : live_(live)
 {
@@ -63,41 +49,15 @@ DiaryWorkCopy::DiaryWorkCopy(const DiaryFiles& live, const engine::TableOptions&
 DiaryWorkCopy::~DiaryWorkCopy()
 {
     storage_.reset();
-    if (!committed_) {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
 }
 
 void DiaryWorkCopy::commit()
 {
     storage_->DiaryTable().flush();
     storage_.reset();
-    const DiaryFiles copy(folder_);
-    const engine::TableFileNames names(live_.table);
-    for (const auto& file : {copy.table, copy.memo, copy.index})
-        syncFile(file);
-
-    moveFile(copy.memo, names.newMemo);
-    moveFile(copy.table, names.newTable);
-    // The new table is locked before it takes the diary's name, so that the
-    // program cannot open it half way.
-    engine::PosixFile newTable(names.newTable, engine::PosixFile::Mode::ReadWrite);
-    newTable.tryLockExclusive();
-    engine::syncFolder(live_.folder);
-    engine::PosixFile marker(names.commitMarker, engine::PosixFile::Mode::CreateOrTruncate);
-    marker.sync();
-    marker.close();
-    engine::syncFolder(live_.folder);
-    committed_ = true;
-
-    moveFile(names.newMemo, names.memo);
-    newTable.renameTo(names.table);
-    moveFile(copy.index, live_.index);
-    std::filesystem::remove(names.commitMarker);
-    engine::syncFolder(live_.folder);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
+    swapInDiaryFiles(DiaryFiles(folder_), live_);
 }
 
 }  // namespace dayvell::tools

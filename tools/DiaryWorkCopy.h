@@ -1,7 +1,6 @@
 #pragma once
 
 #include "store/DiaryStorage.h"
-#include "store/engine/PosixFile.h"
 #include "tools/DiaryFiles.h"
 
 #include <filesystem>
@@ -12,7 +11,7 @@ namespace dayvell::tools {
 // A copy of the diary that a command changes freely and then puts in place
 // of the diary in one step, so that a failure part way leaves the diary as
 // it was. The copy lives in a hidden folder inside the diary folder and is
-// removed unless committed. The caller holds the diary's lock throughout.
+// removed when this object goes. The caller holds the diary's lock throughout.
 class DiaryWorkCopy {
 public:
     enum class Start {
@@ -29,17 +28,13 @@ public:
     DiaryStorage& storage() { return *storage_; }
     const std::filesystem::path& folder() const { return folder_; }
 
-    // Writes the copy's index, flushes its files and swaps them in for the
-    // diary's in the engine's crash-safe order (new files beside the live
-    // ones, the commit marker, the renames): a crash at any point leaves the
-    // old diary or, at its next opening, the new one.
+    // Writes the copy's index and swaps the copy in for the diary (swapInDiaryFiles).
     void commit();
 
 private:
     DiaryFiles live_;
     std::filesystem::path folder_;
     std::unique_ptr<DiaryStorage> storage_;
-    bool committed_ = false;
 };
 
 }  // namespace dayvell::tools

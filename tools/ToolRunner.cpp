@@ -13,7 +13,7 @@ namespace {
 
 std::vector<ToolCommand> allCommands()
 {
-    return {checkCommand(), exportCommand(), importCommand(), repairCommand()};
+    return {checkCommand(), exportCommand(), importCommand(), repairCommand(), backupCommand(), restoreCommand()};
 }
 
 void printToolHelp(const std::vector<ToolCommand>& commands, std::ostream& out)

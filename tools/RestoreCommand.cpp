@@ -1,0 +1,116 @@
+#include "store/backup/BackupWriter.h"
+#include "store/backup/FileCopy.h"
+#include "store/engine/PosixFile.h"
+#include "tools/DiaryCheck.h"
+#include "tools/DiaryLock.h"
+#include "tools/DiaryPassword.h"
+#include "tools/DiarySwap.h"
+#include "tools/ToolCommand.h"
+#include "tools/ToolError.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <ostream>
+
+namespace dayvell::tools {
+namespace {
+
+// The diary's present files, copied durably into Backups/before-restore-...
+std::filesystem::path setCurrentFilesAside(const DiaryFiles& files, const QDateTime& now)
+{
+    const std::filesystem::path folder =
+        files.backups / ("before-restore-" + now.toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString());
+    backup::createPrivateFolder(files.backups);
+    if (std::filesystem::exists(folder))
+        throw ToolError(folder.string() + " exists already; try again in a second");
+    backup::createPrivateFolder(folder);
+    std::error_code error;
+    for (const std::string& name : backup::diaryFileNames()) {
+        const std::filesystem::path file = files.folder / name;
+        if (std::filesystem::exists(file, error))
+            backup::copyFileDurably(file, folder / name);
+    }
+    engine::syncFolder(folder);
+    return folder;
+}
+
+void checkCopy(const DiaryFiles& copy, const CommandLine& line, const ToolContext& context)
+{
+    DiaryReader reader(copy);
+    if (reader.isEncrypted())
+        askDiaryPassword(context, line.has("password-stdin"),
+                         [&](const std::string& password) { return reader.usePassword(password); });
+    const CheckReport report = checkDiary(reader);
+    if (report.problems.empty())
+        return;
+    context.out << "The copy in " << copy.folder.string() << " is damaged:\n";
+    printCheckReport(report, context.out);
+    if (!line.has("force"))
+        throw ToolError("the copy is damaged; nothing was changed (--force restores it all the same)");
+}
+
+int runRestore(const CommandLine& line, const ToolContext& context)
+{
+    if (line.positionals().size() != 1)
+        throw ToolError("name the one backup folder to restore");
+    const DiaryFiles files = diaryOf(line, context);
+    std::error_code error;
+    if (!std::filesystem::is_directory(files.folder, error))
+        throw ToolError("No diary folder " + files.folder.string());
+    std::unique_ptr<DiaryLock> lock;
+    if (std::filesystem::exists(files.table, error))
+        lock = std::make_unique<DiaryLock>(files);
+    const DiaryFiles copy(std::filesystem::absolute(line.positionals().front()));
+    copy.requireDiary();
+    checkCopy(copy, line, context);
+
+    std::filesystem::path aside;
+    std::filesystem::path staging;
+    try {
+        aside = setCurrentFilesAside(files, context.now());
+        std::string pattern = (files.folder / ".dayvell-restore-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw ToolError(files.folder.string() + ": cannot create a work folder: " + std::strerror(errno));
+        staging = pattern;
+        for (const std::string& name : backup::diaryFileNames()) {
+            const std::filesystem::path file = engine::findIgnoringCase(copy.folder / name);
+            if (std::filesystem::exists(file, error))
+                backup::copyFileDurably(file, staging / name);
+        }
+        const DiaryFiles staged(staging);
+        swapInDiaryFiles(staged, files);
+        if (std::filesystem::exists(staged.settings, error)) {
+            if (::rename(staged.settings.c_str(), files.settings.c_str()) != 0)
+                throw ToolError(files.settings.string() + ": replacing failed: " + std::strerror(errno));
+            engine::syncFolder(files.folder);
+        }
+    } catch (const std::exception& failure) {
+        if (!staging.empty())
+            std::filesystem::remove_all(staging, error);
+        throw ToolError(std::string("restoring failed: ") + failure.what() +
+                        (aside.empty() ? "" : "; the files it was to replace are in " + aside.string()));
+    }
+    std::filesystem::remove_all(staging, error);
+    context.out << "The diary was restored from " << copy.folder.string() << "\n"
+                << "The files it replaced are in " << aside.string() << "\n";
+    return kDone;
+}
+
+}  // namespace
+
+ToolCommand restoreCommand()
+{
+    return {"restore", "puts a backup copy back in place of the diary",
+            "Usage: dayvell-tool restore BACKUP-FOLDER [--force] [--diary FOLDER] [--password-stdin]\n"
+            "Checks the copy by check's rules and refuses a damaged one unless --force; then sets the\n"
+            "diary's present files aside into FOLDER/Backups/before-restore-YYYYMMDD-HHMMSS/ and puts the\n"
+            "copy's files (DAYVELL.DBF, DAYVELL.FPT, DAYVELL.CDX, DV.INI) in their place.\n"
+            "  --password-stdin  read the password of an encrypted copy from standard input\n"
+            "Exit status: 0 restored, 2 could not run (nothing changed).\n",
+            {{}, {"force", "password-stdin"}},
+            runRestore};
+}
+
+}  // namespace dayvell::tools

@@ -1,0 +1,123 @@
+#include "store/backup/BackupRotation.h"
+#include "store/backup/BackupWriter.h"
+#include "store/engine/ChildProcess.h"
+#include "store/engine/TableTestSupport.h"
+#include "support/TemporaryFolder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace dayvell::backup;
+using dayvell::engine::testing::Child;
+using dayvell::engine::testing::folderImage;
+using dayvell::engine::testing::readBytes;
+using dayvell::engine::testing::writeBytes;
+using dayvell::testing::TemporaryFolder;
+using ::testing::ElementsAre;
+
+namespace {
+
+class BackupWriterTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directories(diary());
+        writeBytes(diary() / "DAYVELL.DBF", "table");
+        writeBytes(diary() / "DAYVELL.FPT", "memo");
+        writeBytes(diary() / "DAYVELL.CDX", "index");
+        writeBytes(diary() / "DV.INI", "[Security]\r\nPassword=\r\n");
+        writeBytes(diary() / "Eraseme.rtf", "not part of a copy");
+    }
+    std::filesystem::path diary() const { return folder.path() / "diary"; }
+    std::filesystem::path root() const { return folder.path() / "backups"; }
+
+    TemporaryFolder folder;
+};
+
+unsigned modeOf(const std::filesystem::path& path)
+{
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    return info.st_mode & 0777;
+}
+
+}  // namespace
+
+TEST_F(BackupWriterTest, CopiesTheDiaryFilesIntoAPrivateDatedFolder)
+{
+    const auto copy = writeBackup(diary(), root(), "2024-05-06");
+    EXPECT_EQ(copy, root() / "2024-05-06");
+    auto expected = folderImage(diary());
+    expected.erase("Eraseme.rtf");
+    EXPECT_EQ(folderImage(copy), expected);
+    EXPECT_EQ(modeOf(root()), 0700u);
+    EXPECT_EQ(modeOf(copy), 0700u);
+    for (const auto& [name, bytes] : expected)
+        EXPECT_EQ(modeOf(copy / name), 0600u) << name;
+}
+
+TEST_F(BackupWriterTest, ALaterCopyOfTheSameDayReplacesIt)
+{
+    writeBackup(diary(), root(), "2024-05-06");
+    writeBytes(diary() / "DAYVELL.FPT", "memo, later");
+    writeBackup(diary(), root(), "2024-05-06");
+    EXPECT_EQ(readBytes(root() / "2024-05-06" / "DAYVELL.FPT"), "memo, later");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(root()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_THAT(names, ElementsAre("2024-05-06"));
+}
+
+TEST_F(BackupWriterTest, AFailedCopyLeavesThePreviousOne)
+{
+    writeBackup(diary(), root(), "2024-05-06");
+    const auto before = folderImage(root() / "2024-05-06");
+    std::filesystem::permissions(diary() / "DAYVELL.CDX", std::filesystem::perms::none);
+    if (::access((diary() / "DAYVELL.CDX").c_str(), R_OK) == 0)
+        GTEST_SKIP() << "running with the right to read every file";
+    EXPECT_THROW(writeBackup(diary(), root(), "2024-05-06"), std::runtime_error);
+    EXPECT_EQ(folderImage(root() / "2024-05-06"), before);
+}
+
+// A copy killed at any moment leaves every dated folder complete.
+TEST_F(BackupWriterTest, AKilledCopyLeavesNoHalfCopy)
+{
+    writeBytes(diary() / "DAYVELL.FPT", std::string(16 << 20, 'm'));
+    auto expected = folderImage(diary());
+    expected.erase("Eraseme.rtf");
+    for (int round = 0; round < 5; ++round) {
+        Child child([&](Child& self) {
+            self.say("started");
+            for (int day = 1;; day = day % 28 + 1)
+                writeBackup(diary(), root(), "2024-02-" + std::string(day < 10 ? "0" : "") + std::to_string(day));
+        });
+        ASSERT_TRUE(child.waitFor("started"));
+        ::usleep(useconds_t(20000 + 37000 * round));
+        child.kill();
+        for (const auto& entry : std::filesystem::directory_iterator(root())) {
+            Day day;
+            if (parseBackupName(entry.path().filename().string(), day)) {
+                EXPECT_EQ(folderImage(entry.path()), expected) << entry.path();
+            }
+        }
+        rotateBackups(root());
+        for (const auto& entry : std::filesystem::directory_iterator(root()))
+            EXPECT_NE(entry.path().filename().string()[0], '.') << "left over: " << entry.path();
+    }
+}
+
+TEST_F(BackupWriterTest, RotationDeletesOnlyDatedCopiesBeyondTheRule)
+{
+    for (int day = 1; day <= 9; ++day)
+        writeBackup(diary(), root(), "2024-05-0" + std::to_string(day));
+    std::filesystem::create_directories(root() / "repair-20240101-120000");
+    std::filesystem::create_directories(root() / "my notes");
+    const auto deleted = rotateBackups(root());
+    // The seven newest stay; 05-01 and 05-02 fall in the week of 05-03, which has its copy.
+    EXPECT_THAT(deleted, ::testing::UnorderedElementsAre(root() / "2024-05-01", root() / "2024-05-02"));
+    EXPECT_TRUE(std::filesystem::exists(root() / "repair-20240101-120000"));
+    EXPECT_TRUE(std::filesystem::exists(root() / "my notes"));
+    EXPECT_TRUE(std::filesystem::exists(root() / "2024-05-03"));
+}

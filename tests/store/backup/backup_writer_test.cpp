@@ -74,11 +74,12 @@ TEST_F(BackupWriterTest, AFailedCopyLeavesThePreviousOne)
 {
     writeBackup(diary(), root(), "2024-05-06");
     const auto before = folderImage(root() / "2024-05-06");
-    std::filesystem::permissions(diary() / "DAYVELL.CDX", std::filesystem::perms::none);
-    if (::access((diary() / "DAYVELL.CDX").c_str(), R_OK) == 0)
-        GTEST_SKIP() << "running with the right to read every file";
+    // An index that cannot be read: a folder in its place.
+    std::filesystem::remove(diary() / "DAYVELL.CDX");
+    std::filesystem::create_directory(diary() / "DAYVELL.CDX");
     EXPECT_THROW(writeBackup(diary(), root(), "2024-05-06"), std::runtime_error);
     EXPECT_EQ(folderImage(root() / "2024-05-06"), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root()), std::filesystem::directory_iterator()), 1);
 }
 
 // A copy killed at any moment leaves every dated folder complete.

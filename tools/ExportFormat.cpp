@@ -1,9 +1,9 @@
 #include "tools/ExportFormat.h"
 
-#include "print/DocumentAppender.h"
-#include "print/rtf/RtfPlainText.h"
-#include "print/rtf/RtfReader.h"
-#include "print/rtf/RtfWriter.h"
+#include "editor/DocumentAppender.h"
+#include "editor/rtf/RtfPlainText.h"
+#include "editor/rtf/RtfReader.h"
+#include "editor/rtf/RtfWriter.h"
 #include "tools/EntryDocument.h"
 
 #include <QLocale>

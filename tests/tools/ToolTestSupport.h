@@ -1,6 +1,6 @@
 #pragma once
 
-#include "print/rtf/RtfPlainText.h"
+#include "editor/rtf/RtfPlainText.h"
 #include "store/DiaryStorage.h"
 #include "store/engine/TableTestSupport.h"
 #include "support/TemporaryFolder.h"

@@ -1,5 +1,7 @@
 #include "app/AppFolder.h"
+#include "app/BackupAtExit.h"
 #include "app/ErrorReportingApplication.h"
+#include "app/MessageBoxes.h"
 #include "app/SingleInstance.h"
 #include "app/Startup.h"
 #include "app/StoredEntries.h"
@@ -7,15 +9,6 @@
 #include "app/TickClock.h"
 
 #include <QIcon>
-
-namespace {
-
-std::unique_ptr<QWidget> createMainWindow()
-{
-    return std::make_unique<dayvell::TMainScreen>(std::make_unique<dayvell::StoredEntries>(dayvell::AppFolder()));
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -26,8 +19,25 @@ int main(int argc, char** argv)
     dayvell::SystemTickClock clock;
     dayvell::StartupSteps steps;
     steps.isAlreadyRunning = [] { return dayvell::IsAlreadyRunning(); };
-    steps.createMainWindow = createMainWindow;
-    steps.runMessageLoop = [] { return QApplication::exec(); };
+    dayvell::StoredEntries* entries = nullptr;
+    steps.createMainWindow = [&entries] {
+        auto stored = std::make_unique<dayvell::StoredEntries>(dayvell::AppFolder());
+        entries = stored.get();
+        return std::make_unique<dayvell::TMainScreen>(std::move(stored));
+    };
+    dayvell::BackupAtExit backup(dayvell::AppFolder(), &QDate::currentDate, [](const QString& message) {
+        dayvell::ShowMessageBox(message, QStringLiteral("Dayvell"), dayvell::MessageButtonsOk + dayvell::MessageIconError);
+    });
+    steps.runMessageLoop = [&] {
+        backup.noteStart();
+        const int code = QApplication::exec();
+        // The window, and with it the table's lock, is still there.
+        backup.finish([&] {
+            if (entries != nullptr && entries->Storage().isOpen())
+                entries->Storage().DiaryTable().flush();
+        });
+        return code;
+    };
     steps.clock = &clock;
     return dayvell::RunStartup(steps);
 }

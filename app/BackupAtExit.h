@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace dayvell {
+
+// The automatic copy of the diary at the end of a run that changed it: into
+// a folder named after the day in the backup folder (BackupFolder), then the
+// older copies are thinned out. Runs while the main window, and so the
+// table's lock, is still there.
+class BackupAtExit
+{
+public:
+    using Today = std::function<QDate()>;
+    using Report = std::function<void(const QString& message)>;
+
+    BackupAtExit(const QString& programFolder, Today today, Report report);
+
+    // Notes the diary files as the run found them, once the table is open.
+    void noteStart();
+    // When the table or memo file changed since noteStart: writes what the
+    // table still holds in memory (`flushTable`), copies the files and rotates
+    // the copies. A failure is reported once; the diary is left untouched.
+    void finish(const std::function<void()>& flushTable);
+
+private:
+    std::string stampOfDiary() const;
+
+    QString folder_;
+    Today today_;
+    Report report_;
+    std::optional<std::string> startStamp_;
+};
+
+} // namespace dayvell

@@ -1,0 +1,127 @@
+#include "app/BackupAtExit.h"
+
+#include "store/DiaryStorage.h"
+#include "store/engine/TableTestSupport.h"
+#include "support/TemporaryFolder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using dayvell::BackupAtExit;
+using dayvell::DiaryStorage;
+using dayvell::engine::testing::folderImage;
+using dayvell::engine::testing::readBytes;
+using dayvell::engine::testing::writeBytes;
+using dayvell::testing::TemporaryFolder;
+using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+namespace {
+
+class BackupAtExitTest : public ::testing::Test {
+protected:
+    QString programFolder() const { return QString::fromStdString(folder.path().string()); }
+
+    // One run of the program on `day`: the table open from start to end, with
+    // an entry saved when `save`.
+    void runProgram(const QDate& day, bool save)
+    {
+        DiaryStorage storage(programFolder(), [day] { return day; });
+        ASSERT_TRUE(storage.OpenDiaryFile());
+        BackupAtExit backup(programFolder(), [day] { return day; },
+                            [this](const QString& message) { reports.push_back(message.toStdString()); });
+        backup.noteStart();
+        if (save) {
+            storage.SetDiaryDate(day);
+            storage.FindDateRecord();
+            storage.SaveRichText("{\\rtf1 entry of " + day.toString(Qt::ISODate).toUtf8() + "\\par}", false);
+        }
+        backup.finish([&] { storage.DiaryTable().flush(); });
+    }
+
+    std::vector<std::string> copies() const
+    {
+        std::vector<std::string> names;
+        if (!std::filesystem::exists(folder.path() / "Backups"))
+            return names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path() / "Backups"))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.rbegin(), names.rend());
+        return names;
+    }
+
+    TemporaryFolder folder;
+    std::vector<std::string> reports;
+};
+
+}  // namespace
+
+TEST_F(BackupAtExitTest, ARunThatChangedNothingMakesNoCopy)
+{
+    runProgram(QDate(2024, 5, 6), true);
+    std::filesystem::remove_all(folder.path() / "Backups");
+    runProgram(QDate(2024, 5, 7), false);
+    EXPECT_THAT(copies(), IsEmpty());
+}
+
+TEST_F(BackupAtExitTest, TheCopyIsTheDiaryAsTheRunLeftIt)
+{
+    runProgram(QDate(2024, 5, 6), true);
+    std::map<std::string, std::string> expected;
+    for (const char* name : {"DAYVELL.DBF", "DAYVELL.FPT", "DAYVELL.CDX"})
+        expected[name] = readBytes(folder.path() / name);
+    EXPECT_EQ(folderImage(folder.path() / "Backups" / "2024-05-06"), expected);
+    // The copy opens as a diary, its index current.
+    DiaryStorage copy(QString::fromStdString((folder.path() / "Backups" / "2024-05-06").string()));
+    ASSERT_TRUE(copy.OpenDiaryFile());
+    copy.SetDiaryDate(QDate(2024, 5, 6));
+    copy.FindDateRecord();
+    EXPECT_THAT(copy.LoadRichText().toStdString(), HasSubstr("entry of 2024-05-06"));
+    EXPECT_THAT(reports, IsEmpty());
+}
+
+TEST_F(BackupAtExitTest, SimulatedDaysKeepTheCopiesTheRuleNames)
+{
+    // Daily runs from 2024-01-01 (a Monday) to 2024-03-31, with a run that saved nothing on 03-30.
+    for (QDate day(2024, 1, 1); day <= QDate(2024, 3, 31); day = day.addDays(1))
+        runProgram(day, day != QDate(2024, 3, 30));
+    EXPECT_THAT(copies(), ElementsAreArray({
+                              // the newest seven copies
+                              "2024-03-31", "2024-03-29", "2024-03-28", "2024-03-27", "2024-03-26", "2024-03-25",
+                              "2024-03-24",
+                              // the newest of four more weeks
+                              "2024-03-17", "2024-03-10", "2024-03-03", "2024-02-25",
+                              // the newest copy left of the month before: January's last
+                              // week copy, as the end of January went in the weekly rotation
+                              "2024-01-28",
+                          }));
+    EXPECT_THAT(reports, IsEmpty());
+}
+
+TEST_F(BackupAtExitTest, AFolderThatCannotBeWrittenIsReportedOnceAndTheDiaryIsUntouched)
+{
+    runProgram(QDate(2024, 5, 6), true);
+    writeBytes(folder.path() / "not a folder", "a file");
+    writeBytes(folder.path() / "DV.INI",
+               "[Security]\r\nPassword=\r\n[Backup]\r\nFolder=" + (folder.path() / "not a folder").string() + "\r\n");
+    const auto iniBefore = readBytes(folder.path() / "DV.INI");
+    runProgram(QDate(2024, 5, 7), true);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_THAT(reports[0], HasSubstr("The diary could not be copied to"));
+    EXPECT_EQ(readBytes(folder.path() / "DV.INI"), iniBefore);
+    DiaryStorage diary(programFolder());
+    ASSERT_TRUE(diary.OpenDiaryFile());
+    diary.SetDiaryDate(QDate(2024, 5, 7));
+    diary.FindDateRecord();
+    EXPECT_TRUE(diary.EntryFound());
+}
+
+TEST_F(BackupAtExitTest, TheFolderSettingMovesTheCopies)
+{
+    const auto elsewhere = folder.path() / "elsewhere";
+    writeBytes(folder.path() / "DV.INI", "[Backup]\nFolder=" + elsewhere.string() + "\n");
+    runProgram(QDate(2024, 5, 6), true);
+    EXPECT_TRUE(std::filesystem::exists(elsewhere / "2024-05-06" / "DAYVELL.FPT"));
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "Backups"));
+}

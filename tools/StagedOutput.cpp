@@ -3,11 +3,11 @@
 #include "store/engine/PosixFile.h"
 #include "tools/ToolError.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace dayvell::tools {
@@ -37,10 +37,15 @@ StagedOutput::StagedOutput(const std::filesystem::path& targetFolder, bool overw
     : target_(targetFolder), overwrite_(overwrite)
 {
     std::error_code error;
-    std::filesystem::create_directories(target_, error);
+    stagingIsTarget_ = !std::filesystem::exists(target_, error);
+    const std::filesystem::path parent = stagingIsTarget_ ? std::filesystem::absolute(target_).parent_path() : target_;
+    std::filesystem::create_directories(parent, error);
     if (error)
-        throw ToolError(target_.string() + ": cannot create the folder: " + error.message());
-    std::string pattern = (target_ / ".dayvell-writing-XXXXXX").string();
+        throw ToolError(parent.string() + ": cannot create the folder: " + error.message());
+    std::string pattern =
+        (parent / (stagingIsTarget_ ? "." + target_.filename().string() + ".dayvell-writing-XXXXXX"
+                                    : std::string(".dayvell-writing-XXXXXX")))
+            .string();
     if (::mkdtemp(pattern.data()) == nullptr)
         fail(target_, "creating a temporary folder");
     staging_ = pattern;
@@ -79,7 +84,7 @@ void StagedOutput::append(const std::string& name, std::string_view bytes)
         if (openFd_ < 0)
             fail(path, "creating");
         openName_ = name;
-        if (std::find(names_.begin(), names_.end(), name) == names_.end())
+        if (known_.insert(name).second)
             names_.push_back(name);
     }
     writeAll(openFd_, bytes, target_ / name);
@@ -108,15 +113,23 @@ void StagedOutput::commit()
     ::close(folder);
     if (synced != 0)
         fail(staging_, "flushing to disk");
-    for (const std::string& name : names_) {
-        if (::rename((staging_ / name).c_str(), (target_ / name).c_str()) != 0)
-            fail(target_ / name, "moving into place");
+    if (stagingIsTarget_) {
+        if (::rename(staging_.c_str(), target_.c_str()) != 0)
+            fail(target_, "moving into place");
+        committed_ = true;
+    } else {
+        for (const std::string& name : names_) {
+            if (::rename((staging_ / name).c_str(), (target_ / name).c_str()) != 0)
+                fail(target_ / name, "moving into place");
+        }
     }
     try {
-        engine::syncFolder(target_);
+        engine::syncFolder(stagingIsTarget_ ? std::filesystem::absolute(target_).parent_path() : target_);
     } catch (const std::exception& error) {
         throw ToolError(error.what());
     }
+    if (stagingIsTarget_)
+        return;
     committed_ = true;
     std::error_code ignored;
     std::filesystem::remove_all(staging_, ignored);

@@ -3,14 +3,17 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace dayvell::tools {
 
 // Files written into a hidden folder beside their final place and moved there
 // only once all of them are complete and on disk, so that a crash leaves no
-// half-written file under a final name. Files are 0600. Without `overwrite`,
-// commit refuses (before moving anything) when a final name is taken.
+// half-written file under a final name. A target folder that does not exist
+// yet is written whole and renamed into place at once. Files are 0600.
+// Without `overwrite`, commit refuses (before moving anything) when a final
+// name is taken.
 class StagedOutput {
 public:
     StagedOutput(const std::filesystem::path& targetFolder, bool overwrite);
@@ -33,8 +36,11 @@ private:
     std::filesystem::path target_;
     std::filesystem::path staging_;
     bool overwrite_;
+    // The staging folder becomes the target folder itself.
+    bool stagingIsTarget_ = false;
     bool committed_ = false;
     std::vector<std::string> names_;
+    std::unordered_set<std::string> known_;
     std::string openName_;
     int openFd_ = -1;
 };

@@ -99,6 +99,16 @@ void BM_ExportText(benchmark::State& state)
 }
 BENCHMARK(BM_ExportText)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+void BM_ExportTextOneFile(benchmark::State& state)
+{
+    const std::string diary = Workspace::instance().diary().string();
+    for (auto _ : state) {
+        const auto out = Workspace::instance().freshFolder("diary") += ".txt";
+        benchmark::DoNotOptimize(runTool({"export", "--diary", diary, "--to", out.string(), "--one-file"}));
+    }
+}
+BENCHMARK(BM_ExportTextOneFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_ImportTextFiles(benchmark::State& state)
 {
     const std::string texts = Workspace::instance().textFiles().string();

@@ -62,6 +62,30 @@ void renamePictures(QTextDocument& document, const std::function<QString(const Q
     }
 }
 
+void escapeLinkTargets(QTextDocument& document)
+{
+    struct Link {
+        int position;
+        int length;
+        QTextCharFormat format;
+    };
+    std::vector<Link> links;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextFragment piece = fragment.fragment();
+            if (piece.isValid() && piece.charFormat().isAnchor() && piece.charFormat().anchorHref().contains(QLatin1Char(' ')))
+                links.push_back({piece.position(), piece.length(), piece.charFormat()});
+        }
+    }
+    for (Link& link : links) {
+        link.format.setAnchorHref(link.format.anchorHref().replace(QLatin1Char(' '), QLatin1String("%20")));
+        QTextCursor cursor(&document);
+        cursor.setPosition(link.position);
+        cursor.setPosition(link.position + link.length, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(link.format);
+    }
+}
+
 QString htmlBody(const QString& html)
 {
     const qsizetype bodyTag = html.indexOf(QLatin1String("<body"));

@@ -14,6 +14,10 @@ namespace dayvell::tools {
 // Markdown or HTML of the document then refers to.
 void renamePictures(QTextDocument& document, const std::function<QString(const QByteArray& png, int number)>& rename);
 
+// Writes link targets with their spaces escaped, so that Markdown, which ends
+// a target at a space, keeps the whole link.
+void escapeLinkTargets(QTextDocument& document);
+
 // The document's HTML body: what lies between <body ...> and </body>.
 QString htmlBody(const QString& html);
 

@@ -63,6 +63,7 @@ private:
             pictures(name, png);
             return name;
         });
+        escapeLinkTargets(document);
         return document.toMarkdown().toUtf8();
     }
 };

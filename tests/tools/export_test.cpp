@@ -121,6 +121,15 @@ TEST_F(ExportTest, PicturesGoBesideMarkdownAndInsideHtml)
     EXPECT_THAT(readBytes(folder.path() / "html" / "2002-02-02.html"), HasSubstr("src=\"data:image/png;base64,"));
 }
 
+TEST_F(ExportTest, MarkdownKeepsLinksWhoseTargetHasSpaces)
+{
+    std::filesystem::remove_all(diary());
+    writeDiary({{QDate(2001, 3, 5),
+                 "Visit {\\field{\\*\\fldinst HYPERLINK \"http://example.com/a b\"}{\\fldrslt the site}} now"}});
+    ASSERT_EQ(run({"export", "--to", out().string(), "--format", "md"}).status, 0);
+    EXPECT_THAT(readBytes(out() / "2001-03-05.md"), HasSubstr("[the site](http://example.com/a%20b)"));
+}
+
 TEST_F(ExportTest, EncryptedDiaryNeedsItsPassword)
 {
     std::filesystem::remove_all(diary());

@@ -9,17 +9,12 @@ DiaryLock::DiaryLock(const DiaryFiles& files)
 {
     files.requireDiary();
     try {
-        file_ = engine::PosixFile(files.table, engine::PosixFile::Mode::ReadWrite);
-        if (!file_.tryLockExclusive())
-            throw ToolError(kDiaryInUseMessage);
+        file_ = engine::io::FileSystem::posix().open(files.table, engine::io::OpenMode::ReadWrite);
     } catch (const engine::EngineError& error) {
         throw ToolError(error.what());
     }
-}
-
-void DiaryLock::refuseIfInUse(const DiaryFiles& files)
-{
-    const DiaryLock probe(files);
+    if (!file_->tryLockExclusive())
+        throw ToolError(kDiaryInUseMessage);
 }
 
 }  // namespace dayvell::tools

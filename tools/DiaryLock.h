@@ -1,7 +1,9 @@
 #pragma once
 
-#include "store/engine/PosixFile.h"
+#include "store/engine/io/FileSystem.h"
 #include "tools/DiaryFiles.h"
+
+#include <memory>
 
 namespace dayvell::tools {
 
@@ -12,12 +14,8 @@ class DiaryLock {
 public:
     explicit DiaryLock(const DiaryFiles& files);
 
-    // For commands that open the table through the engine, which takes the
-    // lock itself: refuses a diary in use and holds nothing.
-    static void refuseIfInUse(const DiaryFiles& files);
-
 private:
-    engine::PosixFile file_;
+    std::unique_ptr<engine::io::File> file_;
 };
 
 }  // namespace dayvell::tools

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/engine/MemoCipher.h"
+#include "store/engine/crypto/MemoCipher.h"
 #include "tools/DiaryFiles.h"
 #include "tools/MemoScan.h"
 #include "tools/TableScan.h"

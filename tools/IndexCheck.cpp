@@ -1,6 +1,6 @@
 #include "tools/IndexCheck.h"
 
-#include "store/engine/CompoundIndexFile.h"
+#include "store/engine/index/CompoundIndexFile.h"
 #include "store/engine/EngineError.h"
 
 #include <algorithm>

@@ -1,11 +1,13 @@
 #pragma once
 
-#include "store/engine/EncryptionSettings.h"
-#include "store/engine/MemoFileHeader.h"
+#include "store/engine/crypto/EncryptionSettings.h"
+#include "store/engine/io/FileSystem.h"
+#include "store/engine/memo/MemoFileHeader.h"
 #include "tools/DiaryProblem.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,15 +16,11 @@ namespace dayvell::tools {
 
 // A memo file read without trusting it: a damaged header is reported and the
 // usual block size assumed, and every block is checked against the file
-// before its bytes are used. Read only; the file is mapped, not loaded.
+// before its bytes are used. Read only, one block at a time.
 class MemoScan {
 public:
     explicit MemoScan(const std::filesystem::path& file);
-    ~MemoScan();
-    MemoScan(const MemoScan&) = delete;
-    MemoScan& operator=(const MemoScan&) = delete;
 
-    bool isReadable() const { return mapped_ != nullptr || size_ == 0; }
     bool headerIntact() const { return headerIntact_; }
     const std::optional<engine::EncryptionSettings>& encryption() const { return encryption_; }
     const std::vector<DiaryProblem>& problems() const { return problems_; }
@@ -33,11 +31,16 @@ public:
     std::string blockData(std::uint32_t block) const;
 
 private:
-    std::uint64_t checkedOffset(std::uint32_t block) const;
+    struct BlockHead {
+        std::uint64_t offset;
+        std::uint32_t type;
+        std::uint32_t length;
+    };
+    BlockHead checkedHead(std::uint32_t block) const;
 
     std::string name_;
+    std::unique_ptr<engine::io::File> file_;
     std::uint64_t size_ = 0;
-    const char* mapped_ = nullptr;
     std::uint16_t blockSize_ = engine::MemoFileHeader::kDefaultBlockSize;
     bool headerIntact_ = false;
     std::optional<engine::EncryptionSettings> encryption_;

@@ -1,5 +1,5 @@
 #include "store/backup/FileCopy.h"
-#include "store/engine/PosixFile.h"
+#include "store/engine/io/FileSystem.h"
 #include "tools/DiaryLock.h"
 #include "tools/DiaryPassword.h"
 #include "tools/DiaryReader.h"
@@ -44,7 +44,7 @@ std::filesystem::path backUpDamagedFiles(const DiaryFiles& files, const QDateTim
             if (std::filesystem::exists(file, error))
                 backup::copyFileDurably(file, folder / file.filename());
         }
-        engine::syncFolder(folder);
+        engine::io::FileSystem::posix().syncFolder(folder);
     } catch (const ToolError&) {
         throw;
     } catch (const std::exception& error) {

@@ -1,6 +1,7 @@
 #include "store/backup/BackupWriter.h"
 #include "store/backup/FileCopy.h"
-#include "store/engine/PosixFile.h"
+#include "store/engine/io/FileSystem.h"
+#include "store/engine/io/NameCase.h"
 #include "tools/DiaryCheck.h"
 #include "tools/DiaryLock.h"
 #include "tools/DiaryPassword.h"
@@ -32,7 +33,7 @@ std::filesystem::path setCurrentFilesAside(const DiaryFiles& files, const QDateT
         if (std::filesystem::exists(file, error))
             backup::copyFileDurably(file, folder / name);
     }
-    engine::syncFolder(folder);
+    engine::io::FileSystem::posix().syncFolder(folder);
     return folder;
 }
 
@@ -75,7 +76,7 @@ int runRestore(const CommandLine& line, const ToolContext& context)
             throw ToolError(files.folder.string() + ": cannot create a work folder: " + std::strerror(errno));
         staging = pattern;
         for (const std::string& name : backup::diaryFileNames()) {
-            const std::filesystem::path file = engine::findIgnoringCase(copy.folder / name);
+            const std::filesystem::path file = engine::io::findIgnoringCase(engine::io::FileSystem::posix(), copy.folder / name);
             if (std::filesystem::exists(file, error))
                 backup::copyFileDurably(file, staging / name);
         }
@@ -84,7 +85,7 @@ int runRestore(const CommandLine& line, const ToolContext& context)
         if (std::filesystem::exists(staged.settings, error)) {
             if (::rename(staged.settings.c_str(), files.settings.c_str()) != 0)
                 throw ToolError(files.settings.string() + ": replacing failed: " + std::strerror(errno));
-            engine::syncFolder(files.folder);
+            engine::io::FileSystem::posix().syncFolder(files.folder);
         }
     } catch (const std::exception& failure) {
         if (!staging.empty())

@@ -1,6 +1,6 @@
 #include "tools/StagedOutput.h"
 
-#include "store/engine/PosixFile.h"
+#include "store/engine/io/FileSystem.h"
 #include "tools/ToolError.h"
 
 #include <cerrno>
@@ -124,7 +124,7 @@ void StagedOutput::commit()
         }
     }
     try {
-        engine::syncFolder(stagingIsTarget_ ? std::filesystem::absolute(target_).parent_path() : target_);
+        engine::io::FileSystem::posix().syncFolder(stagingIsTarget_ ? std::filesystem::absolute(target_).parent_path() : target_);
     } catch (const std::exception& error) {
         throw ToolError(error.what());
     }

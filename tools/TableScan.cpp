@@ -1,15 +1,14 @@
 #include "tools/TableScan.h"
 
 #include "store/engine/EngineError.h"
-#include "store/engine/MemoReference.h"
-#include "store/engine/TableHeader.h"
+#include "store/engine/memo/MemoReference.h"
+#include "store/engine/dbf/TableHeader.h"
+#include "store/engine/io/FileSystem.h"
 
 #include <QDate>
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <iterator>
 
 namespace dayvell::tools {
 namespace {
@@ -49,13 +48,14 @@ std::string isoDateOfKey(const std::string& key)
 
 TableScan::TableScan(const std::filesystem::path& file) : name_(file.filename().string())
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        problems_.push_back({name_, {}, "cannot be read"});
+    std::string bytes;
+    try {
+        bytes = engine::io::FileSystem::posix().open(file, engine::io::OpenMode::ReadOnly)->readAll();
+    } catch (const engine::EngineError& error) {
+        problems_.push_back({name_, {}, std::string("cannot be read: ") + error.what()});
         recordsIntact_ = false;
         return;
     }
-    const std::string bytes(std::istreambuf_iterator<char>(in), {});
     try {
         const engine::TableHeader header = engine::TableHeader::decode(file, bytes, bytes.size());
         if (!isDiaryLayout(header)) {

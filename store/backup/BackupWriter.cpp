@@ -1,8 +1,8 @@
 #include "store/backup/BackupWriter.h"
 
 #include "store/backup/FileCopy.h"
-#include "store/engine/PosixFile.h"
-#include "store/engine/TableFileNames.h"
+#include "store/engine/io/FileSystem.h"
+#include "store/engine/io/NameCase.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -38,22 +38,21 @@ std::filesystem::path writeBackup(const std::filesystem::path& diaryFolder, cons
     try {
         std::error_code error;
         for (const std::string& file : diaryFileNames()) {
-            const std::filesystem::path source = engine::findIgnoringCase(diaryFolder / file);
+            const std::filesystem::path source = engine::io::findIgnoringCase(engine::io::FileSystem::posix(), diaryFolder / file);
             if (std::filesystem::exists(source, error))
                 copyFileDurably(source, partial / file);
         }
-        engine::syncFolder(partial);
+        engine::io::FileSystem::posix().syncFolder(partial);
         if (std::filesystem::exists(target, error)) {
-            // Swap in one step, then remove the older copy under its hidden name.
+            // Swap in one step (the file-system layer renames files, not one
+            // folder for another), then remove the older copy under its hidden name.
             if (::renameat2(AT_FDCWD, partial.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0)
                 throw std::runtime_error(target.string() + ": replacing the copy failed: " + std::strerror(errno));
-            engine::syncFolder(root);
+            engine::io::FileSystem::posix().syncFolder(root);
             std::filesystem::remove_all(partial, error);
         } else {
-            if (::rename(partial.c_str(), target.c_str()) != 0)
-                throw std::runtime_error(target.string() + ": moving the copy into place failed: " +
-                                         std::strerror(errno));
-            engine::syncFolder(root);
+            engine::io::FileSystem::posix().rename(partial, target);
+            engine::io::FileSystem::posix().syncFolder(root);
         }
     } catch (...) {
         std::error_code ignored;
@@ -67,8 +66,7 @@ void removeBackup(const std::filesystem::path& folder)
 {
     const std::filesystem::path root = folder.parent_path();
     const std::filesystem::path doomed = root / (".removing-" + folder.filename().string());
-    if (::rename(folder.c_str(), doomed.c_str()) != 0)
-        throw std::runtime_error(folder.string() + ": removing the copy failed: " + std::strerror(errno));
+    engine::io::FileSystem::posix().rename(folder, doomed);
     std::error_code ignored;
     std::filesystem::remove_all(doomed, ignored);
 }

@@ -6,9 +6,8 @@ namespace dayvell::backup {
 
 // Copies `from` to `to`, which must not exist yet, as a file only its owner
 // may read and write (0600), and flushes the copy to disk before returning.
-// The bytes move inside the kernel; nothing is decoded, so an encrypted
-// diary's copy is as encrypted as the diary. Throws std::runtime_error
-// naming the file that failed.
+// Nothing is decoded, so an encrypted diary's copy is as encrypted as the
+// diary. Throws EngineError naming the file that failed.
 void copyFileDurably(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // Creates `folder` (and missing parents) readable only by its owner (0700).

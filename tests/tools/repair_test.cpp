@@ -1,4 +1,4 @@
-#include "store/engine/MemoReference.h"
+#include "store/engine/memo/MemoReference.h"
 #include "tools/ToolTestSupport.h"
 
 #include <gmock/gmock.h>

@@ -1,23 +1,30 @@
 #include "privacy/BackupFolderSetting.h"
 
 #include "privacy/IniDocument.h"
+#include "store/engine/io/FileSystem.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <exception>
 
 namespace dayvell {
 
 QString BackupFolder(const QString& programFolder)
 {
     const QDir folder(programFolder);
-    QFile settings(folder.filePath(QStringLiteral("DV.INI")));
-    if (settings.open(QIODevice::ReadOnly)) {
-        const auto configured = IniDocument(settings.readAll()).value("Backup", "Folder");
-        if (configured) {
-            const QString path = QString::fromUtf8(configured->trimmed());
+    const std::filesystem::path settings = QFile::encodeName(folder.filePath(QStringLiteral("DV.INI"))).toStdString();
+    engine::io::FileSystem& files = engine::io::FileSystem::posix();
+    try {
+        if (files.exists(settings)) {
+            const std::string bytes = files.open(settings, engine::io::OpenMode::ReadOnly)->readAll();
+            const auto configured = IniDocument(QByteArray::fromStdString(bytes)).value("Backup", "Folder");
+            const QString path = configured ? QString::fromUtf8(configured->trimmed()) : QString();
             if (QDir::isAbsolutePath(path))
                 return QDir::cleanPath(path);
         }
+    } catch (const std::exception&) {
+        // An unreadable DV.INI leaves the copies in their usual place.
     }
     return folder.filePath(QStringLiteral("Backups"));
 }

@@ -12,6 +12,7 @@ packages=(
   fonts-liberation2 unrtf python3-dbfread libdbd-xbase-perl
   clang libclang-rt-14-dev
   xvfb xauth imagemagick x11-utils openbox xdotool
+  poppler-utils
 )
 
 missing=()

@@ -1,0 +1,126 @@
+// The two print jobs of TPrintStatusForm: one job per entry, or all entries merged into one.
+#include "print/TPrintStatusForm.h"
+
+#include "app/DateTexts.h"
+#include "print/MergedDocument.h"
+#include "print/PrintOutput.h"
+#include "print/PrintedPage.h"
+#include "print/RichTextEditor.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPrinter>
+
+namespace dayvell::print {
+
+namespace {
+
+// "Diary 2026-12-01.pdf", or "Diary 2026-11-01 to 2026-12-01.pdf" for a range of days.
+QString proposedFile(const QDate& first, const QDate& last)
+{
+    if (last <= first)
+        return QStringLiteral("Diary %1.pdf").arg(PrintOutput::isoDate(first));
+    return QStringLiteral("Diary %1 to %2.pdf").arg(PrintOutput::isoDate(first), PrintOutput::isoDate(last));
+}
+
+}  // namespace
+
+DayEntry TPrintStatusForm::fetch(const QDate& day, editor::RichTextEditor& target)
+{
+    m_lastDayUnreadable = false;
+    try {
+        return FetchDayEntry(m_entryOf, day, target);
+    } catch (const std::exception& error) {
+        m_lastDayUnreadable = true;
+        m_unreadable.push_back({day, QString::fromStdString(error.what())});
+        setStatus(QStringLiteral("Not printed %1: the entry cannot be read").arg(ShortDateText(day)));
+        return DayEntry::None;
+    }
+}
+
+void TPrintStatusForm::reportDayDone(const QDate& day)
+{
+    if (!m_lastDayUnreadable)
+        setStatus(QStringLiteral("Printed ") + ShortDateText(day));
+}
+
+bool TPrintStatusForm::stopAfterDay()
+{
+    QApplication::processEvents();
+    if (CancelPressed)
+        setStatus(QStringLiteral("Cancelled"));
+    return CancelPressed;
+}
+
+bool TPrintStatusForm::printAllPurpose(const QString& proposedFile, bool filePerEntry, const QDate& entryDate)
+{
+    QPrinter* printer = m_output.startJob({proposedFile, filePerEntry}, entryDate);
+    if (!printer)
+        return false;
+    SetWPPageSize(*WPRichTextAllPurpose, *printer);
+    WPRichTextAllPurpose->reformat();
+    printer->setDocName(HeaderText);
+    WPRichTextAllPurpose->print(*printer);
+    return true;
+}
+
+void TPrintStatusForm::endDeclined()
+{
+    CancelPressed = true;
+    turnIntoOkButton();
+    setStatus(QStringLiteral("Cancelled: no file was chosen, nothing was printed"));
+}
+
+void TPrintStatusForm::PrintCurrentEntryForwardSeperate()
+{
+    WPRichTextAllPurpose->clear();
+    const bool filePerEntry = LastDate > FirstDate;
+    for (QDate day = FirstDate; day <= LastDate; day = day.addDays(1)) {
+        if (fetch(day, *WPRichTextAllPurpose) == DayEntry::Loaded) {
+            HeaderText = LongDateText(day);
+            if (!printAllPurpose(proposedFile(FirstDate, LastDate), filePerEntry, day)) {
+                endDeclined();
+                return;
+            }
+        }
+        reportDayDone(day);
+        if (stopAfterDay())
+            break;
+    }
+    if (!CancelPressed)
+        setStatus(QStringLiteral("Completed"));
+    turnIntoOkButton();
+}
+
+void TPrintStatusForm::PrintCurrentEntryForwardMerged()
+{
+    MergedDocument merged(*WPRichTextAllPurpose, m_documentDefaults);
+    HeaderText = QStringLiteral("Diary Entries");
+    bool printing = false;
+    try {
+        for (QDate day = FirstDate; day <= Today(); day = day.addDays(1)) {
+            if (fetch(day, *WPRichTextLoader) == DayEntry::Loaded)
+                merged.append(day, *WPRichTextLoader);
+            reportDayDone(day);
+            if (stopAfterDay())
+                break;
+        }
+        if (!CancelPressed) {
+            printing = true;
+            if (!printAllPurpose(proposedFile(FirstDate, Today()), false, FirstDate)) {
+                endDeclined();
+                return;
+            }
+        }
+        turnIntoOkButton();
+        if (!CancelPressed)
+            setStatus(QStringLiteral("Completed"));
+    } catch (const std::exception& error) {
+        // The Cancel button stays: pressing it ends the job.
+        QApplication::beep();
+        setStatus(printing ? QStringLiteral("Error - ") + QString::fromStdString(error.what())
+                           : QStringLiteral("Error - too many pages"));
+    }
+}
+
+}  // namespace dayvell::print

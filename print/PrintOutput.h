@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QPrinter;
+
+namespace dayvell::print {
+
+// Where print jobs go: the printer chosen with Print Setup (or the default one), or, on a computer
+// without a printer, PDF files on the paper chosen for that printer. The user names the file once
+// per run of jobs; declining names none and nothing is printed.
+class PrintOutput {
+public:
+    // Asks where to save a PDF file, proposing a full path; an empty answer declines.
+    using FileChooser = std::function<QString(const QString& proposedPath)>;
+
+    // How the PDF files of a run of jobs are named.
+    struct PdfNames {
+        QString proposedFile;        // file name only, without a folder
+        bool filePerEntry = false;   // one file per entry: "<chosen name> - <yyyy-MM-dd>.pdf"
+    };
+
+    PrintOutput(QPrinter& chosenPrinter, FileChooser chooseFile, QString documentsFolder);
+    ~PrintOutput();
+    PrintOutput(const PrintOutput&) = delete;
+    PrintOutput& operator=(const PrintOutput&) = delete;
+
+    // Whether jobs go to the chosen printer as it is: a real printer, or one whose output already
+    // is a file. Otherwise they go to PDF files named by the user.
+    bool printsOnPrinter() const;
+
+    // The printer for the job of one entry (or of the merged entries, dated by their first day);
+    // asks for the file at the first job of the run. Null when the user declined.
+    QPrinter* startJob(const PdfNames& names, const QDate& entryDate);
+
+    // A printer on the chosen paper for showing pages on screen.
+    QPrinter& previewPrinter();
+
+    bool declined() const { return m_declined; }
+    QStringList files() const { return m_files; }
+    // Tells the user where the PDF files went; empty when none was written.
+    QString whereItWent() const;
+
+    static QString isoDate(const QDate& date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
+
+private:
+    QPrinter& pdfPrinter();
+
+    QPrinter& m_chosen;
+    FileChooser m_chooseFile;
+    QString m_documentsFolder;
+    std::unique_ptr<QPrinter> m_pdf;
+    QString m_chosenFile;
+    bool m_declined = false;
+    QStringList m_files;
+};
+
+}  // namespace dayvell::print

@@ -1,0 +1,79 @@
+#include "print/PrintPreview.h"
+
+#include "app/DateTexts.h"
+#include "print/MergedDocument.h"
+#include "print/PrintOutput.h"
+#include "print/PrintedPage.h"
+#include "print/RichTextEditor.h"
+
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+#include <stdexcept>
+
+namespace dayvell::print {
+
+using editor::RichTextEditor;
+
+PrintPreview::PrintPreview(EntryOfDay entryOf, PrintOutput& output, const RichTextEditor& documentDefaults,
+                           QWidget* parent)
+    : m_entryOf(std::move(entryOf)), m_output(output), m_documentDefaults(documentDefaults), m_parent(parent)
+{
+}
+
+bool PrintPreview::showEntry(const QDate& day)
+{
+    RichTextEditor document;
+    if (FetchDayEntry(m_entryOf, day, document) != DayEntry::Loaded)
+        return false;
+    show(document, LongDateText(day));
+    return true;
+}
+
+void PrintPreview::showMerged(const QDate& first, const TodaySource& today)
+{
+    RichTextEditor document;
+    RichTextEditor loader;
+    MergedDocument merged(document, m_documentDefaults);
+    for (QDate day = first; day <= today(); day = day.addDays(1)) {
+        try {
+            if (FetchDayEntry(m_entryOf, day, loader) == DayEntry::Loaded)
+                merged.append(day, loader);
+        } catch (const std::exception& error) {
+            m_unreadable.push_back({day, QString::fromStdString(error.what())});
+        }
+    }
+    show(document, QStringLiteral("Diary Entries"));
+}
+
+void PrintPreview::show(RichTextEditor& document, const QString& headerText)
+{
+    QObject::connect(&document, &RichTextEditor::printHeader,
+                     [&headerText](QPainter* canvas, int x, int y, int w, int h, int, int) {
+                         DrawPageHeader(*canvas, headerText, x, y, w, h);
+                     });
+    QObject::connect(&document, &RichTextEditor::printFooter,
+                     [](QPainter* canvas, int x, int y, int w, int, int, int) { DrawPageFooter(*canvas, x, y, w); });
+
+    QPrintPreviewDialog dialog(&m_output.previewPrinter(), m_parent);
+    dialog.setWindowTitle(QStringLiteral("Print Preview"));
+    QString failure;
+    // Painted again whenever the paper or its orientation changes in the dialog. No error may pass
+    // through the dialog's own code: the first one is raised once it is closed.
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, [&](QPrinter* printer) {
+        try {
+            SetWPPageSize(document, *printer);
+            document.reformat();
+            document.print(*printer);
+        } catch (const std::exception& error) {
+            if (failure.isEmpty())
+                failure = QString::fromStdString(error.what());
+        }
+    });
+    dialog.exec();
+    if (!failure.isEmpty())
+        throw std::runtime_error(QStringLiteral("Print preview: %1").arg(failure).toStdString());
+}
+
+}  // namespace dayvell::print

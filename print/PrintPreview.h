@@ -1,0 +1,49 @@
+#pragma once
+
+#include "print/DayEntry.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace dayvell::editor {
+class RichTextEditor;
+}
+
+namespace dayvell::print {
+
+class PrintOutput;
+
+// Shows on screen, in the toolkit's print preview dialog, the pages that printing would give: the
+// stored entry of one day, or the entries from a day through today merged into one document. The
+// dialog's own Print button prints them.
+class PrintPreview {
+public:
+    using TodaySource = std::function<QDate()>;
+
+    PrintPreview(EntryOfDay entryOf, PrintOutput& output, const editor::RichTextEditor& documentDefaults,
+                 QWidget* parent);
+
+    // False, showing nothing, when the day has no entry or an empty one. Throws when the entry cannot
+    // be read.
+    bool showEntry(const QDate& day);
+    // Entries that cannot be read are left out and listed in unreadableDays().
+    void showMerged(const QDate& first, const TodaySource& today = &QDate::currentDate);
+
+    const QList<UnreadableDay>& unreadableDays() const { return m_unreadable; }
+
+private:
+    void show(editor::RichTextEditor& document, const QString& headerText);
+
+    EntryOfDay m_entryOf;
+    PrintOutput& m_output;
+    const editor::RichTextEditor& m_documentDefaults;
+    QWidget* m_parent;
+    QList<UnreadableDay> m_unreadable;
+};
+
+}  // namespace dayvell::print

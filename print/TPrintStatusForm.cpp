@@ -1,0 +1,184 @@
+#include "print/TPrintStatusForm.h"
+
+#include "print/PrintOutput.h"
+#include "print/PrintedPage.h"
+#include "print/RichTextEditor.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyle>
+
+namespace dayvell::print {
+
+using editor::RichTextEditor;
+
+namespace {
+
+RichTextEditor* hiddenEditor(const char* name, QWidget* parent)
+{
+    auto* editor = new RichTextEditor(parent);
+    editor->setObjectName(QString::fromLatin1(name));
+    editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    editor->hide();
+    return editor;
+}
+
+}  // namespace
+
+TPrintStatusForm::TPrintStatusForm(EntryOfDay entryOf, PrintOutput& output, const RichTextEditor& documentDefaults,
+                                   const QDate& currentDate, FailureReport reportFailure, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_entryOf(std::move(entryOf))
+    , m_output(output)
+    , m_documentDefaults(documentDefaults)
+    , m_currentDate(currentDate)
+    , m_reportFailure(std::move(reportFailure))
+{
+    setObjectName(QStringLiteral("PrintStatusForm"));
+    setWindowTitle(QStringLiteral("Print Status"));
+    setModal(true);
+    QFont arial(QStringLiteral("Arial"));
+    arial.setPointSize(8);
+    setFont(arial);
+    setFixedSize(ClientWidth, ClientHeight);
+
+    printerstatus = new QLabel(this);
+    printerstatus->setObjectName(QStringLiteral("printerstatus"));
+    printerstatus->setGeometry(29, 22, 259, 50);
+    printerstatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    printerstatus->setWordWrap(true);
+
+    CancelButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Cancel"), this);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    CancelButton->setGeometry(109, 104, 89, 33);
+    CancelButton->setAutoDefault(false);
+    connect(CancelButton, &QPushButton::clicked, this, [this] {
+        if (m_okButton) {
+            m_finished = true;
+            accept();
+        } else {
+            CancelButtonClick();
+        }
+    });
+
+    WPRichTextAllPurpose = hiddenEditor("WPRichTextAllPurpose", this);
+    WPRichTextLoader = hiddenEditor("WPRichTextLoader", this);
+    connect(WPRichTextAllPurpose, &RichTextEditor::printHeader, this,
+            [this](QPainter* canvas, int x, int y, int w, int h, int, int) {
+                WPRichTextAllPurposePrintHeader(canvas, x, y, w, h);
+            });
+    connect(WPRichTextAllPurpose, &RichTextEditor::printFooter, this,
+            [this](QPainter* canvas, int x, int y, int w, int, int, int) {
+                WPRichTextAllPurposePrintFooter(canvas, x, y, w);
+            });
+
+    FormCreate();
+}
+
+TPrintStatusForm::~TPrintStatusForm() = default;
+
+void TPrintStatusForm::FormCreate()
+{
+    CancelPressed = false;
+    setStatus(QStringLiteral("Printing"));
+}
+
+void TPrintStatusForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // The job runs once, inside the form's own modal loop, so that its progress shows and Cancel
+    // gets through; showing the form again (after a file dialog) starts nothing.
+    if (!m_started) {
+        m_started = true;
+        QMetaObject::invokeMethod(this, &TPrintStatusForm::FormActivate, Qt::QueuedConnection);
+    }
+}
+
+void TPrintStatusForm::FormActivate()
+{
+    const bool separate = PrintMode == QLatin1String(CurrentOnly) || PrintMode == QLatin1String(MultipleSeparate);
+    if (PrintMode == QLatin1String(CurrentOnly)) {
+        FirstDate = LastDate = m_currentDate;
+    } else if (PrintMode == QLatin1String(MultipleMerge) || PrintMode == QLatin1String(MultipleSeparate)) {
+        FirstDate = m_currentDate;
+        LastDate = Today();
+    } else {
+        return;
+    }
+    if (!separate) {
+        PrintCurrentEntryForwardMerged();
+        return;
+    }
+    try {
+        PrintCurrentEntryForwardSeperate();
+    } catch (const std::exception& error) {
+        m_reportFailure(QString::fromStdString(error.what()));
+    }
+}
+
+void TPrintStatusForm::setStatus(const QString& text)
+{
+    printerstatus->setText(text);
+}
+
+void TPrintStatusForm::turnIntoOkButton()
+{
+    m_okButton = true;
+    CancelButton->setText(QStringLiteral("OK"));
+    CancelButton->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    CancelButton->setAutoDefault(true);
+    CancelButton->setDefault(true);
+    CancelButton->setFocus();
+}
+
+void TPrintStatusForm::CancelButtonClick()
+{
+    CancelPressed = true;
+    turnIntoOkButton();
+    setStatus(QStringLiteral("Cancelled"));
+}
+
+void TPrintStatusForm::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        // Esc presses Cancel; once the button is OK it does nothing.
+        if (!m_okButton)
+            CancelButton->click();
+        event->accept();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (m_okButton)
+            CancelButton->click();
+        event->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void TPrintStatusForm::closeEvent(QCloseEvent* event)
+{
+    // The OK button is the only way out.
+    if (m_finished)
+        QDialog::closeEvent(event);
+    else
+        event->ignore();
+}
+
+void TPrintStatusForm::WPRichTextAllPurposePrintHeader(QPainter* canvas, int x, int y, int w, int h)
+{
+    DrawPageHeader(*canvas, HeaderText, x, y, w, h);
+}
+
+void TPrintStatusForm::WPRichTextAllPurposePrintFooter(QPainter* canvas, int x, int y, int w)
+{
+    DrawPageFooter(*canvas, x, y, w);
+}
+
+}  // namespace dayvell::print

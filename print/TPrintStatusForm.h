@@ -1,0 +1,105 @@
+#pragma once
+
+#include "print/DayEntry.h"
+
+#include <QDate>
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class QLabel;
+class QPainter;
+class QPrinter;
+class QPushButton;
+
+namespace dayvell::editor {
+class RichTextEditor;
+}
+
+namespace dayvell::print {
+
+class PrintOutput;
+
+// The small modal form that prints diary entries: the entry of the current date alone, or every
+// entry from the current date through today merged into one document or each as a document of its
+// own. It runs the job as soon as it is shown, reports day by day and lets the user cancel; its
+// button turns into OK when the job is over, and OK is the only way out.
+class TPrintStatusForm : public QDialog {
+    Q_OBJECT
+
+public:
+    static constexpr int ClientWidth = 307;
+    static constexpr int ClientHeight = 154;
+
+    using TodaySource = std::function<QDate()>;
+    using FailureReport = std::function<void(const QString& text)>;
+
+    // `currentDate`: the first day of every job. `documentDefaults`: the editor whose fonts, colours
+    // and page layout the merged document takes over. `reportFailure` shows a failure of the separate
+    // job, which stops that job.
+    TPrintStatusForm(EntryOfDay entryOf, PrintOutput& output, const editor::RichTextEditor& documentDefaults,
+                     const QDate& currentDate, FailureReport reportFailure, QWidget* parent = nullptr);
+    ~TPrintStatusForm() override;
+
+    // Mode words.
+    static constexpr char CurrentOnly[] = "CURRENTONLY";
+    static constexpr char MultipleMerge[] = "MULTIPLEMERGE";
+    static constexpr char MultipleSeparate[] = "MULTIPLESEPARATE";
+
+    QString PrintMode;
+    QDate FirstDate;
+    QDate LastDate;
+    QString HeaderText;
+    bool CancelPressed = false;
+    // Today's date; read again by the merged job at every day.
+    TodaySource Today = &QDate::currentDate;
+
+    QLabel* printerstatus = nullptr;
+    QPushButton* CancelButton = nullptr;
+    editor::RichTextEditor* WPRichTextAllPurpose = nullptr;
+    editor::RichTextEditor* WPRichTextLoader = nullptr;
+
+    const QList<UnreadableDay>& unreadableDays() const { return m_unreadable; }
+
+    void PrintCurrentEntryForwardSeperate();
+    void PrintCurrentEntryForwardMerged();
+    void CancelButtonClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormActivate();
+    void WPRichTextAllPurposePrintHeader(QPainter* canvas, int x, int y, int w, int h);
+    void WPRichTextAllPurposePrintFooter(QPainter* canvas, int x, int y, int w);
+
+    void setStatus(const QString& text);
+    void turnIntoOkButton();
+    // Fetches the day's entry; an entry that cannot be read is told on the status line and left out.
+    DayEntry fetch(const QDate& day, editor::RichTextEditor& target);
+    void reportDayDone(const QDate& day);
+    // Lets the status repaint and a Cancel click through; true when the job is to stop.
+    bool stopAfterDay();
+    // Prints WPRichTextAllPurpose as one job on the paper of the job's printer. False when the user
+    // declined to name the PDF file: nothing is printed and the job ends.
+    bool printAllPurpose(const QString& proposedFile, bool filePerEntry, const QDate& entryDate);
+    void endDeclined();
+
+    EntryOfDay m_entryOf;
+    PrintOutput& m_output;
+    const editor::RichTextEditor& m_documentDefaults;
+    QDate m_currentDate;
+    FailureReport m_reportFailure;
+    bool m_started = false;
+    bool m_okButton = false;
+    bool m_finished = false;
+    bool m_lastDayUnreadable = false;
+    QList<UnreadableDay> m_unreadable;
+};
+
+}  // namespace dayvell::print

@@ -1,0 +1,476 @@
+#include "PdfFile.h"
+#include "editor_case_name.h"
+
+#include "app/DateTexts.h"
+#include "print/PrintOutput.h"
+#include "print/RichTextEditor.h"
+#include "print/TPrintStatusForm.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+using dayvell::LongDateText;
+using dayvell::ShortDateText;
+using dayvell::editor::RichTextEditor;
+using dayvell::print::PrintOutput;
+using dayvell::print::TPrintStatusForm;
+
+namespace {
+
+const QDate kToday(2026, 3, 10);
+
+QByteArray rtf(const QString& body)
+{
+    return "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\f0\\fs20 " + body.toLatin1() + "}";
+}
+
+QByteArray longEntry(int lines)
+{
+    QString body;
+    for (int i = 1; i <= lines; ++i)
+        body += QStringLiteral("Line %1 of a long entry\\par ").arg(i);
+    return rtf(body);
+}
+
+// What a run of the form left behind.
+struct Outcome {
+    QString status;          // the status line when the job ended
+    bool buttonBecameOk = false;  // the job turned Cancel into OK by itself
+    QStringList failures;    // failures reported by the form
+};
+
+// Runs the print status form over entries kept in memory, printing to PDF files in a temporary
+// folder as on a computer without a printer.
+class PrintJobsTest : public ::testing::Test {
+protected:
+    QTemporaryDir folder;
+    std::map<QDate, QByteArray> entries;
+    std::set<QDate> unreadable;
+    std::vector<QDate> lookups;
+    std::function<void(TPrintStatusForm&, const QDate&)> duringLookup;
+    QPrinter printer{QPrinter::HighResolution};
+    QStringList proposals;
+    QString answer;  // the file chosen in the file dialog; empty declines
+    RichTextEditor defaults;
+    std::unique_ptr<PrintOutput> output;
+    std::unique_ptr<TPrintStatusForm> form;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageSize(QPageSize(QPageSize::Letter));
+        answer = path("Printout.pdf");
+    }
+
+    QString path(const QString& name) const { return folder.filePath(name); }
+
+    Outcome run(const QString& mode, const QDate& current)
+    {
+        output = std::make_unique<PrintOutput>(
+            printer,
+            [this](const QString& proposed) {
+                proposals << proposed;
+                return answer;
+            },
+            folder.filePath(QStringLiteral("Documents")));
+        Outcome outcome;
+        form = std::make_unique<TPrintStatusForm>(
+            [this](const QDate& day) -> std::optional<QByteArray> {
+                lookups.push_back(day);
+                if (duringLookup)
+                    duringLookup(*form, day);
+                if (unreadable.count(day))
+                    throw std::runtime_error("The memo of record 3 in /x/DAYVELL.FPT is damaged");
+                const auto found = entries.find(day);
+                return found == entries.end() ? std::nullopt : std::optional<QByteArray>(found->second);
+            },
+            *output, defaults, current, [&outcome](const QString& text) { outcome.failures << text; });
+        form->Today = [] { return kToday; };
+        form->PrintMode = mode;
+
+        // Presses OK as soon as the button offers it; a job that stops with Cancel still shown is
+        // cancelled first, as the user would.
+        QTimer presser;
+        int idleTicks = 0;
+        bool cancelledHere = false;
+        QObject::connect(&presser, &QTimer::timeout, [&] {
+            if (form->CancelButton->text() == "OK") {
+                if (!cancelledHere) {
+                    outcome.status = form->printerstatus->text();
+                    outcome.buttonBecameOk = true;
+                }
+                form->CancelButton->click();
+            } else if (++idleTicks > 50) {
+                outcome.status = form->printerstatus->text();
+                cancelledHere = true;
+                form->CancelButton->click();
+            }
+        });
+        presser.start(10);
+        form->exec();
+        return outcome;
+    }
+
+    QStringList pdfFiles() const
+    {
+        return QDir(folder.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+    }
+};
+
+TEST_F(PrintJobsTest, SeparateJobPrintsOneDocumentPerEntryHeadedByItsLongDate)
+{
+    const QDate first(2026, 3, 1);
+    entries = {{first, rtf("First day")},
+               {first.addDays(2), rtf("Third day")},
+               {first.addDays(3), QByteArray()},                // empty text
+               {first.addDays(4), rtf("")},                     // a document without a character
+               {first.addDays(6), rtf("Seventh day")}};
+    const Outcome outcome = run(TPrintStatusForm::MultipleSeparate, first);
+
+    EXPECT_EQ(outcome.status, "Completed");
+    EXPECT_EQ(proposals, QStringList{path("Documents/Diary 2026-03-01 to 2026-03-10.pdf")});
+    EXPECT_EQ(pdfFiles(), (QStringList{"Printout - 2026-03-01.pdf", "Printout - 2026-03-03.pdf",
+                                       "Printout - 2026-03-07.pdf"}));
+    const struct {
+        QString file;
+        QDate day;
+        QString text;
+    } printed[] = {{"Printout - 2026-03-01.pdf", first, "First day"},
+                   {"Printout - 2026-03-03.pdf", first.addDays(2), "Third day"},
+                   {"Printout - 2026-03-07.pdf", first.addDays(6), "Seventh day"}};
+    for (const auto& p : printed) {
+        const QStringList pages = pdf::pages(path(p.file));
+        ASSERT_EQ(pages.size(), 1) << p.file.toStdString();
+        EXPECT_TRUE(pages[0].contains(LongDateText(p.day))) << pages[0].toStdString();
+        EXPECT_TRUE(pages[0].contains(p.text)) << pages[0].toStdString();
+    }
+    // Every calendar day of the range is looked up once, in order.
+    ASSERT_EQ(lookups.size(), 10u);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(lookups[std::size_t(i)], first.addDays(i));
+}
+
+TEST_F(PrintJobsTest, CurrentEntryOnlyPrintsTheCurrentDateAlone)
+{
+    const QDate current(2026, 2, 14);
+    entries = {{current, rtf("Valentine")}, {current.addDays(1), rtf("Next day")}};
+    const Outcome outcome = run(TPrintStatusForm::CurrentOnly, current);
+
+    EXPECT_EQ(outcome.status, "Completed");
+    EXPECT_EQ(proposals, QStringList{path("Documents/Diary 2026-02-14.pdf")});
+    EXPECT_EQ(pdfFiles(), QStringList{"Printout.pdf"});
+    const QStringList pages = pdf::pages(answer);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages[0].contains(LongDateText(current)));
+    EXPECT_TRUE(pages[0].contains("Valentine"));
+    EXPECT_FALSE(pages[0].contains("Next day"));
+    EXPECT_EQ(lookups, std::vector<QDate>{current});
+}
+
+// Days that print nothing: the status still ends "Completed" and no file is asked for.
+TEST_F(PrintJobsTest, NothingToPrintAsksForNoFile)
+{
+    const struct {
+        const char* name;
+        const char* mode;
+        QDate current;
+        QByteArray entry;  // stored for the current date when not null
+    } cases[] = {
+        {"current date without entry", TPrintStatusForm::CurrentOnly, QDate(2026, 3, 4), QByteArray()},
+        {"current entry empty", TPrintStatusForm::CurrentOnly, QDate(2026, 3, 4), rtf("")},
+        {"separate from a date later than today", TPrintStatusForm::MultipleSeparate, kToday.addDays(1),
+         rtf("future")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        entries.clear();
+        lookups.clear();
+        proposals.clear();
+        QFile::remove(answer);
+        if (!c.entry.isNull())
+            entries[c.current] = c.entry;
+        const Outcome outcome = run(c.mode, c.current);
+        EXPECT_EQ(outcome.status, "Completed");
+        EXPECT_TRUE(proposals.isEmpty());
+        EXPECT_TRUE(pdfFiles().isEmpty());
+    }
+}
+
+TEST_F(PrintJobsTest, MergedJobPrintsDateHeadingsInDateOrderUnderOneHeader)
+{
+    const QDate first(2026, 3, 2);
+    entries = {{first.addDays(5), rtf("Entry five")},
+               {first, rtf("Entry zero")},
+               {first.addDays(2), rtf("")},  // empty: no heading
+               {first.addDays(3), rtf("Entry three")},
+               {first.addDays(-1), rtf("Before the range")}};
+    const Outcome outcome = run(TPrintStatusForm::MultipleMerge, first);
+
+    EXPECT_EQ(outcome.status, "Completed");
+    EXPECT_EQ(proposals, QStringList{path("Documents/Diary 2026-03-02 to 2026-03-10.pdf")});
+    ASSERT_EQ(pdfFiles(), QStringList{"Printout.pdf"});
+    const QStringList pages = pdf::pages(answer);
+    ASSERT_EQ(pages.size(), 1);
+    const QString text = pages[0];
+    EXPECT_TRUE(text.trimmed().startsWith("Diary Entries")) << text.toStdString();
+    const QList<std::pair<QDate, QString>> expected = {
+        {first, "Entry zero"}, {first.addDays(3), "Entry three"}, {first.addDays(5), "Entry five"}};
+    qsizetype at = 0;
+    for (const auto& [day, body] : expected) {
+        const qsizetype heading = text.indexOf(LongDateText(day), at);
+        ASSERT_GT(heading, at) << LongDateText(day).toStdString() << "\n" << text.toStdString();
+        at = text.indexOf(body, heading);
+        ASSERT_GT(at, heading) << body.toStdString();
+    }
+    EXPECT_FALSE(text.contains(LongDateText(first.addDays(2))));
+    EXPECT_FALSE(text.contains("Before the range"));
+}
+
+TEST_F(PrintJobsTest, EveryPageOfALongEntryCarriesTheHeader)
+{
+    const QDate day(2026, 3, 5);
+    entries = {{day, longEntry(200)}, {day.addDays(1), longEntry(120)}};
+    struct {
+        const char* mode;
+        QString header;
+    } cases[] = {{TPrintStatusForm::CurrentOnly, LongDateText(day)}, {TPrintStatusForm::MultipleMerge, "Diary Entries"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        QFile::remove(answer);
+        run(c.mode, day);
+        const QStringList pages = pdf::pages(answer);
+        ASSERT_GE(pages.size(), 3);
+        for (const QString& page : pages) {
+            EXPECT_TRUE(page.trimmed().startsWith(c.header)) << page.left(200).toStdString();
+            // No page numbers: the only digits are those of the text and the dates.
+            EXPECT_FALSE(page.contains(QRegularExpression("Page \\d"))) << page.left(200).toStdString();
+        }
+    }
+}
+
+// The current date later than today: the forward jobs process no day.
+TEST_F(PrintJobsTest, MergedJobFromADateLaterThanTodayPrintsTheEmptyDocument)
+{
+    entries = {{kToday.addDays(1), rtf("Tomorrow")}, {kToday, rtf("Today")}};
+    const Outcome outcome = run(TPrintStatusForm::MultipleMerge, kToday.addDays(1));
+
+    EXPECT_EQ(outcome.status, "Completed");
+    EXPECT_TRUE(lookups.empty());
+    const QStringList pages = pdf::pages(answer);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_EQ(pages[0].trimmed(), "Diary Entries");
+}
+
+TEST_F(PrintJobsTest, CancelWhileTheMergedJobGathersPrintsNothing)
+{
+    const QDate first(2026, 3, 1);
+    for (int i = 0; i < 10; ++i)
+        entries[first.addDays(i)] = rtf(QStringLiteral("Entry %1").arg(i));
+    duringLookup = [&](TPrintStatusForm& running, const QDate& day) {
+        if (day == first.addDays(3))
+            running.CancelButton->click();
+    };
+    const Outcome outcome = run(TPrintStatusForm::MultipleMerge, first);
+
+    EXPECT_EQ(outcome.status, "Cancelled");
+    EXPECT_EQ(lookups.back(), first.addDays(3));
+    EXPECT_TRUE(proposals.isEmpty());
+    EXPECT_TRUE(pdfFiles().isEmpty());
+}
+
+TEST_F(PrintJobsTest, CancelDuringASeparateJobKeepsWhatWasSentAndStops)
+{
+    const QDate first(2026, 3, 1);
+    for (int i = 0; i < 6; ++i)
+        entries[first.addDays(i)] = rtf(QStringLiteral("Entry %1").arg(i));
+    duringLookup = [&](TPrintStatusForm& running, const QDate& day) {
+        if (day == first.addDays(2))
+            QTimer::singleShot(0, running.CancelButton, &QPushButton::click);  // handled between days
+    };
+    const Outcome outcome = run(TPrintStatusForm::MultipleSeparate, first);
+
+    EXPECT_EQ(outcome.status, "Cancelled");
+    // The entry whose printing had begun is printed whole; later days are not looked up.
+    EXPECT_EQ(pdfFiles(), (QStringList{"Printout - 2026-03-01.pdf", "Printout - 2026-03-02.pdf",
+                                       "Printout - 2026-03-03.pdf"}));
+    EXPECT_EQ(lookups.back(), first.addDays(2));
+}
+
+TEST_F(PrintJobsTest, AnUnreadableEntryIsLeftOutAndTheJobGoesOn)
+{
+    const QDate first(2026, 3, 6);
+    for (int i = 0; i < 3; ++i)
+        entries[first.addDays(i)] = rtf(QStringLiteral("Entry %1").arg(i));
+    unreadable = {first.addDays(1)};
+    for (const char* mode : {TPrintStatusForm::MultipleMerge, TPrintStatusForm::MultipleSeparate}) {
+        SCOPED_TRACE(mode);
+        QString statusAfterDamagedDay;
+        duringLookup = [&](TPrintStatusForm& running, const QDate& day) {
+            if (day == first.addDays(2))
+                statusAfterDamagedDay = running.printerstatus->text();
+        };
+        const Outcome outcome = run(mode, first);
+        EXPECT_EQ(outcome.status, "Completed");
+        EXPECT_EQ(statusAfterDamagedDay,
+                  QStringLiteral("Not printed %1: the entry cannot be read").arg(ShortDateText(first.addDays(1))));
+        ASSERT_EQ(form->unreadableDays().size(), 1);
+        EXPECT_EQ(form->unreadableDays()[0].day, first.addDays(1));
+        EXPECT_TRUE(form->unreadableDays()[0].reason.contains("DAYVELL.FPT"));
+        QString printed;
+        for (const QString& file : pdfFiles())
+            printed += pdf::pages(path(file)).join("\n");
+        EXPECT_TRUE(printed.contains("Entry 0"));
+        EXPECT_TRUE(printed.contains("Entry 2"));
+        EXPECT_FALSE(printed.contains("Entry 1"));
+        for (const QString& file : pdfFiles())
+            QFile::remove(path(file));
+    }
+}
+
+TEST_F(PrintJobsTest, AnyOtherModeWordStartsNoJob)
+{
+    for (const QString mode : {"currentonly", "MULTIPLEMERGE ", "MULTIPLE", ""}) {
+        SCOPED_TRACE(mode.toStdString());
+        entries = {{kToday, rtf("Today")}};
+        const Outcome outcome = run(mode, kToday);
+        EXPECT_FALSE(outcome.buttonBecameOk);  // only the user's Cancel ends it
+        EXPECT_EQ(outcome.status, "Printing");
+        EXPECT_TRUE(lookups.empty());
+        EXPECT_TRUE(pdfFiles().isEmpty());
+    }
+}
+
+TEST_F(PrintJobsTest, DecliningTheFileDialogPrintsNothingAndSaysSo)
+{
+    const QDate first(2026, 3, 1);
+    entries = {{first, rtf("One")}, {first.addDays(1), rtf("Two")}};
+    answer.clear();
+    for (const char* mode : {TPrintStatusForm::MultipleSeparate, TPrintStatusForm::MultipleMerge}) {
+        SCOPED_TRACE(mode);
+        proposals.clear();
+        lookups.clear();
+        const Outcome outcome = run(mode, first);
+        EXPECT_EQ(outcome.status, "Cancelled: no file was chosen, nothing was printed");
+        EXPECT_EQ(proposals.size(), 1);
+        EXPECT_TRUE(pdfFiles().isEmpty());
+    }
+    // The separate job stops at its first entry.
+    EXPECT_EQ(lookups.size(), 10u);
+}
+
+TEST_F(PrintJobsTest, PrintingFailureOfTheMergedJobShowsAnErrorAndKeepsCancel)
+{
+    entries = {{kToday, rtf("Today")}};
+    answer = path("no/such/folder/out.pdf");
+    const Outcome outcome = run(TPrintStatusForm::MultipleMerge, kToday);
+    EXPECT_FALSE(outcome.buttonBecameOk);
+    EXPECT_TRUE(outcome.status.startsWith("Error - Cannot start printing on the file")) << outcome.status.toStdString();
+    EXPECT_TRUE(outcome.status.contains("no/such/folder/out.pdf"));
+    // The user's Cancel then ends it.
+    EXPECT_EQ(form->printerstatus->text(), "Cancelled");
+}
+
+TEST_F(PrintJobsTest, PrintingFailureOfTheSeparateJobIsReportedAndStopsIt)
+{
+    entries = {{kToday.addDays(-1), rtf("Yesterday")}, {kToday, rtf("Today")}};
+    answer = path("no/such/folder/out.pdf");
+    const Outcome outcome = run(TPrintStatusForm::MultipleSeparate, kToday.addDays(-1));
+    EXPECT_FALSE(outcome.buttonBecameOk);
+    ASSERT_EQ(outcome.failures.size(), 1);
+    EXPECT_TRUE(outcome.failures[0].contains("no/such/folder/out - 2026-03-09.pdf")) << outcome.failures[0].toStdString();
+    EXPECT_EQ(lookups.size(), 1u);
+}
+
+TEST_F(PrintJobsTest, APrinterWhoseOutputIsAFilePrintsThereWithoutAsking)
+{
+    printer.setOutputFileName(path("chosen.pdf"));
+    entries = {{kToday, rtf("Today")}};
+    run(TPrintStatusForm::CurrentOnly, kToday);
+    EXPECT_TRUE(proposals.isEmpty());
+    EXPECT_EQ(pdfFiles(), QStringList{"chosen.pdf"});
+    EXPECT_TRUE(output->whereItWent().isEmpty());
+}
+
+TEST_F(PrintJobsTest, ThePdfTakesThePaperOfThePrinterWithItsFontsEmbedded)
+{
+    entries = {{kToday, rtf("Some {\\b bold} and {\\i italic} words")}};
+    const struct {
+        const char* name;
+        QPageSize::PageSizeId paper;
+        QString size;
+    } cases[] = {{"A4", QPageSize::A4, "595 x 842 pts (A4)"},
+                 {"Letter", QPageSize::Letter, "612 x 792 pts (letter)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        printer.setPageSize(QPageSize(c.paper));
+        QFile::remove(answer);
+        run(TPrintStatusForm::MultipleMerge, kToday);
+        EXPECT_EQ(pdf::info(answer, "Page size"), c.size);
+        const QStringList fonts = pdf::fonts(answer);
+        ASSERT_GE(fonts.size(), 2);  // bold italic heading and the entry's regular text
+        for (const QString& font : fonts)
+            EXPECT_TRUE(font.contains(QRegularExpression("\\byes\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+$")))
+                << "not embedded: " << font.toStdString();
+    }
+}
+
+TEST_F(PrintJobsTest, MergedDocumentKeepsPicturesAndFormats)
+{
+    QFile picture(QStringLiteral(DAYVELL_TEST_DATA "/rtf/picture.rtf"));
+    ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
+    entries = {{kToday.addDays(-1), picture.readAll()}, {kToday, rtf("{\\b Bold} words")}};
+    run(TPrintStatusForm::MultipleMerge, kToday.addDays(-1));
+    EXPECT_GE(pdf::imageCount(answer), 1);
+    EXPECT_TRUE(pdf::fonts(answer).join("\n").contains("Bold"));
+}
+
+// ---- the form itself
+
+TEST_F(PrintJobsTest, FormLooksAsDesignedAndOnlyItsOkButtonClosesIt)
+{
+    output = std::make_unique<PrintOutput>(printer, [](const QString&) { return QString(); }, folder.path());
+    TPrintStatusForm shown([](const QDate&) { return std::nullopt; }, *output, defaults, kToday, [](const QString&) {});
+    EXPECT_EQ(shown.windowTitle(), "Print Status");
+    EXPECT_EQ(shown.size(), QSize(307, 154));
+    EXPECT_FALSE(shown.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(shown.printerstatus->geometry(), QRect(29, 22, 259, 50));
+    EXPECT_EQ(shown.printerstatus->objectName(), "printerstatus");
+    EXPECT_EQ(shown.CancelButton->geometry(), QRect(109, 104, 89, 33));
+    EXPECT_EQ(shown.printerstatus->text(), "Printing");
+    EXPECT_EQ(shown.CancelButton->text(), "Cancel");
+    EXPECT_FALSE(shown.CancelPressed);
+
+    shown.show();
+    QTest::keyClick(&shown, Qt::Key_Return);  // Enter does not cancel
+    EXPECT_EQ(shown.CancelButton->text(), "Cancel");
+    shown.close();
+    EXPECT_TRUE(shown.isVisible());
+
+    QTest::keyClick(&shown, Qt::Key_Escape);
+    EXPECT_TRUE(shown.CancelPressed);
+    EXPECT_EQ(shown.printerstatus->text(), "Cancelled");
+    EXPECT_EQ(shown.CancelButton->text(), "OK");
+    EXPECT_TRUE(shown.CancelButton->isDefault());
+    QTest::keyClick(&shown, Qt::Key_Escape);  // no longer the Esc button
+    EXPECT_TRUE(shown.isVisible());
+    shown.close();
+    EXPECT_TRUE(shown.isVisible());
+    QTest::keyClick(&shown, Qt::Key_Return);
+    EXPECT_FALSE(shown.isVisible());
+    EXPECT_EQ(shown.result(), QDialog::Accepted);
+}
+
+}  // namespace

@@ -8,8 +8,6 @@
 #include "editor/RichTextEditor.h"
 
 #include <QCloseEvent>
-#include <QPrintDialog>
-#include <QPrinter>
 
 namespace dayvell {
 
@@ -40,21 +38,6 @@ void TMainScreen::mnuWrapTexttofitScreenClick()
 {
     WPRichText1->setWordWrap(mnuWrapTexttofitScreen->isChecked());
     WPRichText1->invalidate();
-}
-
-QPrinter& TMainScreen::Printer()
-{
-    if (!printer_)
-        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    return *printer_;
-}
-
-void TMainScreen::PrintSetup1Click()
-{
-    QPrintDialog dialog(&Printer(), this);
-    dialog.setWindowTitle(QStringLiteral("Print Setup"));
-    dialog.setOptions(QAbstractPrintDialog::PrintToFile);
-    dialog.exec();
 }
 
 void TMainScreen::Contents1Click()

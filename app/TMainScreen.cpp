@@ -201,6 +201,11 @@ void TMainScreen::buildMenus()
     PrintCurrentEntryForwardSeperatePages =
         addItem(Print1, "PrintCurrentEntryForwardSeperatePages",
                 QStringLiteral("Print From Current Entry Forward - Separate Pages"));
+    addSeparator(Print1, "N7");
+    PrintPreviewCurrentEntry =
+        addItem(Print1, "PrintPreviewCurrentEntry", QStringLiteral("Print Preview Current Entry Only"));
+    PrintPreviewMerged =
+        addItem(Print1, "PrintPreviewMerged", QStringLiteral("Print Preview From Current Entry Forward - Merged"));
     addSeparator(mnuFile, "N6");
     exit1 = addItem(mnuFile, "exit1", QStringLiteral("E&xit"));
 
@@ -251,6 +256,14 @@ void TMainScreen::connectCommands()
     // File
     connect(mnuSecurity, &QAction::triggered, this, reporting(&TMainScreen::mnuSecurityClick));
     connect(PrintSetup1, &QAction::triggered, this, reporting(&TMainScreen::PrintSetup1Click));
+    connect(PrintcurrentEntryOnly, &QAction::triggered, this, reporting(&TMainScreen::PrintcurrentEntryOnlyClick));
+    connect(PrintCurrentEntryForwardMerged, &QAction::triggered, this,
+            reporting(&TMainScreen::PrintCurrentEntryForwardMergedClick));
+    connect(PrintCurrentEntryForwardSeperatePages, &QAction::triggered, this,
+            reporting(&TMainScreen::PrintCurrentEntryForwardSeperatePagesClick));
+    connect(PrintPreviewCurrentEntry, &QAction::triggered, this,
+            reporting(&TMainScreen::PrintPreviewCurrentEntryClick));
+    connect(PrintPreviewMerged, &QAction::triggered, this, reporting(&TMainScreen::PrintPreviewMergedClick));
     connect(exit1, &QAction::triggered, this, reporting(&TMainScreen::exit1Click));
 
     // Edit

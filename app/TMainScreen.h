@@ -88,6 +88,8 @@ public:
     QAction* PrintcurrentEntryOnly = nullptr;
     QAction* PrintCurrentEntryForwardMerged = nullptr;
     QAction* PrintCurrentEntryForwardSeperatePages = nullptr;
+    QAction* PrintPreviewCurrentEntry = nullptr;
+    QAction* PrintPreviewMerged = nullptr;
     QAction* exit1 = nullptr;
     QMenu* mnuEdit = nullptr;
     QAction* mnuFind = nullptr;
@@ -102,8 +104,6 @@ public:
     QAction* Contents1 = nullptr;
     QAction* About1 = nullptr;
 
-    // The printer chosen with Print Setup; it stays for the whole run.
-    QPrinter& Printer();
     // The table behind the page; null when it could not be opened.
     EntryStore* Store() const { return tableOpen_ ? store_.get() : nullptr; }
     QString HelpFilePath() const { return helpFile_; }
@@ -138,11 +138,22 @@ public:
     // Window commands (MainScreenCommands.cpp).
     void HideButtonClick();
     void mnuWrapTexttofitScreenClick();
-    void PrintSetup1Click();
     void Contents1Click();
     void About1Click();
     void exit1Click();
     void TransTextButton1Click();
+
+    // Printing (MainScreenPrint.cpp).
+    // The printer chosen with Print Setup; it stays for the whole run.
+    QPrinter& Printer();
+    void PrintSetup1Click();
+    void PrintcurrentEntryOnlyClick();
+    void PrintCurrentEntryForwardMergedClick();
+    void PrintCurrentEntryForwardSeperatePagesClick();
+    void PrintPreviewCurrentEntryClick();
+    void PrintPreviewMergedClick();
+    // Runs the print status form for a mode word, then stands the table on the current date again.
+    void PrintReport(const QString& mode);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -179,6 +190,9 @@ private:
     // Null when the table is not open or cannot be kept under a password.
     PasswordProtection* tableProtection() const;
     PasswordProtection& openProtection();
+
+    // Printing (MainScreenPrint.cpp).
+    void putPageBackAfterPrinting();
 
     std::unique_ptr<EntryStore> store_;
     PasswordPreferences preferences_;

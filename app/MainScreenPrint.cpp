@@ -1,0 +1,148 @@
+// The main window's printing: Print Setup, the three print commands and the print previews.
+#include "app/TMainScreen.h"
+
+#include "app/DateTexts.h"
+#include "app/ErrorReportingApplication.h"
+#include "app/MessageBoxes.h"
+#include "app/widgets/TextButton.h"
+#include "app/WindowPlacement.h"
+#include "print/PrintOutput.h"
+#include "print/PrintPreview.h"
+#include "print/PrinterSetupDialog.h"
+#include "print/RichTextEditor.h"
+#include "print/TPrintStatusForm.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QPrinter>
+#include <QStandardPaths>
+
+namespace dayvell {
+namespace {
+
+// One lookup of the day's date in the table, then its text read in memory.
+print::EntryOfDay entriesOf(EntryStore& store)
+{
+    return [&store](const QDate& day) -> std::optional<QByteArray> {
+        if (!store.FindDateRecord(day))
+            return std::nullopt;
+        return store.LoadRichText();
+    };
+}
+
+QString documentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir(documents).exists() ? documents : QDir::homePath();
+}
+
+print::PrintOutput::FileChooser askForPdfFile(QWidget* parent)
+{
+    return [parent](const QString& proposedPath) {
+        return QFileDialog::getSaveFileName(parent, QStringLiteral("Save the printout as a PDF file"), proposedPath,
+                                            QStringLiteral("PDF files (*.pdf)"));
+    };
+}
+
+QString unreadableReport(const QList<print::UnreadableDay>& days)
+{
+    if (days.isEmpty())
+        return {};
+    QStringList lines{ QStringLiteral("These entries could not be read and were left out:") };
+    for (const print::UnreadableDay& day : days)
+        lines << QStringLiteral("%1: %2").arg(ShortDateText(day.day), day.reason);
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+QPrinter& TMainScreen::Printer()
+{
+    if (!printer_)
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *printer_;
+}
+
+void TMainScreen::PrintSetup1Click()
+{
+    print::PrinterSetupDialog dialog(Printer(), this);
+    CenterOverMainScreen(&dialog);
+    dialog.exec();
+}
+
+void TMainScreen::PrintcurrentEntryOnlyClick()
+{
+    PrintReport(QString::fromLatin1(print::TPrintStatusForm::CurrentOnly));
+}
+
+void TMainScreen::PrintCurrentEntryForwardMergedClick()
+{
+    PrintReport(QString::fromLatin1(print::TPrintStatusForm::MultipleMerge));
+}
+
+void TMainScreen::PrintCurrentEntryForwardSeperatePagesClick()
+{
+    PrintReport(QString::fromLatin1(print::TPrintStatusForm::MultipleSeparate));
+}
+
+void TMainScreen::PrintReport(const QString& mode)
+{
+    EntryStore& store = openStore();
+    print::PrintOutput output(Printer(), askForPdfFile(this), documentsFolder());
+    QList<print::UnreadableDay> unreadable;
+    {
+        print::TPrintStatusForm form(entriesOf(store), output, *WPRichText1, DiaryDate,
+                                     [](const QString& text) { ReportError(text); });
+        CenterOverMainScreen(&form);
+        form.PrintMode = mode;
+        form.exec();
+        unreadable = form.unreadableDays();
+    }
+    putPageBackAfterPrinting();
+    for (const QString& text : { output.whereItWent(), unreadableReport(unreadable) })
+        if (!text.isEmpty())
+            ShowInformation(text);
+}
+
+void TMainScreen::putPageBackAfterPrinting()
+{
+    FindDateRecord();
+    // Printing reads the stored entries only; typing not saved yet stays on the page, unsaved.
+    if (!SaveButton->isVisible())
+        LoadRichText();
+}
+
+void TMainScreen::PrintPreviewCurrentEntryClick()
+{
+    print::PrintOutput output(Printer(), askForPdfFile(this), documentsFolder());
+    print::PrintPreview preview(entriesOf(openStore()), output, *WPRichText1, this);
+    bool shown = false;
+    try {
+        shown = preview.showEntry(DiaryDate);
+    } catch (...) {
+        putPageBackAfterPrinting();
+        throw;
+    }
+    putPageBackAfterPrinting();
+    if (!shown)
+        ShowInformation(QStringLiteral("No entry is stored for %1, so there is nothing to preview.")
+                            .arg(LongDateText(DiaryDate)));
+}
+
+void TMainScreen::PrintPreviewMergedClick()
+{
+    print::PrintOutput output(Printer(), askForPdfFile(this), documentsFolder());
+    print::PrintPreview preview(entriesOf(openStore()), output, *WPRichText1, this);
+    try {
+        preview.showMerged(DiaryDate);
+    } catch (...) {
+        putPageBackAfterPrinting();
+        throw;
+    }
+    putPageBackAfterPrinting();
+    if (const QString report = unreadableReport(preview.unreadableDays()); !report.isEmpty())
+        ShowInformation(report);
+}
+
+} // namespace dayvell

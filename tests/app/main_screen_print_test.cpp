@@ -1,0 +1,218 @@
+#include "MemoryEntryStore.h"
+#include "RecordedMessages.h"
+#include "print/PdfFile.h"
+
+#include "app/DateTexts.h"
+#include "app/TMainScreen.h"
+#include "app/widgets/TextButton.h"
+#include "print/PrinterSetupDialog.h"
+#include "print/RichTextEditor.h"
+#include "print/TPrintStatusForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace dayvell;
+
+namespace {
+
+QByteArray rtf(const char* text)
+{
+    return QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\f0\\fs20 ") + text + "}";
+}
+
+// The main window over entries in memory, printing to PDF as on a computer without a printer.
+class MainScreenPrintTest : public ::testing::Test, protected dayvell::testing::RecordedMessages
+{
+protected:
+    QTemporaryDir folder;
+    std::map<QDate, QByteArray> entries;
+    std::unique_ptr<TMainScreen> window;
+    QStringList statuses;       // the print status line whenever its job ended
+    QStringList proposedFiles;  // what the file dialog proposed
+    QString chosenFile;         // what the user picks in it; empty cancels it
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        exitAnswer = MessageResultYes;
+        window = std::make_unique<TMainScreen>(std::make_unique<MemoryEntryStore>(entries), folder.path());
+        window->Printer().setOutputFormat(QPrinter::PdfFormat);
+        window->show();
+        QApplication::processEvents();
+    }
+
+    void TearDown() override { window.reset(); }
+
+    void goTo(const QDate& date)
+    {
+        window->DiaryDate = date;
+        window->FindDateRecord();
+        window->LoadRichText();
+    }
+
+    // Triggers a menu item and plays the user of the dialogs it opens: the file dialog gets
+    // `chosenFile`, and the print status form is closed with OK once its job is over.
+    void trigger(QAction* item)
+    {
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+                proposedFiles << QDir(files->directory()).filePath(files->selectedFiles().value(0).section('/', -1));
+                if (chosenFile.isEmpty()) {
+                    files->reject();
+                } else {
+                    files->selectFile(chosenFile);
+                    static_cast<QDialog*>(files)->accept();
+                }
+            } else if (auto* form = qobject_cast<print::TPrintStatusForm*>(modal);
+                       form && form->CancelButton->text() == "OK") {
+                statuses << form->printerstatus->text();
+                form->CancelButton->click();
+            }
+        });
+        user.start(10);
+        item->trigger();
+    }
+};
+
+TEST_F(MainScreenPrintTest, PrintingTheCurrentEntryAsksForAPdfFileAndTellsWhereItWent)
+{
+    const QDate day(2025, 7, 14);
+    entries = { { day, rtf("Stored words") } };
+    goTo(day);
+    chosenFile = folder.filePath("entry.pdf");
+    trigger(window->PrintcurrentEntryOnly);
+
+    EXPECT_EQ(statuses, QStringList{ "Completed" });
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString expectedFolder = QDir(documents).exists() ? documents : QDir::homePath();
+    EXPECT_EQ(proposedFiles, QStringList{ QDir(expectedFolder).filePath("Diary 2025-07-14.pdf") });
+    const QStringList pages = pdf::pages(chosenFile);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages[0].contains(LongDateText(day)));
+    EXPECT_TRUE(pages[0].contains("Stored words"));
+    ASSERT_EQ(informations.size(), 1);
+    EXPECT_TRUE(informations[0].contains(QDir::toNativeSeparators(chosenFile))) << informations[0].toStdString();
+}
+
+TEST_F(MainScreenPrintTest, CancellingTheFileDialogPrintsNothingAndSaysSo)
+{
+    const QDate day(2025, 7, 14);
+    entries = { { day, rtf("Stored words") } };
+    goTo(day);
+    trigger(window->PrintCurrentEntryForwardMerged);
+    EXPECT_EQ(statuses, QStringList{ "Cancelled: no file was chosen, nothing was printed" });
+    EXPECT_EQ(proposedFiles.size(), 1);
+    EXPECT_TRUE(proposedFiles.value(0).endsWith(
+        QStringLiteral("Diary 2025-07-14 to %1.pdf").arg(QDate::currentDate().toString("yyyy-MM-dd"))));
+    EXPECT_TRUE(informations.isEmpty());
+}
+
+// Printing reads the stored entries; afterwards the table stands on the current date again.
+TEST_F(MainScreenPrintTest, PrintsStoredTextAndKeepsTypingNotSavedYet)
+{
+    const QDate day(2025, 7, 14);
+    entries = { { day, rtf("Stored words") }, { day.addDays(1), rtf("Next day") } };
+    goTo(day);
+    window->WPRichText1->setFocus();
+    QTest::keyClicks(window->WPRichText1, "Typed ");
+    ASSERT_TRUE(window->SaveButton->isVisible());
+    window->Printer().setOutputFileName(folder.filePath("printer.pdf"));
+    trigger(window->PrintCurrentEntryForwardMerged);
+
+    const QString printed = pdf::pages(folder.filePath("printer.pdf")).join("\n");
+    EXPECT_TRUE(printed.contains("Stored words"));
+    EXPECT_TRUE(printed.contains("Next day"));
+    EXPECT_FALSE(printed.contains("Typed"));
+    EXPECT_TRUE(proposedFiles.isEmpty());
+    EXPECT_EQ(window->DiaryDate, day);
+    EXPECT_TRUE(window->EntryFound);
+    EXPECT_EQ(window->WPRichText1->toPlainText(), "Typed Stored words");
+    EXPECT_TRUE(window->SaveButton->isVisible());
+    window->SaveButtonClick();
+    EXPECT_TRUE(entries.at(day).contains("Typed"));
+    EXPECT_TRUE(entries.at(day.addDays(1)).contains("Next day"));
+}
+
+TEST_F(MainScreenPrintTest, AfterPrintingThePageShowsTheStoredEntryOfTheCurrentDate)
+{
+    const QDate day(2025, 7, 14);
+    entries = { { day, rtf("Stored words") } };
+    goTo(day);
+    window->Printer().setOutputFileName(folder.filePath("printer.pdf"));
+    trigger(window->PrintCurrentEntryForwardSeperatePages);
+    EXPECT_EQ(statuses, QStringList{ "Completed" });
+    EXPECT_EQ(window->WPRichText1->toPlainText(), "Stored words");
+    EXPECT_FALSE(window->SaveButton->isVisible());
+    EXPECT_TRUE(window->EntryFound);
+}
+
+TEST_F(MainScreenPrintTest, PrintSetupChoosesThePaperAndPrintsNothing)
+{
+    for (const bool ok : { false, true }) {
+        SCOPED_TRACE(ok);
+        window->Printer().setPageSize(QPageSize(QPageSize::Letter));
+        window->Printer().setPageOrientation(QPageLayout::Portrait);
+        QTimer::singleShot(10, [ok] {
+            auto* dialog = qobject_cast<print::PrinterSetupDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->windowTitle(), "Print Setup");
+            dialog->PaperBox->setCurrentIndex(dialog->PaperBox->findText(QPageSize(QPageSize::A4).name()));
+            dialog->LandscapeButton->setChecked(true);
+            if (ok)
+                dialog->accept();
+            else
+                dialog->reject();
+        });
+        window->PrintSetup1->trigger();
+        const QPageLayout paper = window->Printer().pageLayout();
+        EXPECT_EQ(paper.pageSize().id(), ok ? QPageSize::A4 : QPageSize::Letter);
+        EXPECT_EQ(paper.orientation(), ok ? QPageLayout::Landscape : QPageLayout::Portrait);
+    }
+    EXPECT_TRUE(QDir(folder.path()).entryList({ "*.pdf" }).isEmpty());
+}
+
+TEST_F(MainScreenPrintTest, PreviewShowsThePagesOfTheMergedRangeAndOfTheCurrentEntry)
+{
+    const QDate day = QDate::currentDate().addDays(-2);
+    entries = { { day, rtf("Stored words") }, { day.addDays(1), rtf("Next day") } };
+    goTo(day);
+    for (QAction* item : { window->PrintPreviewMerged, window->PrintPreviewCurrentEntry }) {
+        SCOPED_TRACE(item->text().toStdString());
+        int pages = 0;
+        QTimer::singleShot(50, [&pages] {
+            auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(preview, nullptr);
+            pages = preview->findChild<QPrintPreviewWidget*>()->pageCount();
+            preview->reject();
+        });
+        item->trigger();
+        EXPECT_EQ(pages, 1);
+    }
+    EXPECT_TRUE(informations.isEmpty());
+    EXPECT_EQ(window->WPRichText1->toPlainText(), "Stored words");
+
+    goTo(day.addDays(-1));
+    window->PrintPreviewCurrentEntry->trigger();
+    ASSERT_EQ(informations.size(), 1);
+    EXPECT_TRUE(informations[0].contains("nothing to preview"));
+}
+
+} // namespace

@@ -35,35 +35,62 @@ QPageLayout paperOf(const PageLayout& layout)
     return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
 }
 
-// The first and the last line of every page, counted from 1 through the document.
-struct PageLines {
-    int first = 0;
-    int last = 0;
+// A laid-out line in document coordinates and its number, counted from 1 through the document.
+struct LineBox {
+    double top = 0;
+    double bottom = 0;
+    int number = 0;
 };
 
-std::vector<PageLines> linesPerPage(const QTextDocument& document, double pageHeight, int pageCount)
+std::vector<LineBox> linesOf(const QTextDocument& document)
 {
-    std::vector<PageLines> pages(static_cast<std::size_t>(pageCount));
+    std::vector<LineBox> lines;
     const auto* layout = document.documentLayout();
-    int lineNumber = 0;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const QTextLayout* textLayout = block.layout();
         const double blockTop = layout->blockBoundingRect(block).top();
         for (int i = 0; i < textLayout->lineCount(); ++i) {
-            ++lineNumber;
-            const double y = blockTop + textLayout->lineAt(i).y();
-            const int page = std::clamp(int(y / pageHeight), 0, pageCount - 1);
-            if (pages[std::size_t(page)].first == 0)
-                pages[std::size_t(page)].first = lineNumber;
-            pages[std::size_t(page)].last = lineNumber;
+            const QTextLine line = textLayout->lineAt(i);
+            lines.push_back({blockTop + line.y(), blockTop + line.y() + line.height(), int(lines.size()) + 1});
         }
+    }
+    std::stable_sort(lines.begin(), lines.end(), [](const LineBox& a, const LineBox& b) { return a.top < b.top; });
+    return lines;
+}
+
+// One printed page: the strip of the document it shows, and its first and last line.
+struct PageStrip {
+    double top = 0;
+    double bottom = 0;
+    int firstLine = 0;
+    int lastLine = 0;
+};
+
+// Cuts the document into pages of the text height. The layout's own page breaks are kept, but a
+// line that would still be cut by the bottom of a page (the layout misses some after tables and
+// pictures) starts the next page instead. A line taller than a page is cut where it must.
+std::vector<PageStrip> pageStrips(const std::vector<LineBox>& lines, double pageHeight)
+{
+    std::vector<PageStrip> pages{PageStrip{0, pageHeight, 0, 0}};
+    for (const LineBox& line : lines) {
+        while (line.top >= pages.back().bottom
+               || (line.bottom > pages.back().bottom && line.top > pages.back().top)) {
+            const double next = std::min(line.top, pages.back().bottom);
+            pages.back().bottom = next;
+            pages.push_back({next, next + pageHeight, 0, 0});
+        }
+        PageStrip& page = pages.back();
+        if (page.firstLine == 0)
+            page.firstLine = line.number;
+        page.firstLine = std::min(page.firstLine, line.number);
+        page.lastLine = std::max(page.lastLine, line.number);
     }
     // A page without a line of its own (a tall picture going on) carries the numbers of the line before.
     int previous = 0;
     for (auto& page : pages) {
-        if (page.first == 0)
-            page.first = page.last = previous;
-        previous = page.last;
+        if (page.firstLine == 0)
+            page.firstLine = page.lastLine = previous;
+        previous = page.lastLine;
     }
     return pages;
 }
@@ -118,34 +145,37 @@ void DocumentPrinter::print(QPrinter& printer, const BandPainter& header, const 
     pages->setDocumentMargin(0);
     pages->documentLayout()->setPaintDevice(&printer);
     pages->setPageSize(QSizeF(textWidth, textHeight));
-    const int pageCount = std::max(1, pages->pageCount());
-    const std::vector<PageLines> lines = linesPerPage(*pages, textHeight, pageCount);
+    pages->documentLayout()->documentSize();  // the whole layout, not the part laid out so far
+    const std::vector<PageStrip> strips = pageStrips(linesOf(*pages), textHeight);
 
     QPainter painter;
     if (!painter.begin(&printer))
         throw EditorError(QStringLiteral("Cannot start printing on %1").arg(printerDescription(printer)));
 
-    for (int page = 0; page < pageCount; ++page) {
+    for (std::size_t page = 0; page < strips.size(); ++page) {
         if (page > 0 && !printer.newPage())
             throw EditorError(QStringLiteral("Printing on %1 failed at page %2")
                                   .arg(printerDescription(printer))
                                   .arg(page + 1));
-        const QRectF visible(0, double(page) * textHeight, textWidth, textHeight);
+        const PageStrip& strip = strips[page];
+        const QRectF visible(0, strip.top, textWidth, strip.bottom - strip.top);
         painter.save();
         painter.translate(left, top - visible.top());
         painter.setClipRect(visible);
         QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = visible;
+        // Half a pixel in from both edges, so that a paragraph merely touching the strip (ending
+        // where it starts, or starting where it ends) is left to the page it belongs to.
+        context.clip = visible.adjusted(0, 0.5, 0, -0.5);
         context.palette.setColor(QPalette::Text, Qt::black);
         pages->documentLayout()->draw(&painter, context);
         painter.restore();
 
-        const auto& pageLines = lines[std::size_t(page)];
+        const int pageNumber = int(page) + 1;
         painter.save();
-        header(painter, QRect(left, 0, textWidth, top), page + 1, pageLines.first);
+        header(painter, QRect(left, 0, textWidth, top), pageNumber, strip.firstLine);
         painter.restore();
         painter.save();
-        footer(painter, QRect(left, top + textHeight, textWidth, bottom), page + 1, pageLines.last);
+        footer(painter, QRect(left, top + textHeight, textWidth, bottom), pageNumber, strip.lastLine);
         painter.restore();
     }
     if (!painter.end())

@@ -1,3 +1,5 @@
+#include "support/PdfFile.h"
+
 #include "editor/EditorError.h"
 #include "editor/RichTextEditor.h"
 
@@ -135,3 +137,33 @@ TEST_F(PrintToPdf, OutputThatCannotBeWrittenIsAnError)
 }
 
 }  // namespace
+
+// A month of entries whose layout leaves a line across the end of the second A4 page: printed, the
+// line moves to the next page whole. Every paragraph is one line, so each shows on one page only.
+TEST(PrintPages, NoLineIsCutByTheEndOfAPage)
+{
+    QFile source(QStringLiteral(DAYVELL_TEST_DATA "/rtf/merged-month.rtf"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    RichTextEditor editor;
+    editor.loadRtf(source.readAll());
+    editor.setPageLayout(1440, 1440, 1440, 1440, 11905, 16837);  // A4
+    QTemporaryDir folder;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(folder.filePath(QStringLiteral("month.pdf")));
+    editor.print(printer);
+
+    const QStringList pages = pdf::pages(printer.outputFileName());
+    ASSERT_GE(pages.size(), 3);
+    const QRegularExpression paragraph(QStringLiteral("Paragraph \\d+ of day \\d+"));
+    std::map<QString, int> pagesShowing;
+    int paragraphs = 0;
+    for (const QString& page : pages)
+        for (auto match = paragraph.globalMatch(page); match.hasNext();) {
+            ++pagesShowing[match.next().captured()];
+            ++paragraphs;
+        }
+    EXPECT_GT(paragraphs, 100);
+    for (const auto& [text, count] : pagesShowing)
+        EXPECT_EQ(count, 1) << text.toStdString();
+}

@@ -71,9 +71,12 @@ QString PrintOutput::whereItWent() const
     if (m_files.size() == 1)
         return QStringLiteral("No printer is installed, so the printout was saved as a PDF file:\n%1")
             .arg(QDir::toNativeSeparators(m_files.front()));
+    constexpr int kNamesShown = 10;
     QStringList names;
-    for (const QString& file : m_files)
+    for (const QString& file : m_files.mid(0, kNamesShown))
         names << QFileInfo(file).fileName();
+    if (m_files.size() > kNamesShown)
+        names << QStringLiteral("... and %1 more").arg(m_files.size() - kNamesShown);
     return QStringLiteral("No printer is installed, so the printout was saved as %1 PDF files in %2:\n%3")
         .arg(m_files.size())
         .arg(QDir::toNativeSeparators(QFileInfo(m_files.front()).absolutePath()), names.join(QLatin1Char('\n')));

@@ -163,6 +163,25 @@ TEST_F(PrintJobsTest, SeparateJobPrintsOneDocumentPerEntryHeadedByItsLongDate)
         EXPECT_EQ(lookups[std::size_t(i)], first.addDays(i));
 }
 
+TEST_F(PrintJobsTest, TellsWhereThePdfFilesWent)
+{
+    const QDate first(2026, 2, 20);
+    for (int i = 0; i < 12; ++i)
+        entries[first.addDays(i)] = rtf(QStringLiteral("Entry %1").arg(i));
+    run(TPrintStatusForm::MultipleSeparate, first);
+    const QString told = output->whereItWent();
+    EXPECT_TRUE(told.contains(QStringLiteral("saved as 12 PDF files in %1").arg(QDir::toNativeSeparators(folder.path()))))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains("Printout - 2026-02-20.pdf"));
+    EXPECT_FALSE(told.contains("Printout - 2026-03-03.pdf"));
+    EXPECT_TRUE(told.endsWith("... and 2 more"));
+
+    QFile::remove(answer);
+    run(TPrintStatusForm::CurrentOnly, first);
+    EXPECT_TRUE(output->whereItWent().endsWith(QStringLiteral("saved as a PDF file:\n%1").arg(QDir::toNativeSeparators(answer))))
+        << output->whereItWent().toStdString();
+}
+
 TEST_F(PrintJobsTest, CurrentEntryOnlyPrintsTheCurrentDateAlone)
 {
     const QDate current(2026, 2, 14);

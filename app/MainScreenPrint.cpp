@@ -39,9 +39,14 @@ QString documentsFolder()
 
 print::PrintOutput::FileChooser askForPdfFile(QWidget* parent)
 {
-    return [parent](const QString& proposedPath) {
-        return QFileDialog::getSaveFileName(parent, QStringLiteral("Save the printout as a PDF file"), proposedPath,
-                                            QStringLiteral("PDF files (*.pdf)"));
+    return [parent](const QString& proposedPath, bool filePerEntry) {
+        if (!filePerEntry)
+            return QFileDialog::getSaveFileName(parent, QStringLiteral("Save the printout as a PDF file"),
+                                                proposedPath, QStringLiteral("PDF files (*.pdf)"));
+        // The name chosen is not written itself, so there is nothing to overwrite.
+        return QFileDialog::getSaveFileName(
+            parent, QStringLiteral("Save the entries as PDF files, each named after this name and its date"),
+            proposedPath, QStringLiteral("PDF files (*.pdf)"), nullptr, QFileDialog::DontConfirmOverwrite);
     };
 }
 

@@ -61,7 +61,7 @@ void BM_MergedJobToPdf(benchmark::State& state)
     const double rssBefore = peakResidentMegabytes();
     QString status;
     for (auto _ : state) {
-        print::PrintOutput output(printer, [&pdf](const QString&) { return pdf; }, folder.path());
+        print::PrintOutput output(printer, [&pdf](const QString&, bool) { return pdf; }, folder.path());
         print::TPrintStatusForm form(
             [&store](const QDate& day) -> std::optional<QByteArray> {
                 if (!store.FindDateRecord(day))

@@ -39,7 +39,7 @@ QPrinter* PrintOutput::startJob(const PdfNames& names, const QDate& entryDate)
     if (m_declined)
         return nullptr;
     if (m_chosenFile.isEmpty()) {
-        m_chosenFile = m_chooseFile(QDir(m_documentsFolder).filePath(names.proposedFile));
+        m_chosenFile = m_chooseFile(QDir(m_documentsFolder).filePath(names.proposedFile), names.filePerEntry);
         if (m_chosenFile.isEmpty()) {
             m_declined = true;
             return nullptr;

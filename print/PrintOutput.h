@@ -16,8 +16,9 @@ namespace dayvell::print {
 // per run of jobs; declining names none and nothing is printed.
 class PrintOutput {
 public:
-    // Asks where to save a PDF file, proposing a full path; an empty answer declines.
-    using FileChooser = std::function<QString(const QString& proposedPath)>;
+    // Asks where to save a PDF file, proposing a full path; an empty answer declines. With
+    // `filePerEntry` the chosen name is not written itself: it names the files of the entries.
+    using FileChooser = std::function<QString(const QString& proposedPath, bool filePerEntry)>;
 
     // How the PDF files of a run of jobs are named.
     struct PdfNames {

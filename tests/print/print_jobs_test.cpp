@@ -62,6 +62,7 @@ protected:
     std::function<void(TPrintStatusForm&, const QDate&)> duringLookup;
     QPrinter printer{QPrinter::HighResolution};
     QStringList proposals;
+    std::vector<bool> filePerEntryAsked;
     QString answer;  // the file chosen in the file dialog; empty declines
     RichTextEditor defaults;
     std::unique_ptr<PrintOutput> output;
@@ -81,8 +82,9 @@ protected:
     {
         output = std::make_unique<PrintOutput>(
             printer,
-            [this](const QString& proposed) {
+            [this](const QString& proposed, bool filePerEntry) {
                 proposals << proposed;
+                filePerEntryAsked.push_back(filePerEntry);
                 return answer;
             },
             folder.filePath(QStringLiteral("Documents")));
@@ -142,6 +144,7 @@ TEST_F(PrintJobsTest, SeparateJobPrintsOneDocumentPerEntryHeadedByItsLongDate)
 
     EXPECT_EQ(outcome.status, "Completed");
     EXPECT_EQ(proposals, QStringList{path("Documents/Diary 2026-03-01 to 2026-03-10.pdf")});
+    EXPECT_EQ(filePerEntryAsked, std::vector<bool>{true});
     EXPECT_EQ(pdfFiles(), (QStringList{"Printout - 2026-03-01.pdf", "Printout - 2026-03-03.pdf",
                                        "Printout - 2026-03-07.pdf"}));
     const struct {
@@ -190,6 +193,7 @@ TEST_F(PrintJobsTest, CurrentEntryOnlyPrintsTheCurrentDateAlone)
 
     EXPECT_EQ(outcome.status, "Completed");
     EXPECT_EQ(proposals, QStringList{path("Documents/Diary 2026-02-14.pdf")});
+    EXPECT_EQ(filePerEntryAsked, std::vector<bool>{false});
     EXPECT_EQ(pdfFiles(), QStringList{"Printout.pdf"});
     const QStringList pages = pdf::pages(answer);
     ASSERT_EQ(pages.size(), 1);
@@ -460,7 +464,7 @@ TEST_F(PrintJobsTest, MergedDocumentKeepsPicturesAndFormats)
 
 TEST_F(PrintJobsTest, FormLooksAsDesignedAndOnlyItsOkButtonClosesIt)
 {
-    output = std::make_unique<PrintOutput>(printer, [](const QString&) { return QString(); }, folder.path());
+    output = std::make_unique<PrintOutput>(printer, [](const QString&, bool) { return QString(); }, folder.path());
     TPrintStatusForm shown([](const QDate&) { return std::nullopt; }, *output, defaults, kToday, [](const QString&) {});
     EXPECT_EQ(shown.windowTitle(), "Print Status");
     EXPECT_EQ(shown.size(), QSize(307, 154));

@@ -72,6 +72,7 @@ QPrinter& TMainScreen::Printer()
 void TMainScreen::PrintSetup1Click()
 {
     print::PrinterSetupDialog dialog(Printer(), this);
+    dialog.adjustSize();
     CenterOverMainScreen(&dialog);
     dialog.exec();
 }

@@ -9,7 +9,7 @@
 #include "print/PrintOutput.h"
 #include "print/PrintPreview.h"
 #include "print/PrinterSetupDialog.h"
-#include "print/RichTextEditor.h"
+#include "editor/RichTextEditor.h"
 #include "print/TPrintStatusForm.h"
 
 #include <QAction>
@@ -48,6 +48,11 @@ print::PrintOutput::FileChooser askForPdfFile(QWidget* parent)
             parent, QStringLiteral("Save the entries as PDF files, each named after this name and its date"),
             proposedPath, QStringLiteral("PDF files (*.pdf)"), nullptr, QFileDialog::DontConfirmOverwrite);
     };
+}
+
+print::DateWriting dateWriting()
+{
+    return { [](const QDate& day) { return ShortDateText(day); }, [](const QDate& day) { return LongDateText(day); } };
 }
 
 QString unreadableReport(const QList<print::UnreadableDay>& days)
@@ -98,7 +103,7 @@ void TMainScreen::PrintReport(const QString& mode)
     print::PrintOutput output(Printer(), askForPdfFile(this), documentsFolder());
     QList<print::UnreadableDay> unreadable;
     {
-        print::TPrintStatusForm form(entriesOf(store), output, *WPRichText1, DiaryDate,
+        print::TPrintStatusForm form(entriesOf(store), output, *WPRichText1, DiaryDate, dateWriting(),
                                      [](const QString& text) { ReportError(text); });
         CenterOverMainScreen(&form);
         form.PrintMode = mode;
@@ -122,7 +127,7 @@ void TMainScreen::putPageBackAfterPrinting()
 void TMainScreen::PrintPreviewCurrentEntryClick()
 {
     print::PrintOutput output(Printer(), askForPdfFile(this), documentsFolder());
-    print::PrintPreview preview(entriesOf(openStore()), output, *WPRichText1, this);
+    print::PrintPreview preview(entriesOf(openStore()), output, *WPRichText1, dateWriting(), this);
     bool shown = false;
     try {
         shown = preview.showEntry(DiaryDate);
@@ -139,7 +144,7 @@ void TMainScreen::PrintPreviewCurrentEntryClick()
 void TMainScreen::PrintPreviewMergedClick()
 {
     print::PrintOutput output(Printer(), askForPdfFile(this), documentsFolder());
-    print::PrintPreview preview(entriesOf(openStore()), output, *WPRichText1, this);
+    print::PrintPreview preview(entriesOf(openStore()), output, *WPRichText1, dateWriting(), this);
     try {
         preview.showMerged(DiaryDate);
     } catch (...) {

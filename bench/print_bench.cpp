@@ -15,7 +15,7 @@
 
 #include "app/StoredEntries.h"
 #include "print/PrintOutput.h"
-#include "print/RichTextEditor.h"
+#include "editor/RichTextEditor.h"
 #include "print/TPrintStatusForm.h"
 
 #include <QApplication>
@@ -68,7 +68,9 @@ void BM_MergedJobToPdf(benchmark::State& state)
                     return std::nullopt;
                 return store.LoadRichText();
             },
-            output, defaults, first, [&state](const QString& text) { state.SkipWithError(text.toStdString().c_str()); });
+            output, defaults, first,
+            {[](const QDate& day) { return day.toString(); }, [](const QDate& day) { return day.toString(); }},
+            [&state](const QString& text) { state.SkipWithError(text.toStdString().c_str()); });
         form.Today = [today] { return today; };
         form.PrintMode = QString::fromLatin1(print::TPrintStatusForm::MultipleMerge);
         QTimer presser;

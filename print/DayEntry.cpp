@@ -1,6 +1,6 @@
 #include "print/DayEntry.h"
 
-#include "print/RichTextEditor.h"
+#include "editor/RichTextEditor.h"
 
 namespace dayvell::print {
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "print/DateWriting.h"
+
 #include <QDate>
 
 namespace dayvell::editor {
@@ -13,7 +15,7 @@ namespace dayvell::print {
 class MergedDocument {
 public:
     // Clears the target, which takes over the fonts, colours, page layout and defaults of `defaults`.
-    MergedDocument(editor::RichTextEditor& target, const editor::RichTextEditor& defaults);
+    MergedDocument(editor::RichTextEditor& target, const editor::RichTextEditor& defaults, DateWriting dates);
 
     void append(const QDate& day, const editor::RichTextEditor& entry);
 
@@ -22,6 +24,7 @@ public:
 
 private:
     editor::RichTextEditor& m_target;
+    DateWriting m_dates;
     int m_headingFont = 0;
 };
 

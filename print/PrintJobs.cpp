@@ -1,11 +1,10 @@
 // The two print jobs of TPrintStatusForm: one job per entry, or all entries merged into one.
 #include "print/TPrintStatusForm.h"
 
-#include "app/DateTexts.h"
 #include "print/MergedDocument.h"
 #include "print/PrintOutput.h"
 #include "print/PrintedPage.h"
-#include "print/RichTextEditor.h"
+#include "editor/RichTextEditor.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -33,7 +32,7 @@ DayEntry TPrintStatusForm::fetch(const QDate& day, editor::RichTextEditor& targe
     } catch (const std::exception& error) {
         m_lastDayUnreadable = true;
         m_unreadable.push_back({day, QString::fromStdString(error.what())});
-        setStatus(QStringLiteral("Not printed %1: the entry cannot be read").arg(ShortDateText(day)));
+        setStatus(QStringLiteral("Not printed %1: the entry cannot be read").arg(m_dates.shortDate(day)));
         return DayEntry::None;
     }
 }
@@ -41,7 +40,7 @@ DayEntry TPrintStatusForm::fetch(const QDate& day, editor::RichTextEditor& targe
 void TPrintStatusForm::reportDayDone(const QDate& day)
 {
     if (!m_lastDayUnreadable)
-        setStatus(QStringLiteral("Printed ") + ShortDateText(day));
+        setStatus(QStringLiteral("Printed ") + m_dates.shortDate(day));
 }
 
 bool TPrintStatusForm::stopAfterDay()
@@ -77,7 +76,7 @@ void TPrintStatusForm::PrintCurrentEntryForwardSeperate()
     const bool filePerEntry = LastDate > FirstDate;
     for (QDate day = FirstDate; day <= LastDate; day = day.addDays(1)) {
         if (fetch(day, *WPRichTextAllPurpose) == DayEntry::Loaded) {
-            HeaderText = LongDateText(day);
+            HeaderText = m_dates.longDate(day);
             if (!printAllPurpose(proposedFile(FirstDate, LastDate), filePerEntry, day)) {
                 endDeclined();
                 return;
@@ -94,7 +93,7 @@ void TPrintStatusForm::PrintCurrentEntryForwardSeperate()
 
 void TPrintStatusForm::PrintCurrentEntryForwardMerged()
 {
-    MergedDocument merged(*WPRichTextAllPurpose, m_documentDefaults);
+    MergedDocument merged(*WPRichTextAllPurpose, m_documentDefaults, m_dates);
     HeaderText = QStringLiteral("Diary Entries");
     bool printing = false;
     try {

@@ -1,10 +1,9 @@
 #include "print/PrintPreview.h"
 
-#include "app/DateTexts.h"
 #include "print/MergedDocument.h"
 #include "print/PrintOutput.h"
 #include "print/PrintedPage.h"
-#include "print/RichTextEditor.h"
+#include "editor/RichTextEditor.h"
 
 #include <QPainter>
 #include <QPrintPreviewDialog>
@@ -17,8 +16,12 @@ namespace dayvell::print {
 using editor::RichTextEditor;
 
 PrintPreview::PrintPreview(EntryOfDay entryOf, PrintOutput& output, const RichTextEditor& documentDefaults,
-                           QWidget* parent)
-    : m_entryOf(std::move(entryOf)), m_output(output), m_documentDefaults(documentDefaults), m_parent(parent)
+                           DateWriting dates, QWidget* parent)
+    : m_entryOf(std::move(entryOf))
+    , m_output(output)
+    , m_documentDefaults(documentDefaults)
+    , m_dates(std::move(dates))
+    , m_parent(parent)
 {
 }
 
@@ -27,7 +30,7 @@ bool PrintPreview::showEntry(const QDate& day)
     RichTextEditor document;
     if (FetchDayEntry(m_entryOf, day, document) != DayEntry::Loaded)
         return false;
-    show(document, LongDateText(day));
+    show(document, m_dates.longDate(day));
     return true;
 }
 
@@ -35,7 +38,7 @@ void PrintPreview::showMerged(const QDate& first, const TodaySource& today)
 {
     RichTextEditor document;
     RichTextEditor loader;
-    MergedDocument merged(document, m_documentDefaults);
+    MergedDocument merged(document, m_documentDefaults, m_dates);
     for (QDate day = first; day <= today(); day = day.addDays(1)) {
         try {
             if (FetchDayEntry(m_entryOf, day, loader) == DayEntry::Loaded)

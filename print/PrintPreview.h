@@ -1,5 +1,6 @@
 #pragma once
 
+#include "print/DateWriting.h"
 #include "print/DayEntry.h"
 
 #include <QDate>
@@ -26,7 +27,7 @@ public:
     using TodaySource = std::function<QDate()>;
 
     PrintPreview(EntryOfDay entryOf, PrintOutput& output, const editor::RichTextEditor& documentDefaults,
-                 QWidget* parent);
+                 DateWriting dates, QWidget* parent);
 
     // False, showing nothing, when the day has no entry or an empty one. Throws when the entry cannot
     // be read.
@@ -42,6 +43,7 @@ private:
     EntryOfDay m_entryOf;
     PrintOutput& m_output;
     const editor::RichTextEditor& m_documentDefaults;
+    DateWriting m_dates;
     QWidget* m_parent;
     QList<UnreadableDay> m_unreadable;
 };

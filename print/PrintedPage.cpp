@@ -1,6 +1,6 @@
 #include "print/PrintedPage.h"
 
-#include "print/RichTextEditor.h"
+#include "editor/RichTextEditor.h"
 
 #include <QFont>
 #include <QFontMetrics>

@@ -2,7 +2,7 @@
 
 #include "print/PrintOutput.h"
 #include "print/PrintedPage.h"
-#include "print/RichTextEditor.h"
+#include "editor/RichTextEditor.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -30,12 +30,14 @@ RichTextEditor* hiddenEditor(const char* name, QWidget* parent)
 }  // namespace
 
 TPrintStatusForm::TPrintStatusForm(EntryOfDay entryOf, PrintOutput& output, const RichTextEditor& documentDefaults,
-                                   const QDate& currentDate, FailureReport reportFailure, QWidget* parent)
+                                   const QDate& currentDate, DateWriting dates, FailureReport reportFailure,
+                                   QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_entryOf(std::move(entryOf))
     , m_output(output)
     , m_documentDefaults(documentDefaults)
     , m_currentDate(currentDate)
+    , m_dates(std::move(dates))
     , m_reportFailure(std::move(reportFailure))
 {
     setObjectName(QStringLiteral("PrintStatusForm"));

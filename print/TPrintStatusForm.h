@@ -1,5 +1,6 @@
 #pragma once
 
+#include "print/DateWriting.h"
 #include "print/DayEntry.h"
 
 #include <QDate>
@@ -40,7 +41,8 @@ public:
     // and page layout the merged document takes over. `reportFailure` shows a failure of the separate
     // job, which stops that job.
     TPrintStatusForm(EntryOfDay entryOf, PrintOutput& output, const editor::RichTextEditor& documentDefaults,
-                     const QDate& currentDate, FailureReport reportFailure, QWidget* parent = nullptr);
+                     const QDate& currentDate, DateWriting dates, FailureReport reportFailure,
+                     QWidget* parent = nullptr);
     ~TPrintStatusForm() override;
 
     // Mode words.
@@ -94,6 +96,7 @@ private:
     PrintOutput& m_output;
     const editor::RichTextEditor& m_documentDefaults;
     QDate m_currentDate;
+    DateWriting m_dates;
     FailureReport m_reportFailure;
     bool m_started = false;
     bool m_okButton = false;

@@ -1,12 +1,12 @@
 #include "MemoryEntryStore.h"
 #include "RecordedMessages.h"
-#include "print/PdfFile.h"
+#include "support/PdfFile.h"
 
 #include "app/DateTexts.h"
 #include "app/TMainScreen.h"
 #include "app/widgets/TextButton.h"
 #include "print/PrinterSetupDialog.h"
-#include "print/RichTextEditor.h"
+#include "editor/RichTextEditor.h"
 #include "print/TPrintStatusForm.h"
 
 #include <QAction>

@@ -1,9 +1,10 @@
-#include "PdfFile.h"
-#include "editor_case_name.h"
+#include "support/PdfFile.h"
+#include "editor/editor_case_name.h"
 
 #include "app/DateTexts.h"
 #include "print/PrintOutput.h"
-#include "print/RichTextEditor.h"
+#include "print/PrintedPage.h"
+#include "editor/RichTextEditor.h"
 #include "print/TPrintStatusForm.h"
 
 #include <QApplication>
@@ -24,12 +25,15 @@
 using dayvell::LongDateText;
 using dayvell::ShortDateText;
 using dayvell::editor::RichTextEditor;
+using dayvell::print::DateWriting;
 using dayvell::print::PrintOutput;
 using dayvell::print::TPrintStatusForm;
 
 namespace {
 
 const QDate kToday(2026, 3, 10);
+const DateWriting dates{[](const QDate& day) { return ShortDateText(day); },
+                        [](const QDate& day) { return LongDateText(day); }};
 
 QByteArray rtf(const QString& body)
 {
@@ -99,7 +103,7 @@ protected:
                 const auto found = entries.find(day);
                 return found == entries.end() ? std::nullopt : std::optional<QByteArray>(found->second);
             },
-            *output, defaults, current, [&outcome](const QString& text) { outcome.failures << text; });
+            *output, defaults, current, dates, [&outcome](const QString& text) { outcome.failures << text; });
         form->Today = [] { return kToday; };
         form->PrintMode = mode;
 
@@ -460,12 +464,42 @@ TEST_F(PrintJobsTest, MergedDocumentKeepsPicturesAndFormats)
     EXPECT_TRUE(pdf::fonts(answer).join("\n").contains("Bold"));
 }
 
+// The page in twips comes from the printer's whole sheet; the margins are one inch.
+TEST(PrintedPageTest, PageSizeIsThePrintersWholeSheetInTwips)
+{
+    const struct {
+        const char* name;
+        QPageSize::PageSizeId paper;
+        QPageLayout::Orientation orientation;
+        int resolution;
+        int widthPixels, heightPixels, widthTwips, heightTwips;
+    } cases[] = {
+        {"Letter at 600 dpi", QPageSize::Letter, QPageLayout::Portrait, 600, 5100, 6600, 12240, 15840},
+        {"Letter landscape", QPageSize::Letter, QPageLayout::Landscape, 600, 6600, 5100, 15840, 12240},
+        {"A4 at 1200 dpi", QPageSize::A4, QPageLayout::Portrait, 1200, 9917, 14033, 11900, 16839},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setResolution(c.resolution);
+        printer.setPageSize(QPageSize(c.paper));
+        printer.setPageOrientation(c.orientation);
+        EXPECT_EQ(dayvell::print::TruePrinterPageWidth(printer), c.widthPixels);
+        EXPECT_EQ(dayvell::print::TruePrinterPageHeight(printer), c.heightPixels);
+        RichTextEditor editor;
+        dayvell::print::SetWPPageSize(editor, printer);
+        EXPECT_EQ(editor.pageLayout(), (dayvell::editor::PageLayout{1440, 1440, 1440, 1440, c.widthTwips, c.heightTwips}));
+    }
+}
+
 // ---- the form itself
 
 TEST_F(PrintJobsTest, FormLooksAsDesignedAndOnlyItsOkButtonClosesIt)
 {
     output = std::make_unique<PrintOutput>(printer, [](const QString&, bool) { return QString(); }, folder.path());
-    TPrintStatusForm shown([](const QDate&) { return std::nullopt; }, *output, defaults, kToday, [](const QString&) {});
+    TPrintStatusForm shown([](const QDate&) { return std::nullopt; }, *output, defaults, kToday, dates,
+                           [](const QString&) {});
     EXPECT_EQ(shown.windowTitle(), "Print Status");
     EXPECT_EQ(shown.size(), QSize(307, 154));
     EXPECT_FALSE(shown.windowFlags() & Qt::WindowCloseButtonHint);

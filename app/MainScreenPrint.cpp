@@ -104,7 +104,7 @@ void TMainScreen::PrintReport(const QString& mode)
     QList<print::UnreadableDay> unreadable;
     {
         print::TPrintStatusForm form(entriesOf(store), output, *WPRichText1, DiaryDate, dateWriting(),
-                                     [](const QString& text) { ReportError(text); });
+                                     [](const QString& text) { ReportError(text); }, this);
         CenterOverMainScreen(&form);
         form.PrintMode = mode;
         form.exec();

@@ -32,7 +32,7 @@ RichTextEditor* hiddenEditor(const char* name, QWidget* parent)
 TPrintStatusForm::TPrintStatusForm(EntryOfDay entryOf, PrintOutput& output, const RichTextEditor& documentDefaults,
                                    const QDate& currentDate, DateWriting dates, FailureReport reportFailure,
                                    QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_entryOf(std::move(entryOf))
     , m_output(output)
     , m_documentDefaults(documentDefaults)

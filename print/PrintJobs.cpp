@@ -39,15 +39,14 @@ DayEntry TPrintStatusForm::fetch(const QDate& day, editor::RichTextEditor& targe
 
 void TPrintStatusForm::reportDayDone(const QDate& day)
 {
-    if (!m_lastDayUnreadable)
+    // A Cancel pressed during the day's work keeps its "Cancelled" on show.
+    if (!m_lastDayUnreadable && !CancelPressed)
         setStatus(QStringLiteral("Printed ") + m_dates.shortDate(day));
 }
 
 bool TPrintStatusForm::stopAfterDay()
 {
     QApplication::processEvents();
-    if (CancelPressed)
-        setStatus(QStringLiteral("Cancelled"));
     return CancelPressed;
 }
 

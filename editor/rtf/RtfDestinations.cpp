@@ -154,6 +154,143 @@ const RtfPicture* RtfPictureReader::picture() const
     return &m_picture;
 }
 
+namespace {
+
+RtfNumbering numberingOfFormat(int format)
+{
+    switch (format) {
+    case 0: return RtfNumbering::Decimal;
+    case 1: return RtfNumbering::UpperRoman;
+    case 2: return RtfNumbering::LowerRoman;
+    case 3: return RtfNumbering::UpperLetter;
+    case 4: return RtfNumbering::LowerLetter;
+    case 23: return RtfNumbering::Bullet;
+    case 255: return RtfNumbering::None;
+    default: return RtfNumbering::Decimal;   // the many other number forms are shown as decimals
+    }
+}
+
+constexpr int maxListLevels = 9;
+
+}
+
+void RtfListTableReader::listWord(RtfKeyword keyword, int parameter)
+{
+    switch (keyword) {
+    case RtfKeyword::List:
+        m_levels.clear();
+        m_inLevel = false;
+        break;
+    case RtfKeyword::ListLevel:
+        finishLevel();
+        m_level = RtfListLevel();
+        m_level.numbering = RtfNumbering::Decimal;
+        m_levelText.clear();
+        m_inLevel = true;
+        break;
+    case RtfKeyword::LevelNumbering:
+        m_level.numbering = numberingOfFormat(parameter);
+        break;
+    case RtfKeyword::LevelStart:
+        m_level.start = qBound(0, parameter, 32767);
+        break;
+    case RtfKeyword::ListId:
+        finishLevel();
+        m_tables.defineList(parameter, m_levels);
+        m_levels.clear();
+        break;
+    default:
+        break;
+    }
+}
+
+void RtfListTableReader::overrideWord(RtfKeyword keyword, int parameter)
+{
+    if (keyword == RtfKeyword::ListId)
+        m_overrideListId = parameter;
+    else if (keyword == RtfKeyword::ListOverrideNumber)
+        m_tables.addListOverride(parameter, m_overrideListId);
+}
+
+QString* RtfListTableReader::startLevelText()
+{
+    m_levelText.clear();
+    return &m_levelText;
+}
+
+// The text before the first level number is the prefix, the text after the last one the suffix; a
+// bullet's text is its prefix.
+void RtfListTableReader::finishLevel()
+{
+    if (!m_inLevel)
+        return;
+    m_inLevel = false;
+    QString text = m_levelText;
+    if (!text.isEmpty()) {
+        const int length = text.front().unicode();
+        text = text.mid(1, length);
+    }
+    if (const qsizetype end = text.indexOf(u';'); end >= 0)
+        text.truncate(end);
+    qsizetype first = -1;
+    qsizetype last = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].unicode() < maxListLevels) {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+    }
+    if (first < 0) {
+        m_level.prefix = text;
+    } else {
+        m_level.prefix = text.first(first);
+        m_level.suffix = text.sliced(last + 1);
+    }
+    if (m_levels.size() < maxListLevels)
+        m_levels.append(m_level);
+}
+
+void RtfParagraphListReader::start()
+{
+    m_list = RtfListLevel();
+    m_level = 0;
+}
+
+void RtfParagraphListReader::word(RtfKeyword keyword, int parameter)
+{
+    switch (keyword) {
+    case RtfKeyword::ParagraphListBody:
+        if (m_list.numbering == RtfNumbering::None)
+            m_list.numbering = RtfNumbering::Decimal;
+        break;
+    case RtfKeyword::ParagraphListBullet:
+        m_list.numbering = RtfNumbering::Bullet;
+        break;
+    case RtfKeyword::ParagraphListLevel:
+        m_level = qBound(0, parameter - 1, maxListLevels - 1);
+        if (m_list.numbering == RtfNumbering::None)
+            m_list.numbering = RtfNumbering::Decimal;
+        break;
+    case RtfKeyword::ParagraphListDecimal: m_list.numbering = RtfNumbering::Decimal; break;
+    case RtfKeyword::ParagraphListUpperRoman: m_list.numbering = RtfNumbering::UpperRoman; break;
+    case RtfKeyword::ParagraphListLowerRoman: m_list.numbering = RtfNumbering::LowerRoman; break;
+    case RtfKeyword::ParagraphListUpperLetter: m_list.numbering = RtfNumbering::UpperLetter; break;
+    case RtfKeyword::ParagraphListLowerLetter: m_list.numbering = RtfNumbering::LowerLetter; break;
+    case RtfKeyword::ParagraphListStart:
+        m_list.start = qBound(0, parameter, 32767);
+        break;
+    default:
+        break;
+    }
+}
+
+void RtfParagraphListReader::finish(RtfParagraphState& paragraph) const
+{
+    paragraph.paragraphList = m_list;
+    paragraph.paragraphListLevel = m_level;
+}
+
 int RtfFieldReader::open()
 {
     m_instructions.append(QString());

@@ -67,6 +67,44 @@ private:
     int m_pendingNibble = -1;
 };
 
+// The list table (\\listtable: lists with their levels) and the list override table (\\listoverridetable:
+// the \\ls numbers paragraphs use for them).
+class RtfListTableReader {
+public:
+    explicit RtfListTableReader(RtfTables& tables) : m_tables(tables) {}
+
+    void listWord(RtfKeyword keyword, int parameter);
+    void overrideWord(RtfKeyword keyword, int parameter);
+    // Where the text of a level's \\leveltext goes: a length, the text with the numbers of the levels as
+    // characters 0 to 8, and a ';'.
+    QString* startLevelText();
+
+private:
+    void finishLevel();
+
+    RtfTables& m_tables;
+    QList<RtfListLevel> m_levels;
+    RtfListLevel m_level;
+    QString m_levelText;
+    bool m_inLevel = false;
+    int m_overrideListId = 0;
+};
+
+// The older paragraph numbering, {\\pn ...} inside a paragraph's formatting.
+class RtfParagraphListReader {
+public:
+    void start();
+    void word(RtfKeyword keyword, int parameter);
+    QString* textBefore() { return &m_list.prefix; }
+    QString* textAfter() { return &m_list.suffix; }
+    // Gives the paragraph the numbering read.
+    void finish(RtfParagraphState& paragraph) const;
+
+private:
+    RtfListLevel m_list;
+    int m_level = 0;
+};
+
 // Fields: the instruction text of each field, and the hyperlink it makes of its result.
 class RtfFieldReader {
 public:

@@ -1,11 +1,13 @@
 #include "editor/rtf/RtfDocumentBuilder.h"
 
+#include "editor/rtf/RtfFormatProperties.h"
 #include "editor/rtf/RtfPictureDecoder.h"
 
 #include <QCryptographicHash>
 #include <QImage>
 #include <QTextDocument>
 #include <QTextImageFormat>
+#include <QTextList>
 #include <QTextTable>
 #include <QUrl>
 
@@ -40,6 +42,39 @@ QTextOption::TabType qtTabType(RtfTabKind kind)
     case RtfTabKind::Left: break;
     }
     return QTextOption::LeftTab;
+}
+
+QTextListFormat::Style bulletStyle(const QString& bullet)
+{
+    static const QString circles = QStringLiteral("o\u25cb\u25e6");
+    static const QString squares = QStringLiteral("\u25a0\u25aa\u00a7\uf0a7");
+    if (bullet.size() == 1 && circles.contains(bullet.front()))
+        return QTextListFormat::ListCircle;
+    if (bullet.size() == 1 && squares.contains(bullet.front()))
+        return QTextListFormat::ListSquare;
+    return QTextListFormat::ListDisc;
+}
+
+QTextListFormat listFormat(const RtfListLevel& listLevel, int level)
+{
+    QTextListFormat format;
+    format.setIndent(level + 1);
+    switch (listLevel.numbering) {
+    case RtfNumbering::Bullet:
+        format.setStyle(bulletStyle(listLevel.prefix.trimmed()));
+        return format;
+    case RtfNumbering::UpperRoman: format.setStyle(QTextListFormat::ListUpperRoman); break;
+    case RtfNumbering::LowerRoman: format.setStyle(QTextListFormat::ListLowerRoman); break;
+    case RtfNumbering::UpperLetter: format.setStyle(QTextListFormat::ListUpperAlpha); break;
+    case RtfNumbering::LowerLetter: format.setStyle(QTextListFormat::ListLowerAlpha); break;
+    case RtfNumbering::Decimal:
+    case RtfNumbering::None: format.setStyle(QTextListFormat::ListDecimal); break;
+    }
+    format.setNumberPrefix(listLevel.prefix);
+    format.setNumberSuffix(listLevel.suffix);
+    if (listLevel.start != 1)
+        format.setProperty(ListStartProperty, listLevel.start);
+    return format;
 }
 
 }
@@ -191,13 +226,52 @@ QTextBlockFormat RtfDocumentBuilder::blockFormat(const RtfParagraphState& paragr
 // Setting a format costs a look-up in the document's format collection; most blocks already have it.
 void RtfDocumentBuilder::finishBlock(const RtfCharacterState& character, const RtfParagraphState& paragraph)
 {
-    const QTextBlockFormat format = blockFormat(paragraph);
+    int list = 0;
+    int level = 0;
+    const RtfListLevel* listLevel = listLevelOf(paragraph, list, level);
+    QTextBlockFormat format = blockFormat(paragraph);
+    if (listLevel) {
+        // The list's indent takes the place of the indents word processors give list items.
+        format.setLeftMargin(0);
+        format.setTextIndent(0);
+    }
     if (m_cursor.blockFormat() != format)
         m_cursor.setBlockFormat(format);
     const QTextCharFormat& charFormatOfBlock = charFormat(character);
     if (m_cursor.blockCharFormat() != charFormatOfBlock)
         m_cursor.setBlockCharFormat(charFormatOfBlock);
+    if (listLevel)
+        addToList(*listLevel, list, level);
     m_pageBreakBeforeBlock = false;
+}
+
+const RtfListLevel* RtfDocumentBuilder::listLevelOf(const RtfParagraphState& paragraph, int& list, int& level) const
+{
+    const RtfListLevel* listLevel = nullptr;
+    if (paragraph.listOverride > 0) {
+        list = paragraph.listOverride;
+        level = paragraph.listLevel;
+        listLevel = m_tables.listLevel(list, level);
+    } else {
+        list = 0;
+        level = paragraph.paragraphListLevel;
+        listLevel = &paragraph.paragraphList;
+    }
+    return listLevel && listLevel->numbering != RtfNumbering::None ? listLevel : nullptr;
+}
+
+// Items of one list and level share a QTextList, so that they number on; an item of a higher level ends
+// the lists of the levels below it, which number afresh after it.
+void RtfDocumentBuilder::addToList(const RtfListLevel& listLevel, int list, int level)
+{
+    for (auto it = m_lists.upper_bound({list, level}); it != m_lists.end() && it->first.first == list;)
+        it = m_lists.erase(it);
+    const QTextListFormat format = listFormat(listLevel, level);
+    QTextList*& textList = m_lists[{list, level}];
+    if (textList && textList->format() == format)
+        textList->add(m_cursor.block());
+    else
+        textList = m_cursor.createList(format);
 }
 
 void RtfDocumentBuilder::enterTableMode(bool inTable)

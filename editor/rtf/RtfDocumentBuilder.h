@@ -6,8 +6,13 @@
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <QTextListFormat>
+
+#include <map>
+#include <utility>
 
 class QTextDocument;
+class QTextList;
 class QTextTable;
 
 namespace dayvell::rtf {
@@ -35,6 +40,8 @@ private:
     const QTextCharFormat& charFormat(const RtfCharacterState& character);
     QTextBlockFormat blockFormat(const RtfParagraphState& paragraph) const;
     void finishBlock(const RtfCharacterState& character, const RtfParagraphState& paragraph);
+    const RtfListLevel* listLevelOf(const RtfParagraphState& paragraph, int& list, int& level) const;
+    void addToList(const RtfListLevel& listLevel, int list, int level);
     void enterTableMode(bool inTable);
     void moveToCurrentCell();
     void removeUnusedRows();
@@ -50,6 +57,9 @@ private:
     bool m_hasCachedFormat = false;
 
     bool m_pageBreakBeforeBlock = false;
+
+    // The lists items are added to, by list (\\ls, 0 for the older \\pn form) and level.
+    std::map<std::pair<int, int>, QTextList*> m_lists;
 
     QTextTable* m_table = nullptr;
     int m_allocatedRows = 0;   // rows of m_table, used or not yet

@@ -1,5 +1,7 @@
 #include "editor/rtf/RtfDocumentWriter.h"
 
+#include "editor/rtf/RtfFormatProperties.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <QPixmap>
@@ -74,9 +76,42 @@ QString listMarker(const QTextList* list, const QTextBlock& block)
     case QTextListFormat::ListDisc: return QStringLiteral("\u2022");
     case QTextListFormat::ListCircle: return QStringLiteral("\u25e6");
     case QTextListFormat::ListSquare: return QStringLiteral("\u25aa");
-    default: return list->itemText(block);
+    default:
+        break;
+    }
+    // Qt numbers every list from 1; a list read with another start number keeps it as a property.
+    const QTextListFormat format = list->format();
+    if (format.hasProperty(ListStartProperty) && format.style() == QTextListFormat::ListDecimal)
+        return format.numberPrefix() + QString::number(format.intProperty(ListStartProperty) + list->itemNumber(block))
+               + format.numberSuffix();
+    return list->itemText(block);
+}
+
+// \\levelnfc of a list style; bullets are 23.
+int levelNumbering(QTextListFormat::Style style)
+{
+    switch (style) {
+    case QTextListFormat::ListUpperRoman: return 1;
+    case QTextListFormat::ListLowerRoman: return 2;
+    case QTextListFormat::ListUpperAlpha: return 3;
+    case QTextListFormat::ListLowerAlpha: return 4;
+    case QTextListFormat::ListDisc:
+    case QTextListFormat::ListCircle:
+    case QTextListFormat::ListSquare: return 23;
+    default: return 0;
     }
 }
+
+QString bulletText(QTextListFormat::Style style)
+{
+    switch (style) {
+    case QTextListFormat::ListCircle: return QStringLiteral("\u25e6");
+    case QTextListFormat::ListSquare: return QStringLiteral("\u25aa");
+    default: return QStringLiteral("\u2022");
+    }
+}
+
+constexpr int listIndentTwips = 360;
 
 QString fieldArgument(const QString& target)
 {
@@ -136,6 +171,88 @@ void RtfDocumentWriter::writeHeader()
     }
     m_out.closeGroup();
     m_out.newLine();
+    writeListTables();
+}
+
+// Every list is a list of its own with nine levels of its format; its items use the level of its indent.
+void RtfDocumentWriter::writeListTables()
+{
+    const QList<const QTextList*>& lists = m_tables.lists();
+    if (lists.isEmpty())
+        return;
+    m_out.openGroup();
+    m_out.controlSymbol('*');
+    m_out.controlWord("listtable");
+    for (const QTextList* list : lists) {
+        const int number = m_tables.listNumber(list);
+        m_out.openGroup();
+        m_out.controlWord("list");
+        m_out.controlWord("listtemplateid", number);
+        for (int level = 0; level < 9; ++level)
+            writeListLevel(list->format(), level);
+        m_out.openGroup();
+        m_out.controlWord("listname");
+        m_out.text(u";");
+        m_out.closeGroup();
+        m_out.controlWord("listid", number);
+        m_out.closeGroup();
+        m_out.newLine();
+    }
+    m_out.closeGroup();
+    m_out.newLine();
+
+    m_out.openGroup();
+    m_out.controlSymbol('*');
+    m_out.controlWord("listoverridetable");
+    for (const QTextList* list : lists) {
+        const int number = m_tables.listNumber(list);
+        m_out.openGroup();
+        m_out.controlWord("listoverride");
+        m_out.controlWord("listid", number);
+        m_out.controlWord("listoverridecount", 0);
+        m_out.controlWord("ls", number);
+        m_out.closeGroup();
+    }
+    m_out.closeGroup();
+    m_out.newLine();
+}
+
+// \\leveltext holds its length, then the text with the level's number as the character of the level's
+// index; \\levelnumbers the position of that character.
+void RtfDocumentWriter::writeListLevel(const QTextListFormat& format, int level)
+{
+    const int numbering = levelNumbering(format.style());
+    const bool bullet = numbering == 23;
+    const QString prefix = bullet ? bulletText(format.style()) : format.numberPrefix();
+    // Qt shows a '.' after the number of a format that sets no suffix.
+    const QString suffix = bullet ? QString()
+                                  : format.hasProperty(QTextFormat::ListNumberSuffix) ? format.numberSuffix()
+                                                                                      : QStringLiteral(".");
+    m_out.openGroup();
+    m_out.controlWord("listlevel");
+    m_out.controlWord("levelnfc", numbering);
+    m_out.controlWord("levelnfcn", numbering);
+    m_out.controlWord("leveljc", 0);
+    m_out.controlWord("levelfollow", 0);
+    m_out.controlWord("levelstartat", format.hasProperty(ListStartProperty) ? format.intProperty(ListStartProperty) : 1);
+    m_out.openGroup();
+    m_out.controlWord("leveltext");
+    m_out.escapedByte(static_cast<unsigned char>(qMin<qsizetype>(prefix.size() + suffix.size() + (bullet ? 0 : 1), 255)));
+    m_out.text(prefix);
+    if (!bullet)
+        m_out.escapedByte(static_cast<unsigned char>(level));
+    m_out.text(suffix);
+    m_out.text(u";");
+    m_out.closeGroup();
+    m_out.openGroup();
+    m_out.controlWord("levelnumbers");
+    if (!bullet)
+        m_out.escapedByte(static_cast<unsigned char>(qMin<qsizetype>(prefix.size() + 1, 255)));
+    m_out.text(u";");
+    m_out.closeGroup();
+    m_out.controlWord("fi", -listIndentTwips);
+    m_out.controlWord("li", listIndentTwips * (level + 1));
+    m_out.closeGroup();
 }
 
 // Paragraphs end with \par except the last one of the document or of a table cell. A table inside a
@@ -224,6 +341,7 @@ void RtfDocumentWriter::writeBlock(const QTextBlock& block, bool inTable, BlockE
 {
     m_out.newLine();
     writeParagraphFormat(block.blockFormat(), inTable);
+    writeListMembership(block);
     writeCharacterFormat(block.charFormat());
     writeListMarker(block);
     for (auto it = block.begin(); !it.atEnd(); ++it)
@@ -235,14 +353,26 @@ void RtfDocumentWriter::writeBlock(const QTextBlock& block, bool inTable, BlockE
         m_out.controlWord("cell");
 }
 
-// List numbering is not kept as such; its marker is written as the text readers show before the item.
+void RtfDocumentWriter::writeListMembership(const QTextBlock& block)
+{
+    const QTextList* list = block.textList();
+    if (!list)
+        return;
+    const int level = qBound(0, list->format().indent() - 1, 8);
+    m_out.controlWord("ls", m_tables.listNumber(list));
+    m_out.controlWord("ilvl", level);
+    m_out.controlWord("fi", -listIndentTwips);
+    m_out.controlWord("li", listIndentTwips * (level + 1));
+}
+
+// The item's label as text, for readers without lists.
 void RtfDocumentWriter::writeListMarker(const QTextBlock& block)
 {
     const QTextList* list = block.textList();
     if (!list)
         return;
     m_out.openGroup();
-    m_out.controlWord("pntext");
+    m_out.controlWord("listtext");
     m_out.text(listMarker(list, block));
     m_out.controlWord("tab");
     m_out.closeGroup();

@@ -14,6 +14,7 @@ class QTextDocument;
 class QTextFragment;
 class QTextFrame;
 class QTextImageFormat;
+class QTextListFormat;
 class QTextTable;
 
 namespace dayvell::rtf {
@@ -29,10 +30,13 @@ private:
     enum class BlockEnd { None, Paragraph, Cell };
 
     void writeHeader();
+    void writeListTables();
+    void writeListLevel(const QTextListFormat& format, int level);
     void writeFrame(const QTextFrame* frame, bool inTable, const QTextBlock& lastBlock);
     void writeTable(const QTextTable* table);
     void writeRowDefinition(const QTextTable* table);
     void writeBlock(const QTextBlock& block, bool inTable, BlockEnd end);
+    void writeListMembership(const QTextBlock& block);
     void writeListMarker(const QTextBlock& block);
     void writeParagraphFormat(const QTextBlockFormat& format, bool inTable);
     void writeCharacterFormat(const QTextCharFormat& format);

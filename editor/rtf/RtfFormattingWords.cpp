@@ -77,6 +77,8 @@ constexpr FormattingWord formattingWords[] = {
     {K::TabDecimal, [](G& g, P) { g.paragraph.nextTabKind = RtfTabKind::Decimal; }},
     {K::InTable, [](G& g, P p) { g.paragraph.inTable = p.on(); }},
     {K::TableDepth, [](G& g, P p) { g.paragraph.inTable = p.value > 0; }},
+    {K::ListOverrideNumber, [](G& g, P p) { g.paragraph.listOverride = qMax(0, p.value); }},
+    {K::ListLevelNumber, [](G& g, P p) { g.paragraph.listLevel = qBound(0, p.value, 8); }},
 };
 
 constexpr std::size_t keywordCount = static_cast<std::size_t>(RtfKeyword::Count);

@@ -23,6 +23,13 @@ bool isDestinationKeyword(RtfKeyword keyword)
     case RtfKeyword::Picture:
     case RtfKeyword::FieldInstruction:
     case RtfKeyword::UnicodePair:
+    case RtfKeyword::ListText:
+    case RtfKeyword::ListTable:
+    case RtfKeyword::ListOverrideTable:
+    case RtfKeyword::LevelText:
+    case RtfKeyword::ParagraphList:
+    case RtfKeyword::ParagraphListTextBefore:
+    case RtfKeyword::ParagraphListTextAfter:
         return true;
     default:
         return false;
@@ -50,6 +57,9 @@ bool readableAfterIgnorableMark(RtfKeyword keyword)
     case RtfKeyword::UnicodeAlternative:
     case RtfKeyword::Picture:
     case RtfKeyword::ListText:
+    case RtfKeyword::ListTable:
+    case RtfKeyword::ListOverrideTable:
+    case RtfKeyword::ParagraphList:
         return true;
     default:
         return false;
@@ -59,7 +69,8 @@ bool readableAfterIgnorableMark(RtfKeyword keyword)
 }
 
 RtfInterpreter::RtfInterpreter(RtfTables& tables, RtfSink& sink)
-    : m_tables(tables), m_sink(sink), m_fontTable(tables, m_decoder), m_colourTable(tables), m_fields(tables)
+    : m_tables(tables), m_sink(sink), m_fontTable(tables, m_decoder), m_colourTable(tables), m_lists(tables),
+      m_fields(tables)
 {
     m_groups.reserve(64);
     m_groups.emplace_back();
@@ -200,6 +211,12 @@ void RtfInterpreter::closeGroup()
         emitPicture(closing);
     if (closing.destination == RtfDestination::FontTable && state().destination != RtfDestination::FontTable)
         m_fontTable.start();
+    if (closing.destination == RtfDestination::ParagraphList && state().destination != RtfDestination::ParagraphList)
+        m_paragraphList.finish(state().paragraph);
+    if (closing.destination == RtfDestination::ListText && state().destination != RtfDestination::ListText) {
+        m_listTextCharacter = closing.character;
+        m_listTextPending = true;
+    }
 }
 
 void RtfInterpreter::finishDocument(const RtfGroupState& root)
@@ -221,6 +238,7 @@ void RtfInterpreter::controlWord(RtfKeyword keyword, bool hasParameter, int para
         return;
     switch (current.destination) {
     case RtfDestination::Text:
+    case RtfDestination::ListText:
         textWord(keyword, hasParameter, parameter);
         break;
     case RtfDestination::FontTable:
@@ -231,6 +249,15 @@ void RtfInterpreter::controlWord(RtfKeyword keyword, bool hasParameter, int para
         break;
     case RtfDestination::Picture:
         m_picture.word(keyword, parameter);
+        break;
+    case RtfDestination::ListTable:
+        m_lists.listWord(keyword, parameter);
+        break;
+    case RtfDestination::ListOverrideTable:
+        m_lists.overrideWord(keyword, parameter);
+        break;
+    case RtfDestination::ParagraphList:
+        m_paragraphList.word(keyword, parameter);
         break;
     default:
         break;
@@ -280,6 +307,36 @@ bool RtfInterpreter::destinationWord(RtfKeyword keyword)
         current.destination = RtfDestination::UnicodePair;
         return true;
     case RtfKeyword::ListText:
+        current.destination = RtfDestination::ListText;
+        m_listText.clear();
+        m_listTextPending = false;
+        return true;
+    case RtfKeyword::ListTable:
+        current.destination = RtfDestination::ListTable;
+        return true;
+    case RtfKeyword::ListOverrideTable:
+        current.destination = RtfDestination::ListOverrideTable;
+        return true;
+    case RtfKeyword::LevelText:
+        if (current.destination == RtfDestination::ListTable)
+            current.destination = RtfDestination::LevelText;
+        else
+            enterSkippedDestination();
+        m_levelText = m_lists.startLevelText();
+        return true;
+    case RtfKeyword::ParagraphList:
+        current.destination = RtfDestination::ParagraphList;
+        m_paragraphList.start();
+        return true;
+    case RtfKeyword::ParagraphListTextBefore:
+    case RtfKeyword::ParagraphListTextAfter:
+        if (current.destination != RtfDestination::ParagraphList)
+            enterSkippedDestination();
+        else if (keyword == RtfKeyword::ParagraphListTextBefore)
+            current.destination = RtfDestination::ParagraphListTextBefore;
+        else
+            current.destination = RtfDestination::ParagraphListTextAfter;
+        return true;
     case RtfKeyword::ShapePicture:
     case RtfKeyword::UnicodeAlternative:
     case RtfKeyword::Rtf:
@@ -419,6 +476,10 @@ void RtfInterpreter::textBytes(QByteArrayView bytes)
     switch (state().destination) {
     case RtfDestination::Text:
     case RtfDestination::FieldInstruction:
+    case RtfDestination::ListText:
+    case RtfDestination::LevelText:
+    case RtfDestination::ParagraphListTextBefore:
+    case RtfDestination::ParagraphListTextAfter:
         appendDecoded(bytes);
         break;
     case RtfDestination::FontTable:
@@ -461,17 +522,30 @@ void RtfInterpreter::appendCharacter(char16_t character)
 QString* RtfInterpreter::textTarget()
 {
     RtfGroupState& current = state();
-    if (current.destination == RtfDestination::FieldInstruction) {
+    switch (current.destination) {
+    case RtfDestination::FieldInstruction:
         return m_fields.instruction(current.field);
-    }
-    if (current.destination != RtfDestination::Text || current.character.hidden)
+    case RtfDestination::ListText:
+        return &m_listText;
+    case RtfDestination::LevelText:
+        return m_levelText;
+    case RtfDestination::ParagraphListTextBefore:
+        return m_paragraphList.textBefore();
+    case RtfDestination::ParagraphListTextAfter:
+        return m_paragraphList.textAfter();
+    case RtfDestination::Text:
+        if (current.character.hidden)
+            return nullptr;
+        prepareTextRun();
+        return &m_text;
+    default:
         return nullptr;
-    prepareTextRun();
-    return &m_text;
+    }
 }
 
 void RtfInterpreter::prepareTextRun()
 {
+    releaseListText();
     const RtfGroupState& current = state();
     if (!m_text.isEmpty()) {
         if (current.character == m_textCharacter && current.paragraph.inTable == m_textParagraph.inTable)
@@ -484,6 +558,7 @@ void RtfInterpreter::prepareTextRun()
 
 void RtfInterpreter::flushText()
 {
+    releaseListText();
     if (m_text.isEmpty())
         return;
     if (m_textNeedsCleanUp)
@@ -492,6 +567,30 @@ void RtfInterpreter::flushText()
         m_sink.text(m_text, m_textCharacter, m_textParagraph);
     m_text.resize(0);   // keeps the capacity for the next run
     m_textNeedsCleanUp = false;
+}
+
+// A list item's label (\\listtext, \\pntext) is written for readers without lists. It comes before the
+// paragraph's formatting; once that is known, the label is dropped for a paragraph of a list, which shows
+// its own, and kept as text otherwise.
+void RtfInterpreter::releaseListText()
+{
+    if (!m_listTextPending)
+        return;
+    m_listTextPending = false;
+    const RtfParagraphState& paragraph = state().paragraph;
+    cleanUpText(m_listText);
+    if (!isListParagraph(paragraph) && !m_listText.isEmpty())
+        m_sink.text(m_listText, m_listTextCharacter, paragraph);
+    m_listText.clear();
+}
+
+bool RtfInterpreter::isListParagraph(const RtfParagraphState& paragraph) const
+{
+    if (paragraph.listOverride > 0) {
+        const RtfListLevel* level = m_tables.listLevel(paragraph.listOverride, paragraph.listLevel);
+        return level && level->numbering != RtfNumbering::None;
+    }
+    return paragraph.paragraphList.numbering != RtfNumbering::None;
 }
 
 void RtfInterpreter::binaryData(QByteArrayView bytes)

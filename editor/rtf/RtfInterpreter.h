@@ -52,6 +52,8 @@ private:
     QString* textTarget();
     void prepareTextRun();
     void flushText();
+    void releaseListText();
+    bool isListParagraph(const RtfParagraphState& paragraph) const;
     void endParagraph();
     void emitPicture(const RtfGroupState& pictureGroup);
     int currentCodePage() const;
@@ -79,6 +81,12 @@ private:
     RtfFontTableReader m_fontTable;
     RtfColourTableReader m_colourTable;
     RtfPictureReader m_picture;
+    RtfListTableReader m_lists;
+    RtfParagraphListReader m_paragraphList;
+    QString* m_levelText = nullptr;
+    QString m_listText;
+    RtfCharacterState m_listTextCharacter;
+    bool m_listTextPending = false;
     RtfFieldReader m_fields;
 };
 

@@ -17,6 +17,17 @@ KeywordMap makeKeywordMap()
         {"field", K::Field}, {"fldinst", K::FieldInstruction}, {"fldrslt", K::FieldResult},
         {"listtext", K::ListText}, {"pntext", K::ListText}, {"shppict", K::ShapePicture},
         {"upr", K::UnicodePair}, {"ud", K::UnicodeAlternative},
+        {"listtable", K::ListTable}, {"listoverridetable", K::ListOverrideTable}, {"pn", K::ParagraphList},
+
+        {"list", K::List}, {"listid", K::ListId}, {"listlevel", K::ListLevel}, {"levelnfc", K::LevelNumbering},
+        {"levelnfcn", K::LevelNumbering}, {"levelstartat", K::LevelStart}, {"leveltext", K::LevelText},
+        {"listoverride", K::ListOverride}, {"ls", K::ListOverrideNumber}, {"ilvl", K::ListLevelNumber},
+        {"pnlvlbody", K::ParagraphListBody}, {"pnlvlblt", K::ParagraphListBullet},
+        {"pnlvl", K::ParagraphListLevel}, {"pndec", K::ParagraphListDecimal},
+        {"pnucrm", K::ParagraphListUpperRoman}, {"pnlcrm", K::ParagraphListLowerRoman},
+        {"pnucltr", K::ParagraphListUpperLetter}, {"pnlcltr", K::ParagraphListLowerLetter},
+        {"pnstart", K::ParagraphListStart}, {"pntxtb", K::ParagraphListTextBefore},
+        {"pntxta", K::ParagraphListTextAfter},
 
         {"ansicpg", K::AnsiCodePage}, {"ansi", K::Ansi}, {"mac", K::Mac}, {"pc", K::Pc}, {"pca", K::Pca},
         {"deff", K::DefaultFont}, {"uc", K::UnicodeSkip}, {"u", K::Unicode},
@@ -62,9 +73,9 @@ KeywordMap makeKeywordMap()
         map.emplace(underline, K::Underline);
 
     for (const char* skipped : {"stylesheet", "info", "header", "headerl", "headerr", "headerf", "footer",
-                                "footerl", "footerr", "footerf", "footnote", "annotation", "pn", "nonshppict",
+                                "footerl", "footerr", "footerf", "footnote", "annotation", "nonshppict",
                                 "ftnsep", "ftnsepc", "aftnsep", "aftnsepc", "xe", "tc", "txe", "rxe",
-                                "bkmkstart", "bkmkend", "template", "listtable", "listoverridetable",
+                                "bkmkstart", "bkmkend", "template", "listname", "levelnumbers", "listpicture",
                                 "revtbl", "rsidtbl", "generator", "themedata", "colorschememapping",
                                 "latentstyles", "datastore", "xmlnstbl", "objdata", "objclass"})
         map.emplace(skipped, K::SkippedDestination);

@@ -9,7 +9,7 @@ enum class RtfKeyword {
     Unknown,
     // Destinations read for their content
     Rtf, FontTable, ColourTable, Picture, Field, FieldInstruction, FieldResult, ListText, ShapePicture,
-    UnicodePair, UnicodeAlternative,
+    UnicodePair, UnicodeAlternative, ListTable, ListOverrideTable, ParagraphList,
     // Destinations whose content is not part of the text
     SkippedDestination,
     // Document
@@ -27,6 +27,11 @@ enum class RtfKeyword {
     Paragraph, Line, Tab, Page, Cell, NestedCell, Row, NestedRow, RowDefaults, CellBoundary,
     EmDash, EnDash, EmSpace, EnSpace, QuarterEmSpace, Bullet, LeftQuote, RightQuote, LeftDoubleQuote,
     RightDoubleQuote, ZeroWidthJoiner, ZeroWidthNonJoiner, LeftToRightMark, RightToLeftMark,
+    // Lists: the list table, the override table, the paragraph's list and the older \\pn form
+    List, ListId, ListLevel, LevelNumbering, LevelStart, LevelText, ListOverride, ListOverrideNumber,
+    ListLevelNumber, ParagraphListBody, ParagraphListBullet, ParagraphListLevel, ParagraphListDecimal,
+    ParagraphListUpperRoman, ParagraphListLowerRoman, ParagraphListUpperLetter, ParagraphListLowerLetter,
+    ParagraphListStart, ParagraphListTextBefore, ParagraphListTextAfter,
     // Pictures
     PngBlip, JpegBlip, DeviceIndependentBitmap, WindowsMetafile, OtherPictureFormat, PictureWidth, PictureHeight, PictureGoalWidth, PictureGoalHeight,
     PictureScaleX, PictureScaleY,

@@ -43,6 +43,14 @@ void RtfOutput::controlSymbol(char symbol)
     m_rtf.append('\\').append(symbol);
 }
 
+void RtfOutput::escapedByte(unsigned char byte)
+{
+    static constexpr char digits[] = "0123456789abcdef";
+    startToken(4);
+    m_rtf.append("\\'").append(digits[byte >> 4]).append(digits[byte & 15]);
+    m_needsDelimiter = false;
+}
+
 void RtfOutput::openGroup()
 {
     startToken(1);

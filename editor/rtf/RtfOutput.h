@@ -24,6 +24,8 @@ public:
     // every other character outside ASCII as \uN with a one-character fallback.
     void text(QStringView text);
     void hexData(QByteArrayView data);
+    // One byte as a \\'hh escape.
+    void escapedByte(unsigned char byte);
     // Ends the current line.
     void newLine();
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 
 namespace dayvell::rtf {
 
@@ -36,6 +37,18 @@ struct RtfTabStop {
     bool operator==(const RtfTabStop&) const = default;
 };
 
+enum class RtfNumbering { None, Bullet, Decimal, UpperRoman, LowerRoman, UpperLetter, LowerLetter };
+
+// One level of a list: how its items are numbered and the text around the number (or the bullet).
+struct RtfListLevel {
+    RtfNumbering numbering = RtfNumbering::None;
+    int start = 1;
+    QString prefix;
+    QString suffix;
+
+    bool operator==(const RtfListLevel&) const = default;
+};
+
 // Paragraph formatting; lengths in twips.
 struct RtfParagraphState {
     RtfAlignment alignment = RtfAlignment::Left;
@@ -47,13 +60,18 @@ struct RtfParagraphState {
     QList<RtfTabStop> tabStops;
     RtfTabKind nextTabKind = RtfTabKind::Left;
     bool inTable = false;
+    int listOverride = 0;          // \\ls: the list of the list override table, 0 for none
+    int listLevel = 0;             // \\ilvl
+    RtfListLevel paragraphList;    // the older \\pn form, numbering None when absent
+    int paragraphListLevel = 0;    // \\pnlvlN, 0 for \\pnlvlbody and \\pnlvlblt
 
     bool operator==(const RtfParagraphState&) const = default;
 };
 
 // Where the text of a group goes.
 enum class RtfDestination {
-    Text, Skip, FontTable, ColourTable, Picture, FieldInstruction, UnicodePair,
+    Text, Skip, FontTable, ColourTable, Picture, FieldInstruction, UnicodePair, ListText, ListTable, LevelText,
+    ListOverrideTable, ParagraphList, ParagraphListTextBefore, ParagraphListTextAfter,
 };
 
 struct RtfGroupState {

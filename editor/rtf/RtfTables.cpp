@@ -13,6 +13,17 @@ const RtfFont* RtfTables::font(int number) const
     return fallback == m_fonts.constEnd() ? nullptr : &fallback.value();
 }
 
+const RtfListLevel* RtfTables::listLevel(int override, int level) const
+{
+    const auto listId = m_listOverrides.constFind(override);
+    if (listId == m_listOverrides.constEnd())
+        return nullptr;
+    const auto list = m_lists.constFind(listId.value());
+    if (list == m_lists.constEnd() || level < 0 || level >= list->size())
+        return nullptr;
+    return &(*list)[level];
+}
+
 int RtfTables::addLink(const QString& target)
 {
     m_links.append(target);

@@ -29,6 +29,12 @@ public:
     QColor colour(int index) const { return m_colours.value(index); }
     void addColour(const QColor& colour) { m_colours.append(colour); }
 
+    // Lists by their \\listid, and the numbers (\\ls) paragraphs refer to them by.
+    void defineList(int id, const QList<RtfListLevel>& levels) { m_lists.insert(id, levels); }
+    void addListOverride(int number, int listId) { m_listOverrides.insert(number, listId); }
+    // The level of the list a paragraph's \\ls and \\ilvl name, or null when there is none.
+    const RtfListLevel* listLevel(int override, int level) const;
+
     const QString& linkTarget(int link) const { return m_links[link]; }
     int addLink(const QString& target);
 
@@ -50,6 +56,8 @@ private:
     int m_defaultFont = 0;
     QList<QColor> m_colours;
     QList<QString> m_links;
+    QHash<int, QList<RtfListLevel>> m_lists;
+    QHash<int, int> m_listOverrides;
     QList<int> m_cellBoundaries;
     int m_codePage = 1252;
     int m_rowsAhead = 0;

@@ -3,6 +3,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextList>
 
 #include <cmath>
 
@@ -69,6 +70,10 @@ void RtfWriterTables::collect(const QTextFrame* frame)
             continue;
         }
         const QTextBlock block = it.currentBlock();
+        if (const QTextList* list = block.textList(); list && !m_listNumbers.contains(list)) {
+            m_lists.append(list);
+            m_listNumbers.insert(list, static_cast<int>(m_lists.size()));
+        }
         collect(block.charFormat());
         for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
             collect(fragment.fragment().charFormat());

@@ -5,6 +5,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextList>
 #include <QTextTable>
 #include <QUrl>
 
@@ -24,6 +25,18 @@ QString colourName(const QTextCharFormat& format, int property)
     if (!format.hasProperty(property) || format.brushProperty(property).style() == Qt::NoBrush)
         return QString();
     return format.brushProperty(property).color().name();
+}
+
+// The properties the reader keeps for what Qt's formats cannot say, as " own-N=value".
+QString ownProperties(const QTextFormat& format)
+{
+    QString text;
+    const QMap<int, QVariant> properties = format.properties();
+    for (auto it = properties.begin(); it != properties.end(); ++it) {
+        if (it.key() >= QTextFormat::UserProperty)
+            text += QStringLiteral(" own-%1=%2").arg(it.key() - QTextFormat::UserProperty).arg(it.value().toString());
+    }
+    return text;
 }
 
 QString describeCharFormat(const QTextDocument& document, const QTextCharFormat& format)
@@ -53,7 +66,7 @@ QString describeCharFormat(const QTextDocument& document, const QTextCharFormat&
         text += QStringLiteral(" bg=") + background;
     if (format.isAnchor())
         text += QStringLiteral(" href=") + format.anchorHref();
-    return text;
+    return text + ownProperties(format);
 }
 
 QString describeImage(const QTextDocument& document, const QTextImageFormat& format)
@@ -97,6 +110,18 @@ QString describeBlock(const QTextDocument& document, const QTextBlock& block)
         text += QStringLiteral(" tab=%1/%2").arg(twips(tab.position)).arg(int(tab.type));
     if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
         text += QStringLiteral(" page-break");
+    if (const QTextList* list = block.textList()) {
+        // Lists are told apart by their first item, so that items of one list are seen to share it.
+        const QTextListFormat listFormat = list->format();
+        text += QStringLiteral(" list@%1 style=%2 indent=%3 label=\"%4\" item=%5")
+                    .arg(list->item(0).blockNumber())
+                    .arg(int(listFormat.style()))
+                    .arg(listFormat.indent())
+                    .arg(list->itemText(block))
+                    .arg(list->itemNumber(block));
+        text += ownProperties(listFormat);
+    }
+    text += ownProperties(format);
     if (block.length() == 1)
         text += QStringLiteral(" empty[") + describeCharFormat(document, block.charFormat()) + u']';
     text += u'\n';

@@ -1,3 +1,4 @@
+#include "editor/rtf/RtfFormatProperties.h"
 #include "editor/rtf/RtfPlainText.h"
 #include "editor/rtf/RtfReader.h"
 #include "editor/rtf/RtfWriter.h"
@@ -8,6 +9,7 @@
 #include <QRandomGenerator>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextList>
 #include <QTextTable>
 #include <QUrl>
 
@@ -55,6 +57,8 @@ const TextCase textCases[] = {
                             "\u2014\u2013\u2022\u2018\u2019\u201c\u201d\n")},
     TextCase{"codepage.rtf", QStringLiteral("\u041f\u0440\u0438\u0432\u0435\u0442\ncaf\u00e9\n\u03b1\u03b2\n"
                                             "\u3042\u3044\n")},
+    TextCase{"lists.rtf", QStringLiteral("Shopping\nBread\nBrown\nWhite\nMilk\nThird\nFourth\nOld form:\n"
+                                         "Roman one\nRoman two\nDot\n(z)\tLabel without a list\n")},
     TextCase{"binary.rtf", QStringLiteral("before after\n")},
     TextCase{"page-break.rtf", QStringLiteral("First page\nSecond page\nThird\nFourth\n")},
     TextCase{"hidden.rtf", QStringLiteral("shown text\n")},
@@ -123,6 +127,49 @@ INSTANTIATE_TEST_SUITE_P(
         DoubleByteCase{"other_control_word", "{\\rtf1\\ansicpg932 \\'82\\b abc}", QStringLiteral("abc")},
         DoubleByteCase{"unicode_escape", "{\\rtf1\\ansicpg932 \\'82\\u8364?abc}", QStringLiteral("\u20acabc")}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Lists of the list table and of the older paragraph form become QTextLists; their labels are the
+// list's, not text.
+TEST(RtfReader, ListsBecomeQtListsWithTheirStyleLevelAndLabel)
+{
+    QTextDocument document;
+    readRtf(readFixture(QStringLiteral("lists.rtf")), document);
+
+    struct Item {
+        const char* text;
+        QTextListFormat::Style style;
+        int indent;
+        const char* label;
+        const char* sameListAs;
+    };
+    const Item items[] = {
+        {"Bread", QTextListFormat::ListDisc, 1, "\u2022", nullptr},
+        {"Brown", QTextListFormat::ListLowerAlpha, 2, "(a)", nullptr},
+        {"White", QTextListFormat::ListLowerAlpha, 2, "(b)", "Brown"},
+        {"Milk", QTextListFormat::ListDisc, 1, "\u2022", "Bread"},
+        {"Third", QTextListFormat::ListDecimal, 1, "1.", nullptr},
+        {"Roman one", QTextListFormat::ListUpperRoman, 1, "I.", nullptr},
+        {"Roman two", QTextListFormat::ListUpperRoman, 1, "II.", "Roman one"},
+        {"Dot", QTextListFormat::ListDisc, 1, "\u2022", nullptr},
+    };
+    for (const Item& item : items) {
+        SCOPED_TRACE(item.text);
+        const QTextBlock block = blockWithText(document, QString::fromUtf8(item.text));
+        const QTextList* list = block.textList();
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->format().style(), item.style);
+        EXPECT_EQ(list->format().indent(), item.indent);
+        if (item.style != QTextListFormat::ListDisc)
+            EXPECT_EQ(list->itemText(block), QString::fromUtf8(item.label));
+        if (item.sameListAs)
+            EXPECT_EQ(list, blockWithText(document, QString::fromUtf8(item.sameListAs)).textList());
+        EXPECT_EQ(block.blockFormat().leftMargin(), 0) << "the list's indent replaces the paragraph's";
+    }
+    // Qt numbers from 1; the start number is kept for writing.
+    EXPECT_EQ(blockWithText(document, QStringLiteral("Third")).textList()->format().property(ListStartProperty).toInt(), 3);
+    EXPECT_EQ(blockWithText(document, QStringLiteral("Label without a list")).textList(), nullptr);
+    EXPECT_EQ(blockWithText(document, QStringLiteral("Shopping")).textList(), nullptr);
+}
 
 TEST(RtfReader, CharacterFormatsOfWordPadText)
 {

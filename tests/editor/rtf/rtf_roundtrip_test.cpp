@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextList>
 #include <QTextTable>
 #include <QUrl>
 
@@ -186,6 +187,43 @@ const DocumentCase documentCases[] = {
          cursor.movePosition(QTextCursor::End);
          cursor.insertText(QStringLiteral("after"));
      }},
+    {"lists",
+     [](QTextDocument&, QTextCursor& cursor) {
+         QTextListFormat numbered;
+         numbered.setStyle(QTextListFormat::ListDecimal);
+         numbered.setNumberPrefix(QStringLiteral("("));
+         numbered.setNumberSuffix(QStringLiteral(")"));
+         numbered.setIndent(1);
+         QTextList* outer = cursor.createList(numbered);
+         cursor.insertText(QStringLiteral("one"));
+         cursor.insertBlock();
+         cursor.insertText(QStringLiteral("two"));
+         QTextListFormat lettered;
+         lettered.setStyle(QTextListFormat::ListLowerAlpha);
+         lettered.setIndent(2);
+         cursor.insertBlock();
+         cursor.createList(lettered);
+         cursor.insertText(QStringLiteral("two a"));
+         cursor.insertBlock();
+         cursor.insertText(QStringLiteral("two b"));
+         cursor.insertBlock();
+         outer->add(cursor.block());
+         cursor.insertText(QStringLiteral("three"));
+         cursor.insertBlock(QTextBlockFormat());
+         cursor.insertText(QStringLiteral("between"));
+         for (const auto style : {QTextListFormat::ListDisc, QTextListFormat::ListCircle, QTextListFormat::ListSquare,
+                                  QTextListFormat::ListUpperRoman, QTextListFormat::ListUpperAlpha}) {
+             cursor.insertBlock(QTextBlockFormat());
+             cursor.createList(style);
+             cursor.insertText(QStringLiteral("item"));
+         }
+         cursor.insertBlock(QTextBlockFormat());
+         QTextListFormat fromFive;
+         fromFive.setStyle(QTextListFormat::ListDecimal);
+         fromFive.setProperty(QTextFormat::UserProperty + 0x5200, 5);
+         cursor.createList(fromFive);
+         cursor.insertText(QStringLiteral("five"));
+     }},
     {"table first in the document",
      [](QTextDocument&, QTextCursor& cursor) {
          QTextTable* table = cursor.insertTable(1, 2);
@@ -232,7 +270,7 @@ TEST_P(RtfFixtureRoundTrip, WritingWhatWasReadKeepsEverything)
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, RtfFixtureRoundTrip,
                          ::testing::Values("wordpad.rtf", "word.rtf", "libreoffice.rtf", "old-writer.rtf",
-                                           "table.rtf", "table-late-row-definition.rtf", "hyperlink.rtf",
+                                           "table.rtf", "table-late-row-definition.rtf", "hyperlink.rtf", "lists.rtf",
                                            "unicode.rtf", "codepage.rtf", "picture.rtf", "picture-bitmap.rtf",
                                            "page-break.rtf", "truncated.rtf", "not-rtf.txt"),
                          [](const auto& fixture) {

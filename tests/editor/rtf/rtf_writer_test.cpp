@@ -121,7 +121,8 @@ TEST(RtfWriter, KeepsLinesShortWithCrLfAndTheTextIntact)
     EXPECT_EQ(reread.toPlainText(), document->toPlainText());
 }
 
-TEST(RtfWriter, ListItemsKeepTheirMarkersAsText)
+// Lists are written as a list table for readers with lists and as label text for those without.
+TEST(RtfWriter, ListsGetAListTableAndTheirLabelsAsListText)
 {
     std::unique_ptr<QTextDocument> document(newDocument());
     QTextCursor cursor(document.get());
@@ -133,9 +134,18 @@ TEST(RtfWriter, ListItemsKeepTheirMarkersAsText)
     cursor.createList(QTextListFormat::ListDisc);
     cursor.insertText(QStringLiteral("dot"));
 
+    const QByteArray rtf = writeRtf(*document);
+    EXPECT_TRUE(rtf.contains("{\\*\\listtable")) << rtf.constData();
+    EXPECT_TRUE(rtf.contains("{\\*\\listoverridetable")) << rtf.constData();
+    EXPECT_TRUE(rtf.contains("{\\listtext 2.\\tab}")) << rtf.constData();
+    EXPECT_TRUE(rtf.contains("{\\listtext\\u8226")) << rtf.constData();
+
     QTextDocument reread;
-    readRtf(writeRtf(*document), reread);
-    EXPECT_EQ(reread.toPlainText(), QStringLiteral("1.\tone\n2.\ttwo\n\u2022\tdot"));
+    readRtf(rtf, reread);
+    EXPECT_EQ(reread.toPlainText(), QStringLiteral("one\ntwo\ndot"));
+    ASSERT_NE(reread.begin().textList(), nullptr);
+    EXPECT_EQ(reread.begin().textList(), reread.begin().next().textList());
+    EXPECT_EQ(reread.lastBlock().textList()->format().style(), QTextListFormat::ListDisc);
 }
 
 struct FontCase {

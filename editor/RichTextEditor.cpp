@@ -10,6 +10,9 @@
 
 #include <QFile>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QTextDocumentFragment>
+#include <QTextImageFormat>
 #include <QSaveFile>
 #include <QTextBlock>
 
@@ -93,6 +96,46 @@ void RichTextEditor::loadRtf(const QByteArray& rtf)
     rtf::readRtf(rtf, *document());
     setCurrentCharFormat(QTextCharFormat());
     afterDocumentReplaced();
+}
+
+namespace {
+
+QString rtfMimeType(const QMimeData& source)
+{
+    for (const QString& type : {QStringLiteral("text/rtf"), QStringLiteral("application/rtf"),
+                                QStringLiteral("text/richtext")})
+        if (source.hasFormat(type))
+            return type;
+    return QString();
+}
+
+}
+
+bool RichTextEditor::canInsertFromMimeData(const QMimeData* source) const
+{
+    return !rtfMimeType(*source).isEmpty() || QTextEdit::canInsertFromMimeData(source);
+}
+
+void RichTextEditor::insertFromMimeData(const QMimeData* source)
+{
+    const QString type = rtfMimeType(*source);
+    if (type.isEmpty()) {
+        QTextEdit::insertFromMimeData(source);
+        return;
+    }
+    QTextDocument pasted;
+    rtf::readRtf(source->data(type), pasted);
+    // Pictures are resources of the document that holds them; the reader names them by their content.
+    forEachFragment(pasted, 0, pasted.characterCount(), [&](const QTextFragment& fragment) {
+        const QTextCharFormat format = fragment.charFormat();
+        if (format.isImageFormat()) {
+            const QUrl name(format.toImageFormat().name());
+            document()->addResource(QTextDocument::ImageResource, name,
+                                    pasted.resource(QTextDocument::ImageResource, name));
+        }
+    });
+    textCursor().insertFragment(QTextDocumentFragment(&pasted));
+    ensureCursorVisible();
 }
 
 void RichTextEditor::afterDocumentReplaced()

@@ -101,6 +101,10 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Word processors put RTF on the clipboard; it is pasted through our reader, so that what it holds
+    // (lists, tables, pictures) arrives as it does when an entry is loaded.
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
 
 private:
     class SilentChange;

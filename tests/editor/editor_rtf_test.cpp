@@ -1,9 +1,14 @@
 #include "editor_case_name.h"
 #include "editor/RichTextEditor.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QImage>
+#include <QMimeData>
 #include <QTextBlock>
+#include <QTextDocument>
+#include <QTextList>
 
 #include <gtest/gtest.h>
 
@@ -133,4 +138,31 @@ TEST(EditorRtfDisplay, TextLoadedIntoAVisibleEditorIsPainted)
         QCoreApplication::processEvents();
         EXPECT_GT(darkPixels(), 100) << "load " << load;
     }
+}
+
+// Text copied from a word processor comes as RTF; a pasted list stays a list at the caret, and the
+// change is reported like any other paste.
+TEST(EditorRtfPaste, PastedRtfKeepsItsListsAndIsReported)
+{
+    RichTextEditor editor;
+    editor.insertText(QStringLiteral("Before "));
+    int changes = 0;
+    QObject::connect(&editor, &RichTextEditor::changed, [&changes] { ++changes; });
+
+    auto* mime = new QMimeData;
+    mime->setData(QStringLiteral("text/rtf"),
+                  "{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc23{\\leveltext\\'01\\u8226 ?;}}\\listid1}}"
+                  "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}"
+                  "{\\listtext \\'95\\tab}\\pard\\ls1 milk\\par{\\listtext \\'95\\tab}\\pard\\ls1 bread\\par}");
+    mime->setText(QStringLiteral("milk\nbread"));
+    QGuiApplication::clipboard()->setMimeData(mime);
+    editor.paste();
+
+    const QTextDocument& document = *editor.document();
+    // A list item begins a paragraph of its own.
+    EXPECT_EQ(document.toPlainText(), QStringLiteral("Before \nmilk\nbread\n"));
+    const QTextBlock bread = document.findBlockByNumber(2);
+    ASSERT_NE(bread.textList(), nullptr);
+    EXPECT_EQ(bread.textList()->format().style(), QTextListFormat::ListDisc);
+    EXPECT_GT(changes, 0);
 }

@@ -21,6 +21,7 @@ void RtfFontTableReader::word(RtfKeyword keyword, int parameter)
         break;
     case RtfKeyword::FontCharset:
         if (m_font >= 0) {
+            m_tables.declareFont(m_font).symbolCharset = parameter == 2;
             const int codePage = codePageOfCharset(parameter);
             if (codePage != 0)
                 m_tables.declareFont(m_font).codePage = codePage;
@@ -49,6 +50,7 @@ void RtfFontTableReader::nameBytes(QByteArrayView bytes)
     if (end >= 0) {
         m_nameComplete = true;
         font.name = font.name.trimmed();
+        font.symbols = symbolFontOf(font.name, font.symbolCharset);
     }
 }
 

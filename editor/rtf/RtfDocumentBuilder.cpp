@@ -44,6 +44,30 @@ QTextOption::TabType qtTabType(RtfTabKind kind)
     return QTextOption::LeftTab;
 }
 
+void setUnderline(QTextCharFormat& format, RtfUnderline underline)
+{
+    switch (underline) {
+    case RtfUnderline::None: break;
+    case RtfUnderline::Single:
+    case RtfUnderline::Words: format.setUnderlineStyle(QTextCharFormat::SingleUnderline); break;
+    case RtfUnderline::Dotted: format.setUnderlineStyle(QTextCharFormat::DotLine); break;
+    case RtfUnderline::Dash: format.setUnderlineStyle(QTextCharFormat::DashUnderline); break;
+    case RtfUnderline::DashDot: format.setUnderlineStyle(QTextCharFormat::DashDotLine); break;
+    case RtfUnderline::DashDotDot: format.setUnderlineStyle(QTextCharFormat::DashDotDotLine); break;
+    case RtfUnderline::Wave: format.setUnderlineStyle(QTextCharFormat::WaveUnderline); break;
+    case RtfUnderline::Thick:
+        format.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+        format.setProperty(ThickUnderlineProperty, true);
+        break;
+    case RtfUnderline::Double:
+        format.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+        format.setProperty(DoubleUnderlineProperty, true);
+        break;
+    }
+    if (underline == RtfUnderline::None)
+        format.setFontUnderline(false);
+}
+
 QTextListFormat::Style bulletStyle(const QString& bullet)
 {
     static const QString circles = QStringLiteral("o\u25cb\u25e6");
@@ -177,10 +201,35 @@ const QTextCharFormat& RtfDocumentBuilder::charFormat(const RtfCharacterState& c
     const QString family = font && !font->name.isEmpty() ? font->name : defaultFontFamily;
     format.setFontFamilies(QStringList{family});
     format.setFontPointSize(character.halfPoints > 0 ? character.halfPoints / 2.0 : defaultPointSize);
-    format.setFontWeight(character.bold ? QFont::Bold : QFont::Normal);
-    format.setFontItalic(character.italic);
-    format.setFontUnderline(character.underline);
+    // A complex-script run is bold and italic by its own words.
+    const bool bold = character.rightToLeft ? character.associatedBold : character.bold;
+    const bool italic = character.rightToLeft ? character.associatedItalic : character.italic;
+    format.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+    format.setFontItalic(italic);
+    setUnderline(format, character.underline);
     format.setFontStrikeOut(character.strikeOut);
+    if (character.baselineHalfPoints != 0) {
+        const int halfPoints = character.halfPoints > 0 ? character.halfPoints : int(defaultPointSize * 2);
+        format.setBaselineOffset(100.0 * character.baselineHalfPoints / halfPoints);
+    }
+    if (character.capitals == RtfCapitals::All)
+        format.setFontCapitalization(QFont::AllUppercase);
+    else if (character.capitals == RtfCapitals::Small)
+        format.setFontCapitalization(QFont::SmallCaps);
+    if (character.letterSpacingTwips != 0) {
+        format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+        format.setFontLetterSpacing(pixels(character.letterSpacingTwips));
+    }
+    if (character.outline)
+        format.setProperty(OutlineProperty, true);
+    // The associated bold and italic of other runs apply to the complex-script text word processors may
+    // put in them; they are kept for writing.
+    if (character.rightToLeft)
+        format.setProperty(RightToLeftRunProperty, true);
+    else if (character.associatedBold)
+        format.setProperty(AssociatedBoldProperty, true);
+    if (!character.rightToLeft && character.associatedItalic)
+        format.setProperty(AssociatedItalicProperty, true);
     if (character.verticalPosition == RtfVerticalPosition::Superscript)
         format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
     else if (character.verticalPosition == RtfVerticalPosition::Subscript)
@@ -211,6 +260,14 @@ QTextBlockFormat RtfDocumentBuilder::blockFormat(const RtfParagraphState& paragr
     format.setTextIndent(pixels(paragraph.firstLineIndent));
     format.setTopMargin(pixels(paragraph.spaceBefore));
     format.setBottomMargin(pixels(paragraph.spaceAfter));
+    if (paragraph.lineSpacingMultiple && paragraph.lineSpacing > 0)
+        format.setLineHeight(100.0 * paragraph.lineSpacing / 240, QTextBlockFormat::ProportionalHeight);
+    else if (!paragraph.lineSpacingMultiple && paragraph.lineSpacing > 0)
+        format.setLineHeight(pixels(paragraph.lineSpacing), QTextBlockFormat::MinimumHeight);
+    else if (!paragraph.lineSpacingMultiple && paragraph.lineSpacing < 0)
+        format.setLineHeight(pixels(-paragraph.lineSpacing), QTextBlockFormat::FixedHeight);
+    if (paragraph.rightToLeft)
+        format.setLayoutDirection(Qt::RightToLeft);
     if (!paragraph.tabStops.isEmpty()) {
         QList<QTextOption::Tab> tabs;
         tabs.reserve(paragraph.tabStops.size());

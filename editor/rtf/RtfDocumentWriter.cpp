@@ -113,6 +113,26 @@ QString bulletText(QTextListFormat::Style style)
 
 constexpr int listIndentTwips = 360;
 
+const char* underlineWord(const QTextCharFormat& format)
+{
+    // fontUnderline() is true for a single line only.
+    if (!format.fontUnderline() && format.underlineStyle() == QTextCharFormat::NoUnderline)
+        return nullptr;
+    if (format.boolProperty(DoubleUnderlineProperty))
+        return "uldb";
+    if (format.boolProperty(ThickUnderlineProperty))
+        return "ulth";
+    switch (format.underlineStyle()) {
+    case QTextCharFormat::DotLine: return "uld";
+    case QTextCharFormat::DashUnderline: return "uldash";
+    case QTextCharFormat::DashDotLine: return "uldashd";
+    case QTextCharFormat::DashDotDotLine: return "uldashdd";
+    case QTextCharFormat::WaveUnderline:
+    case QTextCharFormat::SpellCheckUnderline: return "ulwave";
+    default: return "ul";
+    }
+}
+
 QString fieldArgument(const QString& target)
 {
     QString argument = target;
@@ -401,6 +421,26 @@ void RtfDocumentWriter::writeParagraphFormat(const QTextBlockFormat& format, boo
         if (twips(pixels) != 0)
             m_out.controlWord(word, twips(pixels));
     }
+    switch (format.lineHeightType()) {
+    case QTextBlockFormat::ProportionalHeight:
+        if (const int lines = static_cast<int>(std::lround(format.lineHeight() * 240 / 100)); lines != 240) {
+            m_out.controlWord("sl", lines);
+            m_out.controlWord("slmult", 1);
+        }
+        break;
+    case QTextBlockFormat::MinimumHeight:
+        m_out.controlWord("sl", twips(format.lineHeight()));
+        m_out.controlWord("slmult", 0);
+        break;
+    case QTextBlockFormat::FixedHeight:
+        m_out.controlWord("sl", -twips(format.lineHeight()));
+        m_out.controlWord("slmult", 0);
+        break;
+    default:
+        break;
+    }
+    if (format.layoutDirection() == Qt::RightToLeft)
+        m_out.controlWord("rtlpar");
     for (const QTextOption::Tab& tab : format.tabPositions()) {
         if (tab.type == QTextOption::RightTab)
             m_out.controlWord("tqr");
@@ -418,18 +458,43 @@ void RtfDocumentWriter::writeCharacterFormat(const QTextCharFormat& format)
 {
     m_out.controlWord("f", m_tables.fontIndex(m_tables.familyOf(format)));
     m_out.controlWord("fs", m_tables.halfPointsOf(format));
-    if (format.fontWeight() > QFont::Medium)
+    const bool bold = format.fontWeight() > QFont::Medium;
+    if (bold)
         m_out.controlWord("b");
     if (format.fontItalic())
         m_out.controlWord("i");
-    if (format.fontUnderline())
-        m_out.controlWord("ul");
+    if (format.boolProperty(RightToLeftRunProperty)) {
+        m_out.controlWord("rtlch");
+        if (bold)
+            m_out.controlWord("ab");
+        if (format.fontItalic())
+            m_out.controlWord("ai");
+    } else {
+        if (format.boolProperty(AssociatedBoldProperty))
+            m_out.controlWord("ab");
+        if (format.boolProperty(AssociatedItalicProperty))
+            m_out.controlWord("ai");
+    }
+    if (const char* underline = underlineWord(format))
+        m_out.controlWord(underline);
     if (format.fontStrikeOut())
         m_out.controlWord("strike");
     if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript)
         m_out.controlWord("super");
     else if (format.verticalAlignment() == QTextCharFormat::AlignSubScript)
         m_out.controlWord("sub");
+    if (const int up = static_cast<int>(std::lround(format.baselineOffset() * m_tables.halfPointsOf(format) / 100.0)); up > 0)
+        m_out.controlWord("up", up);
+    else if (up < 0)
+        m_out.controlWord("dn", -up);
+    if (format.fontCapitalization() == QFont::AllUppercase)
+        m_out.controlWord("caps");
+    else if (format.fontCapitalization() == QFont::SmallCaps)
+        m_out.controlWord("scaps");
+    if (format.fontLetterSpacingType() == QFont::AbsoluteSpacing && twips(format.fontLetterSpacing()) != 0)
+        m_out.controlWord("expndtw", twips(format.fontLetterSpacing()));
+    if (format.boolProperty(OutlineProperty))
+        m_out.controlWord("outl");
     const int foreground = m_tables.colourIndex(brushColour(format, QTextFormat::ForegroundBrush));
     if (foreground != 0)
         m_out.controlWord("cf", foreground);

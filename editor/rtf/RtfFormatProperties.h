@@ -8,6 +8,13 @@ namespace dayvell::rtf {
 // The reader sets them and the writer writes them back; the editor keeps them like any other property.
 enum RtfFormatProperty : int {
     ListStartProperty = QTextFormat::UserProperty + 0x5200,   // list format: the number of the first item
+    // Character formats: an underline Qt draws as a single line, but that RTF tells apart.
+    DoubleUnderlineProperty,
+    ThickUnderlineProperty,
+    OutlineProperty,           // \\outl, drawn as usual
+    RightToLeftRunProperty,    // \\rtlch: a complex-script run, shown bold and italic by \\ab and \\ai
+    AssociatedBoldProperty,
+    AssociatedItalicProperty,
 };
 
 }

@@ -32,6 +32,7 @@ using K = RtfKeyword;
 using V = RtfVerticalPosition;
 using G = RtfGroupState;
 using P = Parameter;
+using U = RtfUnderline;
 
 constexpr FormattingWord formattingWords[] = {
     // Character formatting
@@ -44,8 +45,27 @@ constexpr FormattingWord formattingWords[] = {
     {K::FontSize, [](G& g, P p) { g.character.halfPoints = p.value >= 2 && p.value <= 3276 ? p.value : 0; }},
     {K::Bold, [](G& g, P p) { g.character.bold = p.on(); }},
     {K::Italic, [](G& g, P p) { g.character.italic = p.on(); }},
-    {K::Underline, [](G& g, P p) { g.character.underline = p.on(); }},
-    {K::UnderlineNone, [](G& g, P) { g.character.underline = false; }},
+    {K::Underline, [](G& g, P p) { g.character.underline = p.on() ? U::Single : U::None; }},
+    {K::UnderlineWords, [](G& g, P p) { g.character.underline = p.on() ? U::Words : U::None; }},
+    {K::UnderlineDotted, [](G& g, P p) { g.character.underline = p.on() ? U::Dotted : U::None; }},
+    {K::UnderlineDash, [](G& g, P p) { g.character.underline = p.on() ? U::Dash : U::None; }},
+    {K::UnderlineDashDot, [](G& g, P p) { g.character.underline = p.on() ? U::DashDot : U::None; }},
+    {K::UnderlineDashDotDot, [](G& g, P p) { g.character.underline = p.on() ? U::DashDotDot : U::None; }},
+    {K::UnderlineWave, [](G& g, P p) { g.character.underline = p.on() ? U::Wave : U::None; }},
+    {K::UnderlineThick, [](G& g, P p) { g.character.underline = p.on() ? U::Thick : U::None; }},
+    {K::UnderlineDouble, [](G& g, P p) { g.character.underline = p.on() ? U::Double : U::None; }},
+    {K::UnderlineNone, [](G& g, P) { g.character.underline = U::None; }},
+    // \\up and \\dn without a number raise or lower by 3 points.
+    {K::RaiseBaseline, [](G& g, P p) { g.character.baselineHalfPoints = p.given ? qBound(-3276, p.value, 3276) : 6; }},
+    {K::LowerBaseline, [](G& g, P p) { g.character.baselineHalfPoints = p.given ? -qBound(-3276, p.value, 3276) : -6; }},
+    {K::AllCapitals, [](G& g, P p) { g.character.capitals = p.on() ? RtfCapitals::All : RtfCapitals::None; }},
+    {K::SmallCapitals, [](G& g, P p) { g.character.capitals = p.on() ? RtfCapitals::Small : RtfCapitals::None; }},
+    {K::LetterSpacing, [](G& g, P p) { g.character.letterSpacingTwips = qBound(-1440, p.value, 1440); }},
+    {K::Outline, [](G& g, P p) { g.character.outline = p.on(); }},
+    {K::RightToLeftRun, [](G& g, P) { g.character.rightToLeft = true; }},
+    {K::LeftToRightRun, [](G& g, P) { g.character.rightToLeft = false; }},
+    {K::AssociatedBold, [](G& g, P p) { g.character.associatedBold = p.on(); }},
+    {K::AssociatedItalic, [](G& g, P p) { g.character.associatedItalic = p.on(); }},
     {K::StrikeOut, [](G& g, P p) { g.character.strikeOut = p.on(); }},
     {K::Hidden, [](G& g, P p) { g.character.hidden = p.on(); }},
     {K::ForegroundColour, [](G& g, P p) { g.character.foregroundColour = p.value; }},
@@ -76,6 +96,10 @@ constexpr FormattingWord formattingWords[] = {
     {K::TabCentre, [](G& g, P) { g.paragraph.nextTabKind = RtfTabKind::Centre; }},
     {K::TabDecimal, [](G& g, P) { g.paragraph.nextTabKind = RtfTabKind::Decimal; }},
     {K::InTable, [](G& g, P p) { g.paragraph.inTable = p.on(); }},
+    {K::LineSpacing, [](G& g, P p) { g.paragraph.lineSpacing = p.given ? p.length() : 0; }},
+    {K::LineSpacingMultiple, [](G& g, P p) { g.paragraph.lineSpacingMultiple = p.given && p.value == 1; }},
+    {K::RightToLeftParagraph, [](G& g, P) { g.paragraph.rightToLeft = true; }},
+    {K::LeftToRightParagraph, [](G& g, P) { g.paragraph.rightToLeft = false; }},
     {K::TableDepth, [](G& g, P p) { g.paragraph.inTable = p.value > 0; }},
     {K::ListOverrideNumber, [](G& g, P p) { g.paragraph.listOverride = qMax(0, p.value); }},
     {K::ListLevelNumber, [](G& g, P p) { g.paragraph.listLevel = qBound(0, p.value, 8); }},

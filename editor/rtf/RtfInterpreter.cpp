@@ -60,6 +60,7 @@ bool readableAfterIgnorableMark(RtfKeyword keyword)
     case RtfKeyword::ListTable:
     case RtfKeyword::ListOverrideTable:
     case RtfKeyword::ParagraphList:
+    case RtfKeyword::NestedTableProperties:
         return true;
     default:
         return false;
@@ -328,6 +329,12 @@ bool RtfInterpreter::destinationWord(RtfKeyword keyword)
         current.destination = RtfDestination::ParagraphList;
         m_paragraphList.start();
         return true;
+    // A nested table's cells are in the outer cell, each ended by \\nestcell; its rows are ended by
+    // \\nestrow in this group, whose row definition must not replace the outer table's. The nested rows
+    // become lines of the outer cell, their cells separated by tabs.
+    case RtfKeyword::NestedTableProperties:
+        current.nestedTableProperties = true;
+        return true;
     case RtfKeyword::ParagraphListTextBefore:
     case RtfKeyword::ParagraphListTextAfter:
         if (current.destination != RtfDestination::ParagraphList)
@@ -373,8 +380,13 @@ bool RtfInterpreter::documentWord(RtfKeyword keyword, bool hasParameter, int par
         return true;
     case RtfKeyword::Unicode:
         // N is a signed 16-bit number; larger ones name no character but still have a fallback.
-        if (parameter >= -32768 && parameter <= 65535)
-            appendCharacter(static_cast<char16_t>(parameter < 0 ? parameter + 65536 : parameter));
+        if (parameter >= -32768 && parameter <= 65535) {
+            char16_t character = static_cast<char16_t>(parameter < 0 ? parameter + 65536 : parameter);
+            if (const RtfFont* font = currentFont();
+                font && font->symbols != RtfSymbolFont::None && isSymbolFontPrivateUse(character))
+                character = symbolFontCharacter(font->symbols, static_cast<unsigned char>(character & 0xFF));
+            appendCharacter(character);
+        }
         m_unicodeFallbackLeft = state().unicodeSkip;
         return true;
     default:
@@ -410,6 +422,8 @@ void RtfInterpreter::textWord(RtfKeyword keyword, bool hasParameter, int paramet
         appendCharacter(u'\t');
         break;
     case RtfKeyword::NestedRow:
+        if (m_text.endsWith(u'\t'))
+            m_text.chop(1);   // the tab of the row's last \\nestcell
         endParagraph();
         break;
     case RtfKeyword::Row:
@@ -422,10 +436,12 @@ void RtfInterpreter::textWord(RtfKeyword keyword, bool hasParameter, int paramet
         m_sink.rowEnd();
         break;
     case RtfKeyword::RowDefaults:
-        m_tables.clearRowDefinition();
+        if (!state().nestedTableProperties)
+            m_tables.clearRowDefinition();
         break;
     case RtfKeyword::CellBoundary:
-        m_tables.addCellBoundary(qBound(-maxLengthTwips, parameter, maxLengthTwips));
+        if (!state().nestedTableProperties)
+            m_tables.addCellBoundary(qBound(-maxLengthTwips, parameter, maxLengthTwips));
         break;
     case RtfKeyword::EmDash: appendCharacter(0x2014); break;
     case RtfKeyword::EnDash: appendCharacter(0x2013); break;
@@ -459,6 +475,9 @@ void RtfInterpreter::controlSymbol(unsigned char symbol)
     }
     case '~':
         appendCharacter(0x00A0);
+        break;
+    case '-':
+        appendCharacter(0x00AD);   // a soft hyphen
         break;
     case '_':
         appendCharacter(0x2011);
@@ -498,10 +517,20 @@ void RtfInterpreter::textBytes(QByteArrayView bytes)
 
 void RtfInterpreter::appendDecoded(QByteArrayView bytes)
 {
-    if (QString* target = textTarget()) {
-        if (m_decoder.decode(bytes, currentCodePage(), *target) && target == &m_text)
-            m_textNeedsCleanUp = true;
+    QString* target = textTarget();
+    if (!target)
+        return;
+    if (const RtfFont* font = currentFont(); font && font->symbols != RtfSymbolFont::None) {
+        for (const char byte : bytes) {
+            const char16_t character = symbolFontCharacter(font->symbols, static_cast<unsigned char>(byte));
+            target->append(QChar(character));
+            if (target == &m_text && needsCleanUp(character))
+                m_textNeedsCleanUp = true;
+        }
+        return;
     }
+    if (m_decoder.decode(bytes, currentCodePage(), *target) && target == &m_text)
+        m_textNeedsCleanUp = true;
 }
 
 void RtfInterpreter::appendCharacter(char16_t character)
@@ -616,9 +645,14 @@ void RtfInterpreter::emitPicture(const RtfGroupState& pictureGroup)
     m_sink.picture(*picture, pictureGroup.character, pictureGroup.paragraph);
 }
 
+const RtfFont* RtfInterpreter::currentFont() const
+{
+    return m_tables.font(m_groups.back().character.fontNumber);
+}
+
 int RtfInterpreter::currentCodePage() const
 {
-    const RtfFont* font = m_tables.font(m_groups.back().character.fontNumber);
+    const RtfFont* font = currentFont();
     return font && font->codePage != 0 ? font->codePage : m_tables.codePage();
 }
 

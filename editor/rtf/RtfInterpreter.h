@@ -56,6 +56,7 @@ private:
     bool isListParagraph(const RtfParagraphState& paragraph) const;
     void endParagraph();
     void emitPicture(const RtfGroupState& pictureGroup);
+    const RtfFont* currentFont() const;
     int currentCodePage() const;
 
     RtfGroupState& state() { return m_groups.back(); }

@@ -18,6 +18,7 @@ KeywordMap makeKeywordMap()
         {"listtext", K::ListText}, {"pntext", K::ListText}, {"shppict", K::ShapePicture},
         {"upr", K::UnicodePair}, {"ud", K::UnicodeAlternative},
         {"listtable", K::ListTable}, {"listoverridetable", K::ListOverrideTable}, {"pn", K::ParagraphList},
+        {"nesttableprops", K::NestedTableProperties},
 
         {"list", K::List}, {"listid", K::ListId}, {"listlevel", K::ListLevel}, {"levelnfc", K::LevelNumbering},
         {"levelnfcn", K::LevelNumbering}, {"levelstartat", K::LevelStart}, {"leveltext", K::LevelText},
@@ -66,16 +67,29 @@ KeywordMap makeKeywordMap()
         {"picscalex", K::PictureScaleX}, {"picscaley", K::PictureScaleY},
     };
 
-    // Every kind of underline the word processors write turns on the one underline the editor has.
-    for (const char* underline : {"ul", "uld", "uldash", "uldashd", "uldashdd", "uldb", "ulhwave", "ulldash",
-                                  "ulth", "ulthd", "ulthdash", "ulthdashd", "ulthdashdd", "ulthldash",
-                                  "ululdbwave", "ulw", "ulwave"})
-        map.emplace(underline, K::Underline);
+    // Underlines by their look; the thick variants of dotted and dashed lines are kept as thick.
+    const std::pair<const char*, RtfKeyword> underlines[] = {
+        {"ul", K::Underline}, {"ulw", K::UnderlineWords}, {"uld", K::UnderlineDotted}, {"uldash", K::UnderlineDash},
+        {"ulldash", K::UnderlineDash}, {"uldashd", K::UnderlineDashDot}, {"uldashdd", K::UnderlineDashDotDot},
+        {"ulwave", K::UnderlineWave}, {"ulhwave", K::UnderlineWave}, {"ululdbwave", K::UnderlineWave},
+        {"ulth", K::UnderlineThick}, {"ulthd", K::UnderlineThick}, {"ulthdash", K::UnderlineThick},
+        {"ulthdashd", K::UnderlineThick}, {"ulthdashdd", K::UnderlineThick}, {"ulthldash", K::UnderlineThick},
+        {"uldb", K::UnderlineDouble}};
+    for (const auto& [word, keyword] : underlines)
+        map.emplace(word, keyword);
+    const std::pair<const char*, RtfKeyword> characterWords[] = {
+        {"up", K::RaiseBaseline}, {"dn", K::LowerBaseline}, {"caps", K::AllCapitals}, {"scaps", K::SmallCapitals},
+        {"expndtw", K::LetterSpacing}, {"outl", K::Outline}, {"rtlch", K::RightToLeftRun},
+        {"ltrch", K::LeftToRightRun}, {"ab", K::AssociatedBold}, {"ai", K::AssociatedItalic},
+        {"sl", K::LineSpacing}, {"slmult", K::LineSpacingMultiple}, {"rtlpar", K::RightToLeftParagraph},
+        {"ltrpar", K::LeftToRightParagraph}};
+    for (const auto& [word, keyword] : characterWords)
+        map.emplace(word, keyword);
 
     for (const char* skipped : {"stylesheet", "info", "header", "headerl", "headerr", "headerf", "footer",
                                 "footerl", "footerr", "footerf", "footnote", "annotation", "nonshppict",
                                 "ftnsep", "ftnsepc", "aftnsep", "aftnsepc", "xe", "tc", "txe", "rxe",
-                                "bkmkstart", "bkmkend", "template", "listname", "levelnumbers", "listpicture",
+                                "bkmkstart", "bkmkend", "template", "nonesttables", "listname", "levelnumbers", "listpicture",
                                 "revtbl", "rsidtbl", "generator", "themedata", "colorschememapping",
                                 "latentstyles", "datastore", "xmlnstbl", "objdata", "objclass"})
         map.emplace(skipped, K::SkippedDestination);

@@ -10,6 +10,7 @@ enum class RtfKeyword {
     // Destinations read for their content
     Rtf, FontTable, ColourTable, Picture, Field, FieldInstruction, FieldResult, ListText, ShapePicture,
     UnicodePair, UnicodeAlternative, ListTable, ListOverrideTable, ParagraphList,
+    NestedTableProperties,
     // Destinations whose content is not part of the text
     SkippedDestination,
     // Document
@@ -18,11 +19,13 @@ enum class RtfKeyword {
     Font, FontCharset, FontCodePage, Red, Green, Blue,
     // Character formatting
     Plain, Bold, Italic, Underline, UnderlineNone, StrikeOut, FontSize, ForegroundColour, BackgroundColour,
-    Superscript, Subscript, NoSuperSub, Hidden,
+    Superscript, Subscript, NoSuperSub, Hidden, UnderlineWords, UnderlineDotted, UnderlineDash, UnderlineDashDot,
+    UnderlineDashDotDot, UnderlineWave, UnderlineThick, UnderlineDouble, RaiseBaseline, LowerBaseline, AllCapitals,
+    SmallCapitals, LetterSpacing, Outline, RightToLeftRun, LeftToRightRun, AssociatedBold, AssociatedItalic,
     // Paragraph formatting
     ParagraphDefault, AlignLeft, AlignCentre, AlignRight, AlignJustified, LeftIndent, RightIndent,
     FirstLineIndent, SpaceBefore, SpaceAfter, TabPosition, BarTabPosition, TabRight, TabCentre, TabDecimal,
-    InTable, TableDepth,
+    InTable, TableDepth, LineSpacing, LineSpacingMultiple, RightToLeftParagraph, LeftToRightParagraph,
     // Breaks and special characters
     Paragraph, Line, Tab, Page, Cell, NestedCell, Row, NestedRow, RowDefaults, CellBoundary,
     EmDash, EnDash, EmSpace, EnSpace, QuarterEmSpace, Bullet, LeftQuote, RightQuote, LeftDoubleQuote,

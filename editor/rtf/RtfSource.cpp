@@ -43,8 +43,19 @@ void feedPlainText(QByteArrayView bytes, RtfSink& sink)
 
 }
 
+namespace {
+
+// Some programs save RTF as UTF-8 text and put a byte-order mark before it.
+QByteArrayView withoutByteOrderMark(QByteArrayView bytes)
+{
+    return bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes;
+}
+
+}
+
 bool looksLikeRtf(QByteArrayView bytes)
 {
+    bytes = withoutByteOrderMark(bytes);
     qsizetype pos = 0;
     while (pos < bytes.size() && (bytes[pos] == ' ' || bytes[pos] == '\t' || bytes[pos] == '\r'
                                   || bytes[pos] == '\n'))
@@ -55,7 +66,7 @@ bool looksLikeRtf(QByteArrayView bytes)
 void readRtfInto(QByteArrayView rtf, RtfTables& tables, RtfSink& sink)
 {
     if (looksLikeRtf(rtf))
-        RtfInterpreter(tables, sink).run(rtf);
+        RtfInterpreter(tables, sink).run(withoutByteOrderMark(rtf));
     else
         feedPlainText(rtf, sink);
 }

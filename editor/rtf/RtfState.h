@@ -9,6 +9,8 @@ namespace dayvell::rtf {
 inline constexpr int maxLengthTwips = 31680;
 
 enum class RtfVerticalPosition { Normal, Superscript, Subscript };
+enum class RtfUnderline { None, Single, Words, Dotted, Dash, DashDot, DashDotDot, Wave, Thick, Double };
+enum class RtfCapitals { None, All, Small };
 
 // Character formatting as the RTF states it; numbers refer to the font, colour and link tables.
 struct RtfCharacterState {
@@ -19,10 +21,17 @@ struct RtfCharacterState {
     int link = -1;              // index of the hyperlink this text belongs to
     bool bold = false;
     bool italic = false;
-    bool underline = false;
+    RtfUnderline underline = RtfUnderline::None;
     bool strikeOut = false;
     bool hidden = false;
     RtfVerticalPosition verticalPosition = RtfVerticalPosition::Normal;
+    int baselineHalfPoints = 0;   // \\up N, or -N for \\dn N
+    RtfCapitals capitals = RtfCapitals::None;
+    int letterSpacingTwips = 0;   // \\expndtw
+    bool outline = false;
+    bool rightToLeft = false;     // \\rtlch: a complex-script run, bold and italic by \\ab and \\ai
+    bool associatedBold = false;
+    bool associatedItalic = false;
 
     bool operator==(const RtfCharacterState&) const = default;
 };
@@ -57,6 +66,9 @@ struct RtfParagraphState {
     int firstLineIndent = 0;
     int spaceBefore = 0;
     int spaceAfter = 0;
+    int lineSpacing = 0;             // \\sl: at least N, exactly -N, or N/240 lines with \\slmult1
+    bool lineSpacingMultiple = false;
+    bool rightToLeft = false;        // \\rtlpar
     QList<RtfTabStop> tabStops;
     RtfTabKind nextTabKind = RtfTabKind::Left;
     bool inTable = false;
@@ -82,6 +94,7 @@ struct RtfGroupState {
     int unicodeSkip = 1;
     int field = -1;
     bool ignorableDestination = false;
+    bool nestedTableProperties = false;   // inside \\nesttableprops: the row definition is a nested table's
 };
 
 }

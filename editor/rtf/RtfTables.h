@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/rtf/RtfState.h"
+#include "editor/rtf/RtfSymbolFonts.h"
 
 #include <QColor>
 #include <QHash>
@@ -12,6 +13,8 @@ namespace dayvell::rtf {
 struct RtfFont {
     QString name;
     int codePage = 0;   // 0: the document's code page
+    bool symbolCharset = false;   // \\fcharset2
+    RtfSymbolFont symbols = RtfSymbolFont::None;
 };
 
 // The fonts and colours a document declares, its hyperlinks and the row definition in force: what the

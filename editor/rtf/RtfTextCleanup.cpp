@@ -4,7 +4,9 @@ namespace dayvell::rtf {
 
 bool needsCleanUp(char16_t c)
 {
-    return (c < 0x20 && c != u'\t') || c == 0x2029 || c == 0xFDD0 || c == 0xFDD1 || c == 0xFFFC;
+    // U+FDD0 and U+FDD1 are also the document's frame markers; U+FEFF is a byte-order mark, no text.
+    return (c < 0x20 && c != u'\t') || c == 0x2029 || (c >= 0xFDD0 && c <= 0xFDEF) || c == 0xFFFC || c == 0xFEFF
+           || c == 0xFFFE || c == 0xFFFF;
 }
 
 void cleanUpText(QString& text)

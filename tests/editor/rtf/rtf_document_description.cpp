@@ -50,8 +50,14 @@ QString describeCharFormat(const QTextDocument& document, const QTextCharFormat&
         text += QStringLiteral(" bold");
     if (format.fontItalic())
         text += QStringLiteral(" italic");
-    if (format.fontUnderline())
-        text += QStringLiteral(" underline");
+    if (format.underlineStyle() != QTextCharFormat::NoUnderline)
+        text += QStringLiteral(" underline=%1").arg(int(format.underlineStyle()));
+    if (format.baselineOffset() != 0)
+        text += QStringLiteral(" baseline=%1").arg(format.baselineOffset(), 0, 'f', 1);
+    if (format.fontCapitalization() != QFont::MixedCase)
+        text += QStringLiteral(" caps=%1").arg(int(format.fontCapitalization()));
+    if (format.fontLetterSpacingType() == QFont::AbsoluteSpacing && format.fontLetterSpacing() != 0)
+        text += QStringLiteral(" spacing=%1").arg(twips(format.fontLetterSpacing()));
     if (format.fontStrikeOut())
         text += QStringLiteral(" strike");
     if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript)
@@ -110,6 +116,10 @@ QString describeBlock(const QTextDocument& document, const QTextBlock& block)
         text += QStringLiteral(" tab=%1/%2").arg(twips(tab.position)).arg(int(tab.type));
     if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
         text += QStringLiteral(" page-break");
+    if (format.lineHeightType() != QTextBlockFormat::SingleHeight)
+        text += QStringLiteral(" line-height=%1/%2").arg(format.lineHeight(), 0, 'f', 1).arg(format.lineHeightType());
+    if (format.layoutDirection() == Qt::RightToLeft)
+        text += QStringLiteral(" rtl");
     if (const QTextList* list = block.textList()) {
         // Lists are told apart by their first item, so that items of one list are seen to share it.
         const QTextListFormat listFormat = list->format();

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QImage>
 #include <QRandomGenerator>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextList>
@@ -43,16 +44,16 @@ const TextCase textCases[] = {
     TextCase{"wordpad.rtf", QStringLiteral("Dear diary,\nBold, italic, underlined, struck.\nCentred red Times 14\n"
                                                "Right on blue\nJustified and indented\na\tb\tc\nnext line\n"
                                                "caf\u00e9 \u20ac\n")},
-    TextCase{"word.rtf", QStringLiteral("Heading\n\u00b7\tFirst item\nSee the page, it\u2019s \u2713 ok.\n")},
+    TextCase{"word.rtf", QStringLiteral("Heading\n\u2022\tFirst item\nSee the page, it\u2019s \u2713 ok.\n")},
     TextCase{"libreoffice.rtf",
              QStringLiteral("Plain serif 12\nGreen bold italic\nIndented by a centimetre, 5 mm after\n\n"
                             "\u041f\u0440\u0438\u0432\u0435\u0442  \U0001F600\n")},
-    TextCase{"old-writer.rtf", QStringLiteral("Old style list:\n\u00b7\tOne\n\u00b7\tTwo\nDark red\nThe end\n")},
+    TextCase{"old-writer.rtf", QStringLiteral("Old style list:\n\u2022\tOne\n\u2022\tTwo\nDark red\nThe end\n")},
     TextCase{"table.rtf", QStringLiteral("Before\nA1\tB1\tC1\nA2\tB2\nsecond line\tC2\nAfter\n")},
     TextCase{"table-late-row-definition.rtf", QStringLiteral("one\ttwo\nthree\tfour\nafter\n")},
     TextCase{"hyperlink.rtf", QStringLiteral("Visit the site or here or 7.\n")},
     TextCase{"unicode.rtf",
-             QStringLiteral("Greek \u03b1\u03b2, skip two \u20ac, none \u2122, emoji \U0001F700, negative \uffff.\n"
+             QStringLiteral("Greek \u03b1\u03b2, skip two \u20ac, none \u2122, emoji \U0001F700, negative .\n"
                             "Fallback ends at group \u00e9x and escapes \\ { }\u00a0nbsp"
                             "\u2014\u2013\u2022\u2018\u2019\u201c\u201d\n")},
     TextCase{"codepage.rtf", QStringLiteral("\u041f\u0440\u0438\u0432\u0435\u0442\ncaf\u00e9\n\u03b1\u03b2\n"
@@ -100,33 +101,85 @@ std::vector<TextCase> textCasesWithoutTables()
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, RtfFixtureDocumentText, ::testing::ValuesIn(textCasesWithoutTables()));
 
-// A lead byte of a double-byte code page pairs only with a trail byte that follows it directly; anything
-// else between them drops the lone lead byte.
-struct DoubleByteCase {
+// Short documents read alike by the plain-text path and into a document.
+struct InlineTextCase {
     const char* name;
     QByteArray rtf;
     QString text;
 };
 
-class RtfDoubleByteText : public ::testing::TestWithParam<DoubleByteCase> {};
+class RtfInlineText : public ::testing::TestWithParam<InlineTextCase> {};
 
-TEST_P(RtfDoubleByteText, BothPathsPairOnlyAdjacentBytes)
+TEST_P(RtfInlineText, BothPathsReadTheText)
 {
     EXPECT_EQ(rtfToPlainText(GetParam().rtf), GetParam().text);
     EXPECT_EQ(documentText(GetParam().rtf), GetParam().text);
 }
 
+// A lead byte of a double-byte code page pairs only with a trail byte that follows it directly; anything
+// else between them drops the lone lead byte.
 INSTANTIATE_TEST_SUITE_P(
-    CodePage932, RtfDoubleByteText,
+    CodePage932, RtfInlineText,
     ::testing::Values(
-        DoubleByteCase{"pair_in_two_escapes", "{\\rtf1\\ansicpg932 \\'82\\'a0}", QStringLiteral("\u3042")},
-        DoubleByteCase{"lead_byte_then_letter", "{\\rtf1\\ansicpg932 \\'82a}", QStringLiteral("\uff22")},
-        DoubleByteCase{"group_end", "{\\rtf1\\ansicpg932 {\\'82}{abc}}", QStringLiteral("abc")},
-        DoubleByteCase{"paragraph_end", "{\\rtf1\\ansicpg932 \\'82\\par abc}", QStringLiteral("\nabc")},
-        DoubleByteCase{"font_change", "{\\rtf1\\ansicpg932 \\'82\\f0 abc}", QStringLiteral("abc")},
-        DoubleByteCase{"other_control_word", "{\\rtf1\\ansicpg932 \\'82\\b abc}", QStringLiteral("abc")},
-        DoubleByteCase{"unicode_escape", "{\\rtf1\\ansicpg932 \\'82\\u8364?abc}", QStringLiteral("\u20acabc")}),
-    [](const auto& info) { return std::string(info.param.name); });
+        InlineTextCase{"pair_in_two_escapes", "{\\rtf1\\ansicpg932 \\'82\\'a0}", QStringLiteral("\u3042")},
+        InlineTextCase{"lead_byte_then_letter", "{\\rtf1\\ansicpg932 \\'82a}", QStringLiteral("\uff22")},
+        InlineTextCase{"group_end", "{\\rtf1\\ansicpg932 {\\'82}{abc}}", QStringLiteral("abc")},
+        InlineTextCase{"paragraph_end", "{\\rtf1\\ansicpg932 \\'82\\par abc}", QStringLiteral("\nabc")},
+        InlineTextCase{"font_change", "{\\rtf1\\ansicpg932 \\'82\\f0 abc}", QStringLiteral("abc")},
+        InlineTextCase{"other_control_word", "{\\rtf1\\ansicpg932 \\'82\\b abc}", QStringLiteral("abc")},
+        InlineTextCase{"unicode_escape", "{\\rtf1\\ansicpg932 \\'82\\u8364?abc}", QStringLiteral("\u20acabc")}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// Symbol fonts show their bytes as pictures: Symbol's Greek letters and signs, Wingdings' bullets and
+// ticks; the font is known by its name or by \\fcharset2.
+const QByteArray symbolFonts = "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}{\\f2\\fnil Wingdings;}"
+                               "{\\f3\\fcharset2 Marlett;}}";
+
+INSTANTIATE_TEST_SUITE_P(
+    SymbolFonts, RtfInlineText,
+    ::testing::Values(
+        InlineTextCase{"greek_letters", symbolFonts + "{\\f1 abgd} ABGD}", QStringLiteral("\u03b1\u03b2\u03b3\u03b4 ABGD")},
+        InlineTextCase{"bullet_byte", symbolFonts + "{\\f1\\'b7}}", QStringLiteral("\u2022")},
+        InlineTextCase{"private_use_escape", symbolFonts + "{\\f1\\u-3913 ?\\u-3867 ?}}", QStringLiteral("\u2022\u2211")},
+        InlineTextCase{"wingdings", symbolFonts + "{\\f2\\'fc\\'6c\\'a7}}", QStringLiteral("\u2714\u25cf\u25aa")},
+        InlineTextCase{"other_symbol_font", symbolFonts + "{\\f3 a}}", QStringLiteral("\uf061")}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// Characters that are no text are dropped; a soft hyphen is kept; a UTF-8 byte-order mark may come first.
+INSTANTIATE_TEST_SUITE_P(
+    Characters, RtfInlineText,
+    ::testing::Values(
+        InlineTextCase{"soft_hyphen", "{\\rtf1 soft\\-hyphen}", QStringLiteral("soft\u00adhyphen")},
+        InlineTextCase{"non_characters", "{\\rtf1 a\\u-2?b\\u-1?c\\u-257?d\\u-560?e}", QStringLiteral("abcde")},
+        InlineTextCase{"byte_order_mark", "\xEF\xBB\xBF{\\rtf1 text}", QStringLiteral("text")}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// A nested table's rows become lines of the outer cell; its fallback for old readers is skipped and its
+// row definition leaves the outer table's alone.
+TEST(RtfReader, NestedTableRowsBecomeLinesOfTheOuterCell)
+{
+    const QByteArray rtf = "{\\rtf1 \\trowd\\cellx3000\\cellx6000\\pard\\intbl outer A\\par "
+                           "\\pard\\intbl\\itap2 a1\\nestcell b1\\nestcell{\\*\\nesttableprops\\trowd\\cellx1000"
+                           "\\cellx2000\\nestrow}{\\nonesttables old\\par}"
+                           "\\pard\\intbl\\itap2 a2\\nestcell b2\\nestcell{\\*\\nesttableprops\\trowd\\cellx1000"
+                           "\\cellx2000\\nestrow}{\\nonesttables old\\par}"
+                           "\\pard\\intbl\\itap1 \\cell outer B\\cell\\row\\pard after}";
+    QTextDocument document;
+    readRtf(rtf, document);
+    QTextTable* table = nullptr;
+    for (auto it = document.rootFrame()->begin(); !it.atEnd() && !table; ++it)
+        table = qobject_cast<QTextTable*>(it.currentFrame());
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->rows(), 1);
+    ASSERT_EQ(table->columns(), 2);
+    QTextCursor cell = table->cellAt(0, 0).firstCursorPosition();
+    cell.setPosition(table->cellAt(0, 0).lastCursorPosition().position(), QTextCursor::KeepAnchor);
+    EXPECT_EQ(cell.selectedText().replace(QChar::ParagraphSeparator, u'\n'),
+              QStringLiteral("outer A\na1\tb1\na2\tb2\n"));
+    EXPECT_EQ(table->cellAt(0, 1).firstCursorPosition().block().text(), QStringLiteral("outer B"));
+    EXPECT_DOUBLE_EQ(twips(table->format().columnWidthConstraints().value(1).rawValue()), 3000);
+    EXPECT_FALSE(rtfToPlainText(rtf).contains(QStringLiteral("old")));
+}
 
 // Lists of the list table and of the older paragraph form become QTextLists; their labels are the
 // list's, not text.
@@ -159,16 +212,55 @@ TEST(RtfReader, ListsBecomeQtListsWithTheirStyleLevelAndLabel)
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(list->format().style(), item.style);
         EXPECT_EQ(list->format().indent(), item.indent);
-        if (item.style != QTextListFormat::ListDisc)
+        if (item.style != QTextListFormat::ListDisc) {
             EXPECT_EQ(list->itemText(block), QString::fromUtf8(item.label));
-        if (item.sameListAs)
+        }
+        if (item.sameListAs) {
             EXPECT_EQ(list, blockWithText(document, QString::fromUtf8(item.sameListAs)).textList());
+        }
         EXPECT_EQ(block.blockFormat().leftMargin(), 0) << "the list's indent replaces the paragraph's";
     }
     // Qt numbers from 1; the start number is kept for writing.
     EXPECT_EQ(blockWithText(document, QStringLiteral("Third")).textList()->format().property(ListStartProperty).toInt(), 3);
     EXPECT_EQ(blockWithText(document, QStringLiteral("Label without a list")).textList(), nullptr);
     EXPECT_EQ(blockWithText(document, QStringLiteral("Shopping")).textList(), nullptr);
+}
+
+// The looks of text that word processors write and Qt's formats hold, or that we keep as properties.
+TEST(RtfReader, UnderlineStylesBaselinesCapitalsSpacingAndDirection)
+{
+    QTextDocument document;
+    readRtf(readFixture(QStringLiteral("formats.rtf")), document);
+
+    const std::pair<const char*, QTextCharFormat::UnderlineStyle> underlines[] = {
+        {"dotted", QTextCharFormat::DotLine}, {"dash", QTextCharFormat::DashUnderline},
+        {"dashdot", QTextCharFormat::DashDotLine}, {"dashdotdot", QTextCharFormat::DashDotDotLine},
+        {"wave", QTextCharFormat::WaveUnderline}, {"thick", QTextCharFormat::SingleUnderline},
+        {"words", QTextCharFormat::SingleUnderline}, {"double", QTextCharFormat::SingleUnderline}};
+    for (const auto& [text, style] : underlines)
+        EXPECT_EQ(formatOfText(document, QString::fromLatin1(text)).underlineStyle(), style) << text;
+    EXPECT_TRUE(formatOfText(document, QStringLiteral("thick")).boolProperty(ThickUnderlineProperty));
+    EXPECT_TRUE(formatOfText(document, QStringLiteral("double")).boolProperty(DoubleUnderlineProperty));
+
+    EXPECT_DOUBLE_EQ(formatOfText(document, QStringLiteral("up")).baselineOffset(), 30);   // 3 pt of 10 pt
+    EXPECT_DOUBLE_EQ(formatOfText(document, QStringLiteral("down")).baselineOffset(), -20);
+    EXPECT_EQ(formatOfText(document, QStringLiteral("caps")).fontCapitalization(), QFont::AllUppercase);
+    EXPECT_EQ(formatOfText(document, QStringLiteral("smallcaps")).fontCapitalization(), QFont::SmallCaps);
+    EXPECT_DOUBLE_EQ(twips(formatOfText(document, QStringLiteral("wide")).fontLetterSpacing()), 40);
+    EXPECT_TRUE(formatOfText(document, QStringLiteral("outline")).boolProperty(OutlineProperty));
+
+    const QTextBlockFormat oneAndAHalf = blockWithText(document, QStringLiteral("up")).blockFormat();
+    EXPECT_EQ(oneAndAHalf.lineHeightType(), QTextBlockFormat::ProportionalHeight);
+    EXPECT_DOUBLE_EQ(oneAndAHalf.lineHeight(), 150);
+    const QTextBlock hebrew = blockWithText(document, QStringLiteral("\u05e9\u05dc\u05d5\u05dd"));
+    EXPECT_EQ(hebrew.blockFormat().layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(hebrew.blockFormat().lineHeightType(), QTextBlockFormat::FixedHeight);
+    EXPECT_DOUBLE_EQ(twips(hebrew.blockFormat().lineHeight()), 300);
+    // A right-to-left run is bold by \\ab, a left-to-right one by \\b.
+    const QTextCharFormat rightToLeft = formatOfText(document, QStringLiteral("\u05e9\u05dc\u05d5\u05dd"));
+    EXPECT_TRUE(rightToLeft.boolProperty(RightToLeftRunProperty));
+    EXPECT_EQ(rightToLeft.fontWeight(), QFont::Bold);
+    EXPECT_EQ(formatOfText(document, QStringLiteral("bold")).fontWeight(), QFont::Bold);
 }
 
 TEST(RtfReader, CharacterFormatsOfWordPadText)
@@ -372,7 +464,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {700, 900}},
         TableRowsCase{"rows_outside_tables", "{\\rtf1 " + tableRows(40) + "\\pard x\\row y\\row z\\row}", {40}},
         TableRowsCase{"document_ends_in_a_cell", "{\\rtf1 " + tableRows(50, "\\cell") + "}", {50}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(RtfReader, PngAndJpegPicturesBecomeImagesWithTheirSizes)
 {

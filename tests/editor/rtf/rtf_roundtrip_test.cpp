@@ -1,3 +1,4 @@
+#include "editor/rtf/RtfFormatProperties.h"
 #include "editor/rtf/RtfReader.h"
 #include "editor/rtf/RtfWriter.h"
 #include "rtf_document_description.h"
@@ -79,6 +80,42 @@ const DocumentCase documentCases[] = {
          cursor.insertText(QStringLiteral("sub"),
                            charFormat([](auto& f) { f.setVerticalAlignment(QTextCharFormat::AlignSubScript); }));
      }},
+    {"underlines, baselines, capitals, spacing, outline and right-to-left runs",
+     [](QTextDocument&, QTextCursor& cursor) {
+         for (const auto style : {QTextCharFormat::SingleUnderline, QTextCharFormat::DotLine,
+                                  QTextCharFormat::DashUnderline, QTextCharFormat::DashDotLine,
+                                  QTextCharFormat::DashDotDotLine, QTextCharFormat::WaveUnderline})
+             cursor.insertText(QStringLiteral("under "), charFormat([style](auto& f) { f.setUnderlineStyle(style); }));
+         for (const int own : {ThickUnderlineProperty, DoubleUnderlineProperty})
+             cursor.insertText(QStringLiteral("own line "), charFormat([own](auto& f) {
+                                   f.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+                                   f.setProperty(own, true);
+                               }));
+         cursor.insertText(QStringLiteral("raised "), charFormat([](auto& f) { f.setBaselineOffset(30); }));
+         cursor.insertText(QStringLiteral("lowered "), charFormat([](auto& f) { f.setBaselineOffset(-20); }));
+         cursor.insertText(QStringLiteral("caps "), charFormat([](auto& f) { f.setFontCapitalization(QFont::AllUppercase); }));
+         cursor.insertText(QStringLiteral("small caps "), charFormat([](auto& f) { f.setFontCapitalization(QFont::SmallCaps); }));
+         cursor.insertText(QStringLiteral("spaced "), charFormat([](auto& f) {
+                               f.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+                               f.setFontLetterSpacing(2);
+                           }));
+         cursor.insertText(QStringLiteral("outlined "), charFormat([](auto& f) { f.setProperty(OutlineProperty, true); }));
+         cursor.insertText(QStringLiteral("\u05e9\u05dc\u05d5\u05dd"), charFormat([](auto& f) {
+                               f.setProperty(RightToLeftRunProperty, true);
+                               f.setFontWeight(QFont::Bold);
+                           }));
+     }},
+    {"line spacing and right-to-left paragraphs",
+     [](QTextDocument&, QTextCursor& cursor) {
+         cursor.setBlockFormat(blockFormat([](auto& f) { f.setLineHeight(150, QTextBlockFormat::ProportionalHeight); }));
+         cursor.insertText(QStringLiteral("one and a half"));
+         cursor.insertBlock(blockFormat([](auto& f) { f.setLineHeight(20, QTextBlockFormat::MinimumHeight); }));
+         cursor.insertText(QStringLiteral("at least"));
+         cursor.insertBlock(blockFormat([](auto& f) { f.setLineHeight(16, QTextBlockFormat::FixedHeight); }));
+         cursor.insertText(QStringLiteral("exactly"));
+         cursor.insertBlock(blockFormat([](auto& f) { f.setLayoutDirection(Qt::RightToLeft); }));
+         cursor.insertText(QStringLiteral("\u05e9\u05dc\u05d5\u05dd"));
+     }},
     {"fonts, sizes and colours",
      [](QTextDocument&, QTextCursor& cursor) {
          cursor.insertText(QStringLiteral("Times 14 "), charFormat([](auto& f) {
@@ -135,7 +172,7 @@ const DocumentCase documentCases[] = {
      [](QTextDocument&, QTextCursor& cursor) {
          cursor.insertText(QStringLiteral("back\\slash {braces} tab\there line\u2028break no\u00a0break"));
          cursor.insertBlock();
-         cursor.insertText(QStringLiteral("caf\u00e9 \u20ac \u0416\u0443\u043a \u4e2d\u6587 \U0001F600 \uf000 \uffff"));
+         cursor.insertText(QStringLiteral("caf\u00e9 \u20ac \u0416\u0443\u043a \u4e2d\u6587 \U0001F600 \uf000 \ufffd soft\u00adhyphen"));
      }},
     {"image",
      [](QTextDocument& document, QTextCursor& cursor) {
@@ -270,7 +307,7 @@ TEST_P(RtfFixtureRoundTrip, WritingWhatWasReadKeepsEverything)
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, RtfFixtureRoundTrip,
                          ::testing::Values("wordpad.rtf", "word.rtf", "libreoffice.rtf", "old-writer.rtf",
-                                           "table.rtf", "table-late-row-definition.rtf", "hyperlink.rtf", "lists.rtf",
+                                           "table.rtf", "table-late-row-definition.rtf", "hyperlink.rtf", "lists.rtf", "formats.rtf",
                                            "unicode.rtf", "codepage.rtf", "picture.rtf", "picture-bitmap.rtf",
                                            "page-break.rtf", "truncated.rtf", "not-rtf.txt"),
                          [](const auto& fixture) {

@@ -117,6 +117,16 @@ void RtfDocumentBuilder::text(QStringView text, const RtfCharacterState& charact
     m_cursor.insertText(text.toString(), charFormat(character));
 }
 
+void RtfDocumentBuilder::hiddenText(QStringView text, const RtfCharacterState& character,
+                                    const RtfParagraphState& paragraph)
+{
+    enterTableMode(paragraph.inTable);
+    QTextCharFormat format = charFormat(character);
+    format.setObjectType(HiddenTextObject);
+    format.setProperty(HiddenTextProperty, text.toString());
+    m_cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
+}
+
 void RtfDocumentBuilder::picture(const RtfPicture& picture, const RtfCharacterState& character,
                                  const RtfParagraphState& paragraph)
 {

@@ -28,6 +28,8 @@ public:
     RtfDocumentBuilder(QTextDocument& document, const RtfTables& tables);
 
     void text(QStringView text, const RtfCharacterState& character, const RtfParagraphState& paragraph) override;
+    void hiddenText(QStringView text, const RtfCharacterState& character,
+                    const RtfParagraphState& paragraph) override;
     void picture(const RtfPicture& picture, const RtfCharacterState& character,
                  const RtfParagraphState& paragraph) override;
     void paragraphEnd(const RtfCharacterState& character, const RtfParagraphState& paragraph) override;

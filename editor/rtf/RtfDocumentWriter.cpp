@@ -515,6 +515,10 @@ void RtfDocumentWriter::writeFragment(const QTextFragment& fragment)
     if (format.isImageFormat()) {
         for (qsizetype i = 0; i < fragment.length(); ++i)
             writeImage(format.toImageFormat());
+    } else if (format.objectType() == HiddenTextObject) {
+        m_out.controlWord("v");
+        for (qsizetype i = 0; i < fragment.length(); ++i)
+            m_out.text(format.stringProperty(HiddenTextProperty));
     } else {
         m_out.text(fragment.text());
     }

@@ -15,6 +15,13 @@ enum RtfFormatProperty : int {
     RightToLeftRunProperty,    // \\rtlch: a complex-script run, shown bold and italic by \\ab and \\ai
     AssociatedBoldProperty,
     AssociatedItalicProperty,
+    HiddenTextProperty,        // the text of a hidden-text object
+};
+
+// Hidden text (\\v) is one object replacement character of this type, with no size and no drawing, that
+// holds the text as a property: the text stays with the document but is neither shown, printed nor found.
+enum RtfObjectType : int {
+    HiddenTextObject = QTextFormat::UserObject + 0x52,
 };
 
 }

@@ -563,8 +563,6 @@ QString* RtfInterpreter::textTarget()
     case RtfDestination::ParagraphListTextAfter:
         return m_paragraphList.textAfter();
     case RtfDestination::Text:
-        if (current.character.hidden)
-            return nullptr;
         prepareTextRun();
         return &m_text;
     default:
@@ -592,7 +590,9 @@ void RtfInterpreter::flushText()
         return;
     if (m_textNeedsCleanUp)
         cleanUpText(m_text);
-    if (!m_text.isEmpty())
+    if (!m_text.isEmpty() && m_textCharacter.hidden)
+        m_sink.hiddenText(m_text, m_textCharacter, m_textParagraph);
+    else if (!m_text.isEmpty())
         m_sink.text(m_text, m_textCharacter, m_textParagraph);
     m_text.resize(0);   // keeps the capacity for the next run
     m_textNeedsCleanUp = false;

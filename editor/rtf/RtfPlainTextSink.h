@@ -11,6 +11,7 @@ namespace dayvell::rtf {
 class RtfPlainTextSink final : public RtfSink {
 public:
     void text(QStringView text, const RtfCharacterState& character, const RtfParagraphState& paragraph) override;
+    void hiddenText(QStringView, const RtfCharacterState&, const RtfParagraphState&) override {}
     void picture(const RtfPicture& picture, const RtfCharacterState& character,
                  const RtfParagraphState& paragraph) override;
     void paragraphEnd(const RtfCharacterState& character, const RtfParagraphState& paragraph) override;

@@ -27,6 +27,9 @@ public:
 
     virtual void text(QStringView text, const RtfCharacterState& character,
                       const RtfParagraphState& paragraph) = 0;
+    // Text marked hidden (\\v): kept with the document, but neither shown nor part of its plain text.
+    virtual void hiddenText(QStringView text, const RtfCharacterState& character,
+                            const RtfParagraphState& paragraph) = 0;
     virtual void picture(const RtfPicture& picture, const RtfCharacterState& character,
                          const RtfParagraphState& paragraph) = 0;
     virtual void paragraphEnd(const RtfCharacterState& character, const RtfParagraphState& paragraph) = 0;

@@ -137,12 +137,12 @@ TEST_F(ImportTest, ARedNotebookFolderKeepsItsFormatting)
     const auto texts = storedTexts();
     ASSERT_EQ(texts.size(), 4u);
     EXPECT_EQ(texts.at(QDate(2024, 5, 3)),
-              "A bold start, italic words and underlined ones.\nPlans\n\u2022\tfirst thing\n\u2022\tsecond thing\n"
-              "It's \"quoted\": yes");
+              "A bold start, italic words and underlined ones.\nPlans\nfirst thing\nsecond thing\n"
+              "It's \"quoted\": yes");   // the bullets are the list's, not text
     EXPECT_EQ(texts.at(QDate(2024, 5, 17)), "Ünïcödé line\n\nAfter an empty line struck done.");
     EXPECT_EQ(texts.at(QDate(2024, 6, 1)), "June entry");
     const std::string may3 = storedEntries().at(QDate(2024, 5, 3)).toStdString();
-    for (const char* control : {"\\b", "\\i", "\\ul"})
+    for (const char* control : {"\\b", "\\i", "\\ul", "\\ls1"})
         EXPECT_THAT(may3, HasSubstr(control));
     EXPECT_THAT(storedEntries().at(QDate(2024, 5, 17)).toStdString(), HasSubstr("\\strike"));
 }

@@ -208,7 +208,10 @@ const QTextCharFormat& RtfDocumentBuilder::charFormat(const RtfCharacterState& c
 
     QTextCharFormat format;
     const RtfFont* font = m_tables.font(character.fontNumber);
-    const QString family = font && !font->name.isEmpty() ? font->name : defaultFontFamily;
+    // Text of Symbol and Wingdings is read as the Unicode characters it shows; kept in that font, it
+    // would be read as the font's pictures once more after writing.
+    const bool readAsUnicode = font && (font->symbols == RtfSymbolFont::Symbol || font->symbols == RtfSymbolFont::Wingdings);
+    const QString family = font && !font->name.isEmpty() && !readAsUnicode ? font->name : defaultFontFamily;
     format.setFontFamilies(QStringList{family});
     format.setFontPointSize(character.halfPoints > 0 ? character.halfPoints / 2.0 : defaultPointSize);
     // A complex-script run is bold and italic by its own words.

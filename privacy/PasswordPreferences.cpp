@@ -35,6 +35,9 @@ QByteArray PasswordPreferences::readFile() const
     if (!files_.exists(path))
         return {};
     try {
+        // It holds the password: a file an older version left readable by
+        // others is made private.
+        engine::io::keepPrivate(files_, path);
         const std::string bytes = files_.open(path, engine::io::OpenMode::ReadOnly)->readAll();
         return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
     } catch (const std::exception& error) {

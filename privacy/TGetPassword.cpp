@@ -292,16 +292,24 @@ void TGetPassword::ProcessPassword(const QString& oldPassword, const QString& ne
     {
         const BusyCursor busy;
         const TableEncryption::Progress progress = [this](int percent) { showProgress(percent); };
-        if (!oldPassword.isEmpty()) {
+        if (!oldPassword.isEmpty() && !newPassword.isEmpty()) {
+            // One pass from the old key to the new: the entries never lie on
+            // disk in plain text between a decryption and an encryption.
             table_.setPassword(oldPassword);
             table_.refresh();
-            table_.decryptAll(progress);
-        }
-        table_.refresh();
-        if (!newPassword.isEmpty()) {
-            table_.setPassword(newPassword);
+            table_.reencryptAll(newPassword, progress);
+        } else {
+            if (!oldPassword.isEmpty()) {
+                table_.setPassword(oldPassword);
+                table_.refresh();
+                table_.decryptAll(progress);
+            }
             table_.refresh();
-            table_.encryptAll(progress);
+            if (!newPassword.isEmpty()) {
+                table_.setPassword(newPassword);
+                table_.refresh();
+                table_.encryptAll(progress);
+            }
         }
         table_.refresh();
     }

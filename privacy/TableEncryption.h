@@ -24,6 +24,10 @@ public:
     virtual void decryptAll(const Progress& progress) = 0;
     // Rewrites every record encrypted under the password last set.
     virtual void encryptAll(const Progress& progress) = 0;
+    // Rewrites every record, encrypted under the password last set, encrypted
+    // under `newPassword` in one pass that never stores a record in plain
+    // text; `newPassword` is the password set afterwards.
+    virtual void reencryptAll(const QString& newPassword, const Progress& progress) = 0;
 };
 
 }  // namespace dayvell

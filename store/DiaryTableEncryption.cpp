@@ -44,4 +44,12 @@ void DiaryTableEncryption::encryptAll(const Progress& progress)
     table.encryptAll();
 }
 
+void DiaryTableEncryption::reencryptAll(const QString& newPassword, const Progress& progress)
+{
+    engine::Table& table = storage_.DiaryTable();
+    const ProgressConnection connection(table, progress);
+    table.changePassword(newPassword.toUtf8().toStdString());
+    storage_.setPassword(newPassword);
+}
+
 }  // namespace dayvell

@@ -16,6 +16,7 @@ public:
     void refresh() override;
     void decryptAll(const Progress& progress) override;
     void encryptAll(const Progress& progress) override;
+    void reencryptAll(const QString& newPassword, const Progress& progress) override;
 
 private:
     DiaryStorage& storage_;

@@ -57,6 +57,10 @@ Table::Table(const std::filesystem::path& file, TableOptions options)
     table_->cutUncountedTail();
     removeStrayTemporaryFiles();
     openMemoFile();
+    // Files an older version made readable by others are made private.
+    for (const std::filesystem::path& part :
+         {names_.table, io::findIgnoringCase(files(), names_.memo), io::findIgnoringCase(files(), names_.structuralIndex)})
+        io::keepPrivate(files(), part);
     const TableHeader& header = table_->header();
     for (std::size_t i = 0; i < fields().size(); ++i) {
         if (fields()[i].type != 'M') {
@@ -504,7 +508,7 @@ void Table::encryptAll()
                               " holds a memo encrypted under a key the table does not keep");
     });
 
-    const auto [settings, key] = sealing_.newKey();
+    const auto [settings, key] = sealing_.newKey(sealing_.password());
     TableCopyPlan plan;
     plan.memoHeader = memo_->header();
     settings.writeTo(*plan.memoHeader);
@@ -512,6 +516,36 @@ void Table::encryptAll()
         return Memo {MemoBlockType::Sealed, sealing_.seal(key, memo.data, record)};
     };
     swapInCopy(plan, progress);
+}
+
+void Table::changePassword(const std::string& newPassword)
+{
+    requireNotEditing("change the password");
+    if (newPassword.empty())
+        throw EngineError(path().string() + ": cannot change the password to an empty one; decrypt the table instead");
+    if (!isEncrypted()) {
+        setPassword(newPassword);
+        encryptAll();
+        return;
+    }
+    ProgressReporter progress(progress_);
+    progress.report(0);
+    const MemoCipher oldKey = sealing_.key("change the password");
+    const auto [settings, newKey] = sealing_.newKey(newPassword);
+
+    TableCopyPlan plan;
+    plan.memoHeader = memo_->header();
+    settings.writeTo(*plan.memoHeader);
+    // Each memo is opened and sealed again in memory; its text never reaches
+    // a file in plain form. A memo that does not open abandons the copy.
+    plan.convertMemo = [&](std::uint32_t recno, std::string_view record, Memo memo) {
+        const std::string where = path().string() + ": cannot change the password: record " + std::to_string(recno);
+        const std::string text =
+            memo.type == MemoBlockType::Sealed ? sealing_.open(oldKey, memo.data, record, where) : memo.data;
+        return Memo {MemoBlockType::Sealed, sealing_.seal(newKey, text, record)};
+    };
+    swapInCopy(plan, progress);
+    setPassword(newPassword);
 }
 
 void Table::decryptAll()

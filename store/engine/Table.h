@@ -146,6 +146,12 @@ public:
     // already. Crash-safe like pack: the table is found wholly plain or wholly
     // encrypted. Record numbers, the position and the indexes stay.
     void encryptAll();
+    // Seals every memo under `newPassword` (not empty) instead of the password
+    // set, in one rewrite of the table: each memo is opened and sealed again
+    // in memory, so no entry text reaches a file in plain form, and a crash
+    // leaves the table wholly under the old or wholly under the new password.
+    // The new password is the one set afterwards. A plain table is encrypted.
+    void changePassword(const std::string& newPassword);
     // Stores every memo plain again, opened with the password last set. The
     // table is plain afterwards: later changes are stored plain, whatever
     // password is still set. Does nothing to a plain table. Crash-safe, and

@@ -5,6 +5,7 @@
 #include "store/engine/memo/MemoReference.h"
 
 #include <optional>
+#include <sstream>
 
 namespace dayvell::engine {
 std::unique_ptr<io::File> TableRewriter::lockedCopy()
@@ -25,6 +26,12 @@ void TableRewriter::swapIn(io::File& copy, const std::filesystem::path& live)
 {
     files_.rename(copy, live);
     files_.syncFolder(names_.folder());
+}
+
+void TableRewriter::keepPermissions(const std::filesystem::path& live, const std::filesystem::path& copy)
+{
+    if (const std::optional<unsigned> permissions = files_.permissions(live))
+        files_.open(copy, io::OpenMode::ReadOnly)->setPermissions(*permissions & ~077u);
 }
 
 void TableRewriter::removeCopies()
@@ -76,6 +83,10 @@ void TableRewriter::writeCopies(const TableFile& table, const MemoFile* memo, co
     TableHeader copy = header;
     copy.recordCount = kept;
     TableFile::writeImage(files_, names_.newTable, copy, records);
+    // The copies take the live files' permissions (those of a stricter owner too).
+    keepPermissions(table.path(), names_.newTable);
+    if (memo != nullptr)
+        keepPermissions(memo->path(), names_.newMemo);
 }
 
 std::unique_ptr<io::File> TableRewriter::pack(const TableFile& table, const MemoFile* memo, ProgressReporter& progress)
@@ -96,9 +107,9 @@ std::unique_ptr<io::File> TableRewriter::rewrite(const TableFile& table, const M
         throw;
     }
     std::unique_ptr<io::File> copy = lockedCopy();
-    files_.remove(names_.commitMarker);
-    files_.open(names_.commitMarker, io::OpenMode::CreateNew)->sync();
+    // The copies' folder entries reach the disk before the marker that names them.
     files_.syncFolder(names_.folder());
+    writeMarker(memo != nullptr);
     committed_ = true;
 
     if (memo != nullptr)
@@ -113,10 +124,52 @@ void TableRewriter::finish()
     files_.syncFolder(names_.folder());
 }
 
+// The marker names each copy with its size, one "name size" line each.
+void TableRewriter::writeMarker(bool withMemo)
+{
+    std::string text;
+    for (const auto& [copy, live] : {std::pair {names_.newMemo, names_.memo}, std::pair {names_.newTable, names_.table}}) {
+        if (copy == names_.newMemo && !withMemo)
+            continue;
+        text += copy.filename().string() + " " + std::to_string(files_.open(copy, io::OpenMode::ReadOnly)->size()) + "\n";
+    }
+    files_.remove(names_.commitMarker);
+    const std::unique_ptr<io::File> marker = files_.open(names_.commitMarker, io::OpenMode::CreateNew);
+    marker->writeAt(0, text);
+    marker->sync();
+    files_.syncFolder(names_.folder());
+}
+
+// Whether every copy the marker names is there and whole: under its copy
+// name, or already swapped in under its live name. An empty marker (as an
+// older version wrote) names nothing.
+bool TableRewriter::copiesComplete()
+{
+    std::istringstream lines(files_.open(names_.commitMarker, io::OpenMode::ReadOnly)->readAll());
+    std::string name;
+    std::uint64_t size = 0;
+    while (lines >> name >> size) {
+        const std::filesystem::path copy = names_.folder() / name;
+        std::filesystem::path live = copy;
+        live.replace_extension();
+        const std::filesystem::path present = files_.exists(copy) ? copy : live;
+        if (!files_.exists(present) || files_.open(present, io::OpenMode::ReadOnly)->size() != size)
+            return false;
+    }
+    return lines.eof();
+}
+
 std::unique_ptr<io::File> TableRewriter::recover(std::unique_ptr<io::File> lockedTable)
 {
     if (!files_.exists(names_.commitMarker)) {
         removeCopies();
+        return lockedTable;
+    }
+    if (!copiesComplete()) {
+        // The marker reached the disk, but a copy it names did not: the live
+        // files were never touched, so the rewrite is undone.
+        removeCopies();
+        finish();
         return lockedTable;
     }
     if (files_.exists(names_.newMemo))

@@ -28,11 +28,13 @@ struct TableCopyPlan {
 
 // Rewriting swaps whole files, in an order that survives a crash at any point:
 //  1. the copies are written as *.new beside the live files and flushed;
-//  2. the commit marker is created and flushed: from now on the new files win;
+//  2. the folder is flushed, then the commit marker, naming each copy with its
+//     size, is created and flushed: from now on the new files win;
 //  3. the memo copy, then the table copy are renamed over the live files;
 //  4. (after the caller rebuilt the index) the marker is removed.
-// A table opened while the marker exists is rolled forward (step 3 finished);
-// one opened without it gets stray *.new files removed, keeping the old files.
+// A table opened while the marker exists is rolled forward (step 3 finished)
+// when every copy it names is there and whole, else rolled back; one opened
+// without it gets stray *.new files removed, keeping the old files.
 class TableRewriter {
 public:
     TableRewriter(io::FileSystem& files, const TableFileNames& names) : files_(files), names_(names) {}
@@ -61,6 +63,9 @@ private:
     void writeCopies(const TableFile& table, const MemoFile* memo, const TableCopyPlan& plan,
                      ProgressReporter& progress);
     void removeCopies();
+    void writeMarker(bool withMemo);
+    bool copiesComplete();
+    void keepPermissions(const std::filesystem::path& live, const std::filesystem::path& copy);
     std::unique_ptr<io::File> lockedCopy();
     void swapIn(const std::filesystem::path& copy, const std::filesystem::path& live);
     void swapIn(io::File& copy, const std::filesystem::path& live);

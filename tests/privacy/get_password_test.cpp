@@ -37,6 +37,10 @@ public:
     void refresh() override { steps << "refresh"; }
     void decryptAll(const Progress& progress) override { run("decrypt", progress); }
     void encryptAll(const Progress& progress) override { run("encrypt", progress); }
+    void reencryptAll(const QString& newPassword, const Progress& progress) override
+    {
+        run("reencrypt " + newPassword, progress);
+    }
 
     QStringList steps;
     std::function<void(const QString& step)> duringWork;
@@ -93,8 +97,7 @@ struct StateCase {
 };
 
 const QStringList kFirstSteps{"refresh", "password P4ss", "refresh", "encrypt", "refresh"};
-const QStringList kChangeSteps{"password Old1", "refresh", "decrypt", "refresh",
-                               "password P4ss", "refresh", "encrypt", "refresh"};
+const QStringList kChangeSteps{"password Old1", "refresh", "reencrypt P4ss", "refresh"};
 const QStringList kClearSteps{"password Old1", "refresh", "decrypt", "refresh", "refresh"};
 const QString kWriteDown = "Be sure to write down your new password: P4ss";
 const QString kCleared = "Password cleared. No password now required.";
@@ -108,7 +111,7 @@ const StateCase kStateCases[] = {
     {"ok with the same password", "Old1", "Old1", "Old1", Press::Ok, {}, {}, "Old1", true},
     {"clear without a password", std::nullopt, "", "", Press::Clear, {}, {}, "", true},
     {"lower case kept as typed", "Old1", "Old1", "p4 ss", Press::Ok,
-     {"password Old1", "refresh", "decrypt", "refresh", "password p4 ss", "refresh", "encrypt", "refresh"},
+     {"password Old1", "refresh", "reencrypt p4 ss", "refresh"},
      {"Be sure to write down your new password: p4 ss"}, "p4 ss", true},
     {"old password in other case", "Old1", "old1", "P4ss", Press::Ok, {},
      {"Previous password is incorrect"}, "Old1", false},
@@ -321,8 +324,8 @@ TEST_F(GetPasswordTest, WhileProcessingTheButtonsAreDisabledTheGaugeMovesAndEscI
                      [&](int value) { gauge.push_back(value); });
     dialog->OkButton->click();
 
-    EXPECT_EQ(checks, 6);
-    EXPECT_EQ(gauge, (std::vector<int>{40, 100, 0, 40, 100})) << "0 was the starting value";
+    EXPECT_EQ(checks, 3);
+    EXPECT_EQ(gauge, (std::vector<int>{40, 100})) << "one pass; 0 was the starting value";
     EXPECT_FALSE(dialog->Gauge1->isVisible());
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
 }
@@ -409,8 +412,7 @@ TEST_F(GetPasswordTest, FailedTableWorkPutsTheOldPasswordBackAndKeepsTheDialogOp
         QString lastTablePassword;
     };
     const Case cases[] = {
-        {"decrypt", "P4ss", "password Old1"},
-        {"encrypt", "P4ss", "password Old1"},
+        {"reencrypt P4ss", "P4ss", "password Old1"},
         {"decrypt", "", "password Old1"},
     };
     for (const Case& c : cases) {

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <stdexcept>
+#include <sys/stat.h>
 #include <string>
 
 using dayvell::PasswordPreferences;
@@ -46,6 +47,20 @@ TEST_F(PasswordPreferencesTest, NewFileHoldsTheScrambledBytesAsTheyAre)
     preferences.SavePreferences("abc");
     EXPECT_EQ(readIni(), QByteArray("[Security]\nPassword=\xC2\xC9\xC4\n"));
     EXPECT_EQ(preferences.LoadPreferences(), "abc");
+}
+
+// It holds the password under a scramble anyone can undo: only its owner
+// may read it, whatever the umask, and an older file readable by others is
+// made private when read.
+TEST_F(PasswordPreferencesTest, ThePasswordFileIsReadableByItsOwnerOnly)
+{
+    const mode_t saved = ::umask(022);
+    preferences.SavePreferences("abc");
+    EXPECT_EQ(QFile::permissions(iniPath()), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    QFile::setPermissions(iniPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    EXPECT_EQ(preferences.LoadPreferences(), "abc");
+    EXPECT_EQ(QFile::permissions(iniPath()), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    EXPECT_EQ(::umask(saved), 022);
 }
 
 TEST_F(PasswordPreferencesTest, PathIsTheProgramFolderAndDvIni)

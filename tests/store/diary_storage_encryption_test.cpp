@@ -71,6 +71,13 @@ protected:
         DiaryTableEncryption table(storage);
         std::vector<int> progress;
         const auto receiver = [&](int percent) { progress.push_back(percent); };
+        if (!oldPassword.isEmpty() && !newPassword.isEmpty()) {
+            table.setPassword(oldPassword);
+            table.refresh();
+            table.reencryptAll(newPassword, receiver);
+            table.refresh();
+            return progress;
+        }
         if (!oldPassword.isEmpty()) {
             table.setPassword(oldPassword);
             table.refresh();

@@ -23,12 +23,12 @@ const MemoCipher& MemoSealing::key(const std::string& purpose) const
     return key;
 }
 
-std::pair<EncryptionSettings, MemoCipher> MemoSealing::newKey() const
+std::pair<EncryptionSettings, MemoCipher> MemoSealing::newKey(const std::string& password) const
 {
     EncryptionSettings settings;
     settings.salt = MemoCipher::makeSalt();
     settings.cost = newKeyCost_;
-    const MemoCipher key = keys_.keyFor(password_, settings.salt, settings.cost);
+    const MemoCipher key = keys_.keyFor(password, settings.salt, settings.cost);
     settings.keyCheck = key.makeKeyCheck();
     return {std::move(settings), key};
 }

@@ -43,8 +43,9 @@ public:
     // The key of the password set; throws EngineError "cannot <purpose>: ..."
     // when none is set or it is not the table's password.
     const MemoCipher& key(const std::string& purpose) const;
-    // Settings with a fresh salt for the password set, and their key.
-    std::pair<EncryptionSettings, MemoCipher> newKey() const;
+    // Settings with a fresh salt for `password`, and their key.
+    std::pair<EncryptionSettings, MemoCipher> newKey(const std::string& password) const;
+    const std::string& password() const { return password_; }
 
     std::string bindingText(std::string_view record) const;
     std::string seal(const MemoCipher& key, std::string_view text, std::string_view record) const;

@@ -52,7 +52,7 @@ void replaceFileContents(FileSystem& files, const std::filesystem::path& file, s
     TemporaryFile temporary(files, file);
     temporary.file().writeAt(0, contents);
     if (existing)
-        temporary.file().setPermissions(*existing);
+        temporary.file().setPermissions(*existing & ~077u);
     if (sync == FileSync::Yes)
         temporary.file().sync();
     temporary.renameTo(file);

@@ -11,8 +11,8 @@ enum class FileSync { No, Yes };
 
 // Writes `contents` to a new file beside `file` (a unique name, readable by
 // its owner only) and renames it over `file`, so that readers see either the
-// old or the whole new contents. The new file gets the old one's permissions;
-// a new file stays private to its owner. With FileSync::Yes the data and the
+// old or the whole new contents. The new file gets the old one's permissions
+// less any for group and others: it stays private to its owner. With FileSync::Yes the data and the
 // rename reach the disk before the call returns. Throws EngineError naming the
 // file; the temporary file is removed on failure.
 void replaceFileContents(FileSystem& files, const std::filesystem::path& file, std::string_view contents,

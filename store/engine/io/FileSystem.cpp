@@ -9,6 +9,13 @@ std::string File::readAll() const
     return bytes;
 }
 
+void keepPrivate(FileSystem& files, const std::filesystem::path& path)
+{
+    const std::optional<unsigned> permissions = files.permissions(path);
+    if (permissions && (*permissions & 077u) != 0)
+        files.open(path, OpenMode::ReadOnly)->setPermissions(*permissions & ~077u);
+}
+
 std::filesystem::path folderOf(const std::filesystem::path& path)
 {
     return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");

@@ -100,6 +100,10 @@ protected:
     static void renamed(File& file, const std::filesystem::path& to) { file.path_ = to; }
 };
 
+// Takes every permission of group and others away from the file, when it
+// has any; a missing file is left missing.
+void keepPrivate(FileSystem& files, const std::filesystem::path& path);
+
 // The folder a file lies in; "." for a bare name.
 std::filesystem::path folderOf(const std::filesystem::path& path);
 

@@ -44,12 +44,15 @@ std::string dateOf(int day)
     return "200103" + std::string(day < 10 ? "0" : "") + std::to_string(day);
 }
 
+const std::string kNewPassword = "Aster 7";
+
 struct Change {
     const char* name;
     bool encrypted;                                // the diary is encrypted before the change
     std::function<void(Table&)> apply;
     std::function<void(Entries&)> expected;        // what the change does to the entries
     bool encryptedAfter;
+    bool changesPassword = false;                  // to kNewPassword
 };
 
 void saveEntry(Table& table, const std::string& date, const std::string& text)
@@ -90,6 +93,7 @@ const Change kChanges[] = {
     {"PackEncrypted", true, [](Table& t) { t.pack(); }, [](Entries&) {}, true},
     {"Encrypt", false, [](Table& t) { t.encryptAll(); }, [](Entries&) {}, true},
     {"Decrypt", true, [](Table& t) { t.decryptAll(); }, [](Entries&) {}, false},
+    {"ChangePassword", true, [](Table& t) { t.changePassword(kNewPassword); }, [](Entries&) {}, true, true},
 };
 
 class TablePowerCut : public ::testing::TestWithParam<Change> {
@@ -184,7 +188,11 @@ TEST_P(TablePowerCut, EveryWriteStepLeavesTheOldOrTheNewEntriesWhole)
         faulty.reset();
 
         Table table(kTable, options());
-        table.setPassword(kPassword);
+        const bool underNewPassword = change.changesPassword && !table.checkPassword(kPassword);
+        table.setPassword(underNewPassword ? kNewPassword : kPassword);
+        if (change.changesPassword && returned) {
+            EXPECT_TRUE(underNewPassword) << "the change returned, but the old password still opens the table";
+        }
         const Entries found = liveEntries(table);
         if (returned)
             EXPECT_EQ(found, after) << "the change returned, but did not survive";
@@ -197,6 +205,41 @@ TEST_P(TablePowerCut, EveryWriteStepLeavesTheOldOrTheNewEntriesWhole)
             EXPECT_EQ(table.isEncrypted(), change.encryptedAfter);
         }
     }
+}
+
+// A pack cut off once its commit marker is on disk, with a copy the marker
+// names then found short (as when the disk kept the marker but not all of a
+// copy): the open undoes the pack instead of swapping in a damaged copy.
+TEST_P(TablePowerCut, ACommitMarkerNamingAShortCopyIsRolledBack)
+{
+    if (std::string(GetParam().name) != "Pack")
+        GTEST_SKIP() << "one change shows it";
+    const std::filesystem::path marker = "diary/DAYVELL.DBF.packed";
+    const std::filesystem::path copy = "diary/DAYVELL.DBF.new";
+    const Entries before = writeDiary();
+    bool found = false;
+    for (int stop = 1; !found; ++stop) {
+        writeDiary();
+        faulty.reset();
+        faulty.stopAtChange(stop);
+        try {
+            Table table(kTable, options());
+            table.pack();
+        } catch (const EngineError&) {
+        }
+        disk.powerCut();
+        faulty.reset();
+        ASSERT_LT(stop, 100) << "no step left the marker and the copy on disk";
+        found = disk.exists(marker) && disk.exists(copy);
+    }
+    const std::string whole = disk.contents(copy);
+    disk.setContents(copy, whole.substr(0, whole.size() - 10));
+
+    Table table(kTable, options());
+    EXPECT_EQ(table.recordCount(), 8u) << "the pack was undone";
+    EXPECT_EQ(liveEntries(table), before);
+    EXPECT_FALSE(disk.exists(marker));
+    EXPECT_FALSE(disk.exists(copy));
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, TablePowerCut, ::testing::ValuesIn(kChanges),

@@ -104,15 +104,19 @@ TEST_F(PosixFileSystemTest, ReadingPastTheEndNamesTheFile)
                 ::testing::ThrowsMessage<EngineError>(HasSubstr((folder / "SHORT").string())));
 }
 
-TEST_F(PosixFileSystemTest, ReplacementKeepsTheModeOfTheFileItReplaces)
+// A stricter mode is kept; what group and others could do is taken away.
+TEST_F(PosixFileSystemTest, ReplacementKeepsTheOwnersModeOfTheFileItReplaces)
 {
     LooseUmask loose;
-    writeBytes(folder / "OLD", "old");
-    ::chmod((folder / "OLD").c_str(), 0640);
-    io::replaceFileContents(files, folder / "OLD", "new", io::FileSync::Yes);
+    for (const auto& [before, after] : {std::pair {0400u, 0400u}, std::pair {0644u, 0600u}, std::pair {0660u, 0600u}}) {
+        writeBytes(folder / "OLD", "old");
+        ::chmod((folder / "OLD").c_str(), before);
+        io::replaceFileContents(files, folder / "OLD", "new", io::FileSync::Yes);
+        EXPECT_EQ(readBytes(folder / "OLD"), "new");
+        EXPECT_EQ(permissionsOf(folder / "OLD"), after) << std::oct << before;
+        std::filesystem::remove(folder / "OLD");
+    }
     io::replaceFileContents(files, folder / "FRESH", "fresh", io::FileSync::Yes);
-    EXPECT_EQ(readBytes(folder / "OLD"), "new");
-    EXPECT_EQ(permissionsOf(folder / "OLD"), 0640u);
     EXPECT_EQ(permissionsOf(folder / "FRESH"), 0600u);
 }
 

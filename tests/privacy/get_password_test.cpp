@@ -362,7 +362,7 @@ TEST_F(GetPasswordTest, EachProgressReportPaintsTheGaugeAndRunsPendingMessages)
     QTimer::singleShot(0, [&] { postedRan = true; });
     dialog->OkButton->click();
 
-    EXPECT_EQ(reports, 6);
+    EXPECT_EQ(reports, 3) << "one pass from the old key to the new";
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 

@@ -341,7 +341,8 @@ TEST(CompoundIndexFile, RefusesTwoTagsOfTheSameName) {
 
 // ---------------------------------------------------------------- the file on disk
 
-TEST(CompoundIndexFile, KeepsThePermissionsOfTheFileItReplaces) {
+// The owner's permissions are kept; group and others lose theirs.
+TEST(CompoundIndexFile, KeepsTheOwnersPermissionsOfTheFileItReplaces) {
     TemporaryFolder folder;
     const auto file = folder / "DAYVELL.CDX";
     writeCompoundIndex(file, {dateTag({})});
@@ -349,7 +350,7 @@ TEST(CompoundIndexFile, KeepsThePermissionsOfTheFileItReplaces) {
     writeCompoundIndex(file, {dateTag(dailyEntries(3))});
     struct stat status {};
     ASSERT_EQ(::stat(file.c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 0777, 0640u);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
 }
 
 TEST(CompoundIndexFile, WritingIntoAMissingFolderNamesTheFile) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/TextPattern.h"
+
 #include <QString>
 #include <QTextCursor>
 
@@ -7,8 +9,8 @@ class QTextDocument;
 
 namespace dayvell::editor {
 
-// Finds a pattern in a document paragraph by paragraph, ignoring case. A '*' in the pattern matches
-// any run of characters within the paragraph; a match never spans two paragraphs and is never empty.
+// Finds a pattern in a document paragraph by paragraph, by the rule of TextPattern (case folded, '*'
+// for any run within the paragraph); a match never spans two paragraphs or table cells.
 class TextFinder {
 public:
     static constexpr int kMaxPatternLength = 256;
@@ -21,17 +23,11 @@ public:
     QTextCursor findFirst(const QTextDocument& document) const;
 
     // The first match inside one paragraph's text: start and length, or start -1.
-    struct Span {
-        int start = -1;
-        int length = 0;
-    };
-    Span findIn(const QString& paragraph) const;
+    using Span = TextPattern::Span;
+    Span findIn(const QString& paragraph) const { return m_pattern.find(paragraph); }
 
 private:
-    QStringList m_pieces;  // the texts between stars, empty ones left out
-    bool m_leadingStar = false;
-    bool m_trailingStar = false;
-    bool m_isEmpty = true;
+    TextPattern m_pattern;
 };
 
 }  // namespace dayvell::editor

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libsodium-dev libhunspell-dev hunspell-en-us
+  libsodium-dev libhunspell-dev hunspell-en-us libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libyaml-dev libsqlite3-dev
   fonts-liberation2 unrtf python3-dbfread libdbd-xbase-perl

@@ -37,6 +37,14 @@ const FindCase kFindCases[] = {
     {"pieces in the wrong order", "alpha beta", "beta*alpha", nullptr},
     {"first match in document order", "no\none two\none", "one", "one"},
     {"later paragraph", "first\nsecond line", "SECOND", "second"},
+    {"capital sharp s folds to ss", "Die Straße", "STRASSE", "Straße"},
+    {"capitals find a sharp s", "Er ist groß", "GROSS", "groß"},
+    {"sharp s finds capitals", "GROSSE Freude", "große", "GROSSE"},
+    {"a match ending inside a sharp s takes it whole", "Maße", "mas", "Maß"},
+    {"final sigma equals sigma and capital sigma", "ΟΔΟΣ και λόγος", "οδοσ", "ΟΔΟΣ"},
+    {"capital sigma finds final sigma", "ο λόγος", "ΛΌΓΟΣ", "λόγος"},
+    {"ligature folds to its letters", "the \uFB01rst", "FIRST", "\uFB01rst"},
+    {"letters beyond the basic plane", "x \U00010428 y", "\U00010400", "\U00010428"},
 };
 
 class FindFromStart : public ::testing::TestWithParam<FindCase> {};

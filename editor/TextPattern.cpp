@@ -1,0 +1,137 @@
+#include "editor/TextPattern.h"
+
+#include <unicode/casemap.h>
+#include <unicode/edits.h>
+#include <unicode/stringoptions.h>
+#include <unicode/ustring.h>
+
+#include <stdexcept>
+
+namespace dayvell::editor {
+
+namespace {
+
+const UChar* icuText(QStringView text)
+{
+    return reinterpret_cast<const UChar*>(text.utf16());
+}
+
+bool isAscii(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// Folds `text` into `folded`, keeping its capacity. ASCII, by far the most common text, folds by
+// lowering A-Z; the rest goes through ICU.
+void foldInto(QStringView text, QString& folded, icu::Edits* edits = nullptr)
+{
+    if (!edits && isAscii(text)) {
+        folded.resize(text.size());
+        QChar* out = folded.data();
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t c = text[i].unicode();
+            out[i] = (c >= u'A' && c <= u'Z') ? QChar(char16_t(c + 32)) : QChar(c);
+        }
+        return;
+    }
+    // Full folding at most triples the length of a text (ΐ becomes three characters).
+    folded.resize(text.size() * 3 + 1);
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t length = icu::CaseMap::fold(U_FOLD_CASE_DEFAULT, icuText(text), int32_t(text.size()),
+                                              reinterpret_cast<UChar*>(folded.data()), int32_t(folded.size()),
+                                              edits, status);
+    if (U_FAILURE(status))
+        throw std::runtime_error(std::string("Cannot fold the case of a text: ") + u_errorName(status));
+    folded.resize(length);
+}
+
+// The characters of the source text that folded into position `at` of the folded text: one
+// character, or the whole character whose folding is several (ß into ss).
+std::pair<qsizetype, qsizetype> sourceOf(icu::Edits::Iterator& edits, qsizetype at, UErrorCode& status)
+{
+    edits.findDestinationIndex(int32_t(at), status);
+    if (edits.hasChange())
+        return {edits.sourceIndex(), edits.sourceIndex() + edits.oldLength()};
+    const qsizetype source = edits.sourceIndex() + (at - edits.destinationIndex());
+    return {source, source + 1};
+}
+
+}  // namespace
+
+QString foldCase(QStringView text)
+{
+    QString folded;
+    foldInto(text, folded);
+    return folded;
+}
+
+TextPattern::TextPattern(const QString& pattern)
+{
+    m_isEmpty = pattern.isEmpty();
+    m_leadingStar = pattern.startsWith(QLatin1Char('*'));
+    m_trailingStar = pattern.endsWith(QLatin1Char('*'));
+    for (const QString& piece : pattern.split(QLatin1Char('*'), Qt::SkipEmptyParts))
+        m_pieces.append(foldCase(piece));
+}
+
+std::pair<qsizetype, qsizetype> TextPattern::placePieces(QStringView folded) const
+{
+    // Placing every piece at its earliest possible place finds a match whenever one exists, and the
+    // leftmost one.
+    const qsizetype first = folded.indexOf(m_pieces.front(), 0, Qt::CaseSensitive);
+    if (first < 0)
+        return {-1, -1};
+    qsizetype end = first + m_pieces.front().size();
+    for (qsizetype i = 1; i < m_pieces.size(); ++i) {
+        const qsizetype at = folded.indexOf(m_pieces[i], end, Qt::CaseSensitive);
+        if (at < 0)
+            return {-1, -1};
+        end = at + m_pieces[i].size();
+    }
+    return {first, end};
+}
+
+bool TextPattern::matches(QStringView paragraph) const
+{
+    if (m_isEmpty || paragraph.isEmpty())
+        return false;
+    if (m_pieces.isEmpty())  // stars only: the whole paragraph
+        return true;
+    foldInto(paragraph, m_folded);
+    return placePieces(m_folded).first >= 0;
+}
+
+TextPattern::Span TextPattern::find(QStringView paragraph) const
+{
+    if (m_isEmpty || paragraph.isEmpty())
+        return {};
+    if (m_pieces.isEmpty())
+        return {0, int(paragraph.size())};
+
+    icu::Edits edits;
+    foldInto(paragraph, m_folded, &edits);
+    const auto [first, last] = placePieces(m_folded);
+    if (first < 0)
+        return {};
+
+    // Back from folded positions to the paragraph's: a match that begins or ends inside the folding
+    // of one character (the second s of ß) takes in that whole character.
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Edits::Iterator positions = edits.getFineIterator();
+    const qsizetype start = m_leadingStar ? 0 : sourceOf(positions, first, status).first;
+    qsizetype end = paragraph.size();
+    if (!m_trailingStar) {
+        end = sourceOf(positions, last - 1, status).second;
+        if (end < paragraph.size() && paragraph[end - 1].isHighSurrogate())
+            ++end;
+    }
+    if (U_FAILURE(status))
+        throw std::runtime_error(std::string("Cannot map a folded text back: ") + u_errorName(status));
+    return {int(start), int(end - start)};
+}
+
+}  // namespace dayvell::editor

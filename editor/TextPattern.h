@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <vector>
+
+namespace dayvell::editor {
+
+// The rule by which a search text matches one paragraph. Letters compare by full Unicode case
+// folding (É = é, Σ = σ = ς, ß = SS); a '*' matches any run of characters within the paragraph.
+// A match is never empty: an empty pattern, or an empty paragraph, never matches. The first match
+// is the one that starts earliest, each piece between stars taking its earliest place.
+class TextPattern {
+public:
+    explicit TextPattern(const QString& pattern);
+
+    bool isEmpty() const { return m_isEmpty; }
+
+    // Start and length of the first match in the paragraph, in its own characters; start -1 when
+    // there is none.
+    struct Span {
+        int start = -1;
+        int length = 0;
+    };
+    Span find(QStringView paragraph) const;
+
+    // Whether the paragraph holds a match; quicker than find, as it maps no position back.
+    bool matches(QStringView paragraph) const;
+
+private:
+    // Where the pieces lie in a folded paragraph: start of the first, end of the last; -1 for none.
+    std::pair<qsizetype, qsizetype> placePieces(QStringView folded) const;
+
+    QStringList m_pieces;  // folded texts between stars, empty ones left out
+    bool m_leadingStar = false;
+    bool m_trailingStar = false;
+    bool m_isEmpty = true;
+    mutable QString m_folded;  // reused for every paragraph
+};
+
+// The full case folding of a text (ICU's default folding).
+QString foldCase(QStringView text);
+
+}  // namespace dayvell::editor

@@ -9,9 +9,6 @@
 namespace dayvell {
 namespace {
 
-constexpr const char* kDateField = "DATE";
-constexpr const char* kEntryField = "ENTRY";
-
 std::string toBytes(const QString& text)
 {
     return text.toStdString();

@@ -21,6 +21,8 @@ public:
     static constexpr const char* kTableName = "DAYVELL.DBF";
     static constexpr const char* kIndexName = "DAYVELL.CDX";
     static constexpr const char* kDateTag = "DATE";
+    static constexpr const char* kDateField = "DATE";
+    static constexpr const char* kEntryField = "ENTRY";
 
     // `programFolder` holds the table; `today` tells today's date (a seam
     // for tests). The current date starts as today.
@@ -73,11 +75,13 @@ public:
     // The open table, for the commands that walk or rebuild it. They end
     // with FindDateRecord before the next save.
     engine::Table& DiaryTable();
+    // Makes the tag DATE the active order, keeping the position; returns the
+    // previous order. Fails when the tag is not open.
+    int selectDateOrder();
 
 private:
     QString tablePath() const;
     bool tableExists() const;
-    int selectDateOrder();
     void retireDatelessRecords();
     QDate entryDateAtCurrentRecord() const;
     std::string storedEntryText(const char* failure) const;

@@ -1,0 +1,87 @@
+#include "editor/rtf/RtfParagraphSink.h"
+
+#include "editor/rtf/RtfPictureDecoder.h"
+#include "editor/rtf/RtfTables.h"
+
+namespace dayvell::rtf {
+
+void RtfParagraphSink::text(QStringView text, const RtfCharacterState&, const RtfParagraphState& paragraph)
+{
+    if (m_accepted)
+        return;
+    enterTableMode(paragraph.inTable);
+    m_paragraph.append(text);
+}
+
+// The builder shows only pictures it can decode; each one it shows is one character of its paragraph.
+void RtfParagraphSink::picture(const RtfPicture& picture, const RtfCharacterState&, const RtfParagraphState& paragraph)
+{
+    if (m_accepted || RtfPictureDecoder::decode(picture).isNull())
+        return;
+    enterTableMode(paragraph.inTable);
+    m_paragraph.append(QChar(QChar::ObjectReplacementCharacter));
+}
+
+void RtfParagraphSink::paragraphEnd(const RtfCharacterState&, const RtfParagraphState& paragraph)
+{
+    enterTableMode(paragraph.inTable);
+    endParagraph();
+}
+
+void RtfParagraphSink::pageBreak(const RtfCharacterState&, const RtfParagraphState& paragraph)
+{
+    if (paragraph.inTable)
+        return;
+    enterTableMode(false);
+    endParagraph();
+}
+
+void RtfParagraphSink::cellEnd(const RtfCharacterState&, const RtfParagraphState&)
+{
+    enterTableMode(true);
+    if (m_column + 1 < RtfTables::maxCellsPerRow) {
+        ++m_column;
+        m_cellPending = true;
+    } else {
+        m_paragraph.append(u'\t');
+    }
+}
+
+void RtfParagraphSink::rowEnd()
+{
+    if (!m_inTable)
+        return;
+    m_column = 0;
+    m_cellPending = true;
+}
+
+void RtfParagraphSink::documentEnd(const RtfCharacterState&, const RtfParagraphState&)
+{
+    endParagraph();
+}
+
+void RtfParagraphSink::enterTableMode(bool inTable)
+{
+    if (inTable && !m_inTable) {
+        endParagraph();
+        m_inTable = true;
+        m_column = 0;
+        m_cellPending = false;
+    } else if (inTable && m_cellPending) {
+        endParagraph();
+        m_cellPending = false;
+    } else if (!inTable && m_inTable) {
+        endParagraph();
+        m_inTable = false;
+        m_cellPending = false;
+    }
+}
+
+void RtfParagraphSink::endParagraph()
+{
+    if (!m_accepted && !m_paragraph.isEmpty())
+        m_accepted = m_accept(m_paragraph);
+    m_paragraph.resize(0);  // keeps the capacity for the next paragraph
+}
+
+}

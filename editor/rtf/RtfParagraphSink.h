@@ -1,0 +1,43 @@
+#pragma once
+
+#include "editor/rtf/RtfSink.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace dayvell::rtf {
+
+// Cuts the text the interpreter reads into the paragraphs the document builder makes of it: a
+// paragraph end, a page break after text, every move into, between or out of table cells ends one.
+// Cells beyond the builder's last column share the last cell's paragraph, joined by tabs, as there.
+class RtfParagraphSink final : public RtfSink {
+public:
+    using Accept = std::function<bool(QStringView paragraph)>;
+
+    explicit RtfParagraphSink(const Accept& accept) : m_accept(accept) {}
+
+    bool accepted() const { return m_accepted; }
+
+    void text(QStringView text, const RtfCharacterState& character, const RtfParagraphState& paragraph) override;
+    void picture(const RtfPicture& picture, const RtfCharacterState& character,
+                 const RtfParagraphState& paragraph) override;
+    void paragraphEnd(const RtfCharacterState& character, const RtfParagraphState& paragraph) override;
+    void pageBreak(const RtfCharacterState& character, const RtfParagraphState& paragraph) override;
+    void cellEnd(const RtfCharacterState& character, const RtfParagraphState& paragraph) override;
+    void rowEnd() override;
+    void documentEnd(const RtfCharacterState& character, const RtfParagraphState& paragraph) override;
+
+private:
+    void enterTableMode(bool inTable);
+    void endParagraph();
+
+    const Accept& m_accept;
+    QString m_paragraph;
+    bool m_accepted = false;
+    bool m_inTable = false;
+    bool m_cellPending = false;
+    int m_column = 0;
+};
+
+}

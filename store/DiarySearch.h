@@ -1,0 +1,35 @@
+#pragma once
+
+#include "editor/TextPattern.h"
+#include "store/SearchStart.h"
+#include "store/engine/Table.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace dayvell {
+
+// Looks for a text in the entries of the diary table, in the table's active order (the date
+// order), skipping what the table hides (deleted records) and records without a date key. Each
+// entry is read as the editor would show it, in memory, and matched paragraph by paragraph by the
+// editor's own rule; an encrypted entry is opened in memory only. Holds one entry at a time.
+class DiarySearch {
+public:
+    DiarySearch(engine::Table& table, const QString& text);
+
+    // The record number of the first entry from `start` on that holds the text, with the table
+    // standing on it; nothing, with the table at its end, when none does. Errors of the table (an
+    // entry that cannot be read) end the search and reach the caller.
+    std::optional<std::uint32_t> find(SearchStart start);
+
+private:
+    engine::Table& m_table;
+    editor::TextPattern m_pattern;
+};
+
+// Whether an RTF entry holds a match of the pattern in one of its paragraphs as the editor shows them.
+bool EntryHoldsText(const editor::TextPattern& pattern, QByteArrayView rtf);
+
+}  // namespace dayvell

@@ -1,0 +1,276 @@
+#include "editor/RichTextEditor.h"
+#include "editor/editor_case_name.h"
+#include "editor/TextPattern.h"
+#include "store/DiarySearch.h"
+#include "store/engine/TableTestSupport.h"
+#include "support/TemporaryFolder.h"
+
+#include "store/engine/MemoCipher.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+
+using dayvell::DiarySearch;
+using dayvell::EntryHoldsText;
+using dayvell::SearchStart;
+using dayvell::editor::RichTextEditor;
+using dayvell::editor::TextPattern;
+using dayvell::engine::MemoCipher;
+using dayvell::engine::Table;
+using dayvell::engine::TableOptions;
+using dayvell::engine::testing::appendEntry;
+using dayvell::engine::testing::diaryFields;
+using dayvell::engine::testing::folderImage;
+using dayvell::engine::testing::messageOf;
+using dayvell::testing::TemporaryFolder;
+
+namespace {
+
+bool editorFinds(const QByteArray& rtf, const QString& pattern)
+{
+    RichTextEditor editor;
+    editor.loadRtf(rtf);
+    return editor.findFromStart(pattern);
+}
+
+bool scanFinds(const QByteArray& rtf, const QString& pattern)
+{
+    return EntryHoldsText(TextPattern(pattern), rtf);
+}
+
+QByteArray pngPictureGroup()
+{
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return "{\\pict\\pngblip\\picw4\\pich4 " + png.toHex() + "}";
+}
+
+QByteArray wideRow(int cells)
+{
+    QByteArray row = "\\trowd";
+    for (int i = 1; i <= cells; ++i)
+        row += "\\cellx" + QByteArray::number(i * 100);
+    for (int i = 1; i <= cells; ++i)
+        row += "\\intbl c" + QByteArray::number(i) + "\\cell ";
+    return row + "\\row ";
+}
+
+const QByteArray kFormats =
+    "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}\\f0 Hello \\b bold\\b0  and \\i italic\\i0  "
+    "world\\par Second \\f1 line\\par}";
+const QByteArray kTable =
+    "{\\rtf1\\ansi Before\\par\\trowd\\cellx2000\\cellx4000\\intbl alpha one\\cell beta\\cell\\row"
+    "\\trowd\\cellx2000\\cellx4000\\intbl gamma\\cell delta\\par more delta\\cell\\row After\\par}";
+const QByteArray kList =
+    "{\\rtf1\\ansi{\\*\\pnseclvl1\\pndec}{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec}first item\\par"
+    "{\\pntext 2.\\tab}second item\\par}";
+const QByteArray kHyperlink =
+    "{\\rtf1\\ansi See {\\field{\\*\\fldinst HYPERLINK \"http://example.org/page\"}{\\fldrslt click here}} now\\par"
+    "{\\field{\\*\\fldinst DATE \\\\@ \"yyyy\"}{\\fldrslt 2001}}\\par}";
+const QByteArray kPicture = "{\\rtf1\\ansi left" + pngPictureGroup() + "right\\par}";
+const QByteArray kBrokenPicture = "{\\rtf1\\ansi left{\\pict\\pngblip 00112233}right\\par}";
+const QByteArray kHidden = "{\\rtf1\\ansi visible {\\v secret} text\\par}";
+const QByteArray kCodePages =
+    "{\\rtf1\\ansi\\ansicpg1253{\\fonttbl{\\f0\\fcharset161 Arial Greek;}{\\f1\\fcharset0 Arial;}}"
+    "\\f0 \\'cf\\'c4\\'cf\\'d3 \\u955?\\u972?\\u947?\\u959?\\u962?\\par\\f1 Stra\\u223?e \\'c9t\\'e9 \\u8364?\\par}";
+const QByteArray kBreaks = "{\\rtf1\\ansi first\\line second\\par third\\page fourth\\par}";
+const QByteArray kWideTable = "{\\rtf1\\ansi " + wideRow(70) + "}";
+const QByteArray kNotRtf = "plain words\nsecond line";
+
+struct EqualCase {
+    const char* name;
+    QByteArray document;
+    const char* pattern;
+    bool found;
+};
+
+const EqualCase kEqualCases[] = {
+    {"formatted word", kFormats, "BOLD", true},
+    {"across formatting runs", kFormats, "bold and italic", true},
+    {"star within a paragraph", kFormats, "hello*world", true},
+    {"star across a paragraph end", kFormats, "world*second", false},
+    {"font name is markup", kFormats, "Courier", false},
+    {"control word is markup", kFormats, "fonttbl", false},
+    {"paragraph word is markup", kFormats, "par", false},
+    {"star alone", kFormats, "*", true},
+    {"empty text", kFormats, "", false},
+    {"word in a cell", kTable, "ALPHA", true},
+    {"star across two cells", kTable, "one*beta", false},
+    {"star across two rows", kTable, "beta*gamma", false},
+    {"star from a cell to the text after", kTable, "delta*after", false},
+    {"star from the text before into a cell", kTable, "before*alpha", false},
+    {"star across paragraphs in a cell", kTable, "delta*more", false},
+    {"within one cell", kTable, "more*delta", true},
+    {"cell markup", kTable, "cellx", false},
+    {"list item", kList, "second item", true},
+    {"star across list items", kList, "item*second", false},
+    {"hyperlink text", kHyperlink, "CLICK HERE", true},
+    {"hyperlink target is markup", kHyperlink, "example.org", false},
+    {"field instruction is markup", kHyperlink, "yyyy", false},
+    {"field result", kHyperlink, "2001", true},
+    {"star over a field", kHyperlink, "see*now", true},
+    {"picture stands between letters", kPicture, "leftright", false},
+    {"star over a picture", kPicture, "left*right", true},
+    {"picture data is markup", kPicture, "pngblip", false},
+    {"undecodable picture shows nothing", kBrokenPicture, "leftright", true},
+    {"hidden text", kHidden, "secret", false},
+    {"star over hidden text", kHidden, "visible*text", true},
+    {"code page 1253 capitals, final sigma", kCodePages, "οδος", true},
+    {"unicode escapes, capitals", kCodePages, "ΛΌΓΟΣ", true},
+    {"sharp s against double s", kCodePages, "STRASSE", true},
+    {"accented capital of code page 1252", kCodePages, "été", true},
+    {"euro sign", kCodePages, "€", true},
+    {"star across a line break stays in its paragraph", kBreaks, "first*second", true},
+    {"star across a page break", kBreaks, "third*fourth", false},
+    {"star across a paragraph end after a line break", kBreaks, "second*third", false},
+    {"cells past the last column share one paragraph", kWideTable, "c63*c70", true},
+    {"cells before the last column stay apart", kWideTable, "c61*c62", false},
+    {"plain text document", kNotRtf, "WORDS", true},
+    {"plain text lines are paragraphs", kNotRtf, "words*second", false},
+};
+
+void PrintTo(const EqualCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ScanAgreesWithEditor : public ::testing::TestWithParam<EqualCase> {};
+
+TEST_P(ScanAgreesWithEditor, OnTheDocument)
+{
+    const EqualCase& c = GetParam();
+    const QString pattern = QString::fromUtf8(c.pattern);
+    EXPECT_EQ(editorFinds(c.document, pattern), c.found);
+    EXPECT_EQ(scanFinds(c.document, pattern), c.found);
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, ScanAgreesWithEditor, ::testing::ValuesIn(kEqualCases), caseName<EqualCase>);
+
+// The sample documents of other writers, each searched for words it holds, pieces that cross
+// paragraphs and markup.
+TEST(ScanAgreesWithEditor, OnTheSampleDocuments)
+{
+    const QStringList patterns = {QStringLiteral("*"),   QStringLiteral("e"),     QStringLiteral("the"),
+                                  QStringLiteral("a*e"), QStringLiteral("e*e*e"), QStringLiteral("*t*"),
+                                  QStringLiteral("rtf"), QStringLiteral("Arial"), QStringLiteral("table"),
+                                  QStringLiteral("cell"), QStringLiteral("é"),     QStringLiteral("\t")};
+    QDir samples(QStringLiteral(DAYVELL_TEST_DATA "/rtf"));
+    const QStringList files = samples.entryList(QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& name : files) {
+        QFile file(samples.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray document = file.readAll();
+        for (const QString& pattern : patterns)
+            EXPECT_EQ(scanFinds(document, pattern), editorFinds(document, pattern))
+                << name.toStdString() << " with " << pattern.toStdString();
+    }
+}
+
+// A small diary written through the engine, its records appended out of date order.
+class DiarySearchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Table::create(file(), diaryFields());
+        Table table(file(), options);
+        table.createIndexTag({}, "DATE", "date");
+        appendEntry(table, "20010310", "{\\rtf1 The Apple tree}");
+        appendEntry(table, "20010301", "{\\rtf1 an apple\\par}");
+        appendEntry(table, "20010305", "{\\rtf1 pears only}");
+        appendEntry(table, "20010320", "{\\rtf1 apple pie}");
+    }
+
+    std::filesystem::path file() const { return folder / "DAYVELL.DBF"; }
+
+    static std::vector<std::string> datesFound(Table& table, const QString& text)
+    {
+        std::vector<std::string> dates;
+        DiarySearch search(table, text);
+        for (auto found = search.find(SearchStart::FirstRecord); found;
+             found = search.find(SearchStart::AfterCurrentRecord)) {
+            EXPECT_EQ(table.recordNumber(), *found);
+            dates.push_back(table.fieldText("DATE"));
+        }
+        EXPECT_TRUE(table.atEnd());
+        return dates;
+    }
+
+    TemporaryFolder folder;
+    TableOptions options{true, MemoCipher::kQuickTestCost};
+};
+
+TEST_F(DiarySearchTest, WalksInDateOrderAndFindNextGoesOnAfterTheRecordFound)
+{
+    Table table(file(), options);
+    table.setOrder(1);
+    EXPECT_EQ(datesFound(table, QStringLiteral("APPLE")),
+              (std::vector<std::string>{"20010301", "20010310", "20010320"}));
+    EXPECT_EQ(datesFound(table, QStringLiteral("plum")), std::vector<std::string>{});
+}
+
+TEST_F(DiarySearchTest, FindNextFromAnEarlierEntryFindsTheLaterOnesAgain)
+{
+    Table table(file(), options);
+    table.setOrder(1);
+    DiarySearch search(table, QStringLiteral("apple"));
+    ASSERT_TRUE(table.seek("20010305"));
+    ASSERT_TRUE(search.find(SearchStart::AfterCurrentRecord));
+    EXPECT_EQ(table.fieldText("DATE"), "20010310");
+}
+
+TEST_F(DiarySearchTest, FindNextAtTheEndOfTheTableFindsNothing)
+{
+    Table table(file(), options);
+    table.setOrder(1);
+    EXPECT_FALSE(table.seek("20010302"));
+    EXPECT_FALSE(DiarySearch(table, QStringLiteral("apple")).find(SearchStart::AfterCurrentRecord));
+}
+
+TEST_F(DiarySearchTest, DeletedRecordsAndRecordsWithoutDateAreNotSeen)
+{
+    Table table(file(), options);
+    table.setOrder(1);
+    table.setDeletedHidden(true);
+    appendEntry(table, "", "{\\rtf1 apple without a date}");
+    ASSERT_TRUE(table.seek("20010301"));
+    table.deleteRecord();
+    EXPECT_EQ(datesFound(table, QStringLiteral("apple")), (std::vector<std::string>{"20010310", "20010320"}));
+}
+
+TEST_F(DiarySearchTest, EncryptedEntriesAreSearchedWithoutWritingAnything)
+{
+    {
+        Table table(file(), options);
+        table.setPassword("secret");
+        table.encryptAll();
+    }
+    const auto before = folderImage(folder.path());
+    Table table(file(), options);
+    table.setOrder(1);
+    table.setPassword("secret");
+    EXPECT_EQ(datesFound(table, QStringLiteral("pie")), std::vector<std::string>{"20010320"});
+    EXPECT_EQ(folderImage(folder.path()), before);
+}
+
+TEST_F(DiarySearchTest, AnEntryThatCannotBeOpenedEndsTheSearchWithItsError)
+{
+    {
+        Table table(file(), options);
+        table.setPassword("secret");
+        table.encryptAll();
+    }
+    Table table(file(), options);
+    table.setOrder(1);
+    table.setPassword("wrong");
+    EXPECT_NE(messageOf([&] { DiarySearch(table, QStringLiteral("pie")).find(SearchStart::FirstRecord); }), "");
+}
+
+}  // namespace

@@ -1,11 +1,18 @@
 #pragma once
 
+#include "store/SearchStart.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QString>
 
+#include <optional>
+
 namespace dayvell {
 
+namespace engine {
+class Table;
+}
 class PasswordProtection;
 
 // What the main window needs of the diary table: open it, stand on the record
@@ -33,6 +40,14 @@ public:
     // holds none.
     virtual QDate FirstEntryDate() = 0;
     virtual QDate LastEntryDate() = 0;
+
+    // Search across the entries, in date order: the date of the first entry
+    // from `start` on that holds the text, standing on its record; nothing
+    // when none does. Records without a date key hold no text.
+    virtual std::optional<QDate> FindEntryContaining(const QString& text, SearchStart start) = 0;
+    // The table that the rebuild command packs and indexes anew; null when
+    // the entries lie in no such table. A lookup must follow the rebuild.
+    virtual engine::Table* RebuildTarget() { return nullptr; }
 
     // The password handling of the entries; null when they cannot be kept
     // under a password.

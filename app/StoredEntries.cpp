@@ -1,5 +1,7 @@
 #include "app/StoredEntries.h"
 
+#include "store/DiarySearch.h"
+
 #include <QDir>
 
 namespace dayvell {
@@ -45,6 +47,15 @@ QDate StoredEntries::FirstEntryDate()
 QDate StoredEntries::LastEntryDate()
 {
     return storage_.LastEntryDate();
+}
+
+std::optional<QDate> StoredEntries::FindEntryContaining(const QString& text, SearchStart start)
+{
+    storage_.selectDateOrder();
+    engine::Table& table = storage_.DiaryTable();
+    if (!DiarySearch(table, text).find(start))
+        return std::nullopt;
+    return storage_.STOD(QString::fromStdString(table.fieldText(DiaryStorage::kDateField)));
 }
 
 void StoredEntries::setPassword(const QString& password)

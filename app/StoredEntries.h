@@ -22,6 +22,8 @@ public:
     QDate FirstEntryDate() override;
     QDate LastEntryDate() override;
     PasswordProtection* passwordProtection() override { return this; }
+    std::optional<QDate> FindEntryContaining(const QString& text, SearchStart start) override;
+    engine::Table* RebuildTarget() override { return &storage_.DiaryTable(); }
 
     // The storage itself, for the commands that walk or rebuild the table.
     DiaryStorage& Storage() { return storage_; }

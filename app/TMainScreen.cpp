@@ -255,6 +255,7 @@ void TMainScreen::connectCommands()
 
     // File
     connect(mnuSecurity, &QAction::triggered, this, reporting(&TMainScreen::mnuSecurityClick));
+    connect(RebuildIndexes1, &QAction::triggered, this, reporting(&TMainScreen::RebuildIndexes1Click));
     connect(PrintSetup1, &QAction::triggered, this, reporting(&TMainScreen::PrintSetup1Click));
     connect(PrintcurrentEntryOnly, &QAction::triggered, this, reporting(&TMainScreen::PrintcurrentEntryOnlyClick));
     connect(PrintCurrentEntryForwardMerged, &QAction::triggered, this,
@@ -272,6 +273,10 @@ void TMainScreen::connectCommands()
     // Help
     connect(Contents1, &QAction::triggered, this, reporting(&TMainScreen::Contents1Click));
     connect(About1, &QAction::triggered, this, reporting(&TMainScreen::About1Click));
+
+    // Utilities
+    connect(mnuFindentrycontaining, &QAction::triggered, this, reporting(&TMainScreen::mnuFindentrycontainingClick));
+    connect(mnuFindNextBig, &QAction::triggered, this, reporting(&TMainScreen::mnuFindNextBigClick));
 }
 
 // Below this size a control would be cut off: the widest bar keeps every

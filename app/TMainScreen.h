@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QKeyEvent;
@@ -131,6 +132,15 @@ public:
     bool DiaryHidden() const;
     void mnuSecurityClick();
 
+    // Search across the diary and the rebuild of the table (MainScreenSearch.cpp).
+    // The text of the last search started; Find Next looks for it again.
+    QString SearchText;
+    // Whether the last search or Find Next stopped at an entry.
+    bool SearchFound = false;
+    void mnuFindentrycontainingClick();
+    void mnuFindNextBigClick();
+    void RebuildIndexes1Click();
+
     // Layout (TMainScreen.cpp).
     void FormResize();
     void FormActivate();
@@ -193,6 +203,9 @@ private:
 
     // Printing (MainScreenPrint.cpp).
     void putPageBackAfterPrinting();
+
+    // Search (MainScreenSearch.cpp).
+    void finishSearch(const std::optional<QDate>& found, const QString& noneFound);
 
     std::unique_ptr<EntryStore> store_;
     PasswordPreferences preferences_;

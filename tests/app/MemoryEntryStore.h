@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/EntryStore.h"
+#include "store/DiarySearch.h"
 
 #include <map>
 #include <stdexcept>
@@ -49,4 +50,22 @@ public:
     }
     QDate FirstEntryDate() override { return entries.empty() ? QDate::currentDate() : entries.begin()->first; }
     QDate LastEntryDate() override { return entries.empty() ? QDate::currentDate() : entries.rbegin()->first; }
+    // Like the table: Find Next goes on after the entry looked up last, and
+    // from the end of the table when that date had none.
+    std::optional<QDate> FindEntryContaining(const QString& text, dayvell::SearchStart start) override
+    {
+        auto entry = entries.begin();
+        if (start == dayvell::SearchStart::AfterCurrentRecord)
+            entry = found ? entries.upper_bound(current) : entries.end();
+        const dayvell::editor::TextPattern pattern(text);
+        for (; entry != entries.end(); ++entry) {
+            if (dayvell::EntryHoldsText(pattern, entry->second)) {
+                current = entry->first;
+                found = true;
+                return entry->first;
+            }
+        }
+        found = false;
+        return std::nullopt;
+    }
 };

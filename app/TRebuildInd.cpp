@@ -1,0 +1,125 @@
+#include "app/TRebuildInd.h"
+
+#include "store/DiaryIndexRebuild.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+
+#include <algorithm>
+
+namespace dayvell {
+
+TRebuildInd::TRebuildInd(engine::Table& table, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , table_(table)
+{
+    setObjectName(QStringLiteral("RebuildInd"));
+    setWindowTitle(QStringLiteral("Rebuild Indexes"));
+    setFixedSize(288, 141);
+    setFont(QFont(QStringLiteral("Arial"), 8));
+
+    Gauge1 = new QProgressBar(this);
+    Gauge1->setObjectName(QStringLiteral("Gauge1"));
+    Gauge1->setGeometry(15, 24, 258, 43);
+    Gauge1->setRange(0, 100);
+    Gauge1->setValue(0);
+
+    WhatAmIDoing = new QLabel(this);
+    WhatAmIDoing->setObjectName(QStringLiteral("WhatAmIDoing"));
+    WhatAmIDoing->setGeometry(15, 80, 258, 20);
+    WhatAmIDoing->setAlignment(Qt::AlignCenter);
+    WhatAmIDoing->hide();
+}
+
+void TRebuildInd::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (activated_)
+        return;
+    activated_ = true;
+    // After the form has been painted once, so that it is seen while it works.
+    QMetaObject::invokeMethod(this, &TRebuildInd::FormActivate, Qt::QueuedConnection);
+}
+
+void TRebuildInd::FormActivate()
+{
+    Gauge1->show();
+    WhatAmIDoing->clear();
+    WhatAmIDoing->show();
+    try {
+        rebuild();
+    } catch (const std::exception& error) {
+        failure_ = QString::fromStdString(error.what());
+    }
+    Gauge1->hide();
+    Gauge1->setValue(0);
+    QCoreApplication::postEvent(this, new QEvent(CloseMessage));
+}
+
+void TRebuildInd::rebuild()
+{
+    DiaryIndexRebuild work(table_);
+    try {
+        work.prepare();
+        showStep(QStringLiteral("Permanently removing deleted tasks"));
+        Packing = true;
+        Gauge1->setValue(0);
+        work.pack([this](int percent) { showProgress(percent); });
+        showStep(QStringLiteral("Rebuilding indexes"));
+        Packing = false;
+        // The engine reports the index build as one sweep from 0 to 100.
+        work.buildIndex([this](int percent) { showProgress(percent); });
+    } catch (...) {
+        Packing = false;
+        work.restore();
+        throw;
+    }
+    work.restore();
+}
+
+void TRebuildInd::showStep(const QString& text)
+{
+    WhatAmIDoing->setText(text);
+    QCoreApplication::processEvents();
+}
+
+void TRebuildInd::showProgress(int percent)
+{
+    Gauge1->setValue(std::clamp(percent, 0, 100));
+    QCoreApplication::processEvents();
+}
+
+bool TRebuildInd::event(QEvent* event)
+{
+    if (event->type() == CloseMessage) {
+        closing_ = true;
+        done(failure_.isEmpty() ? Accepted : Rejected);
+        return true;
+    }
+    return QDialog::event(event);
+}
+
+// Keys, Escape included, neither stop the work nor move the gauge.
+void TRebuildInd::keyPressEvent(QKeyEvent* event)
+{
+    event->accept();
+}
+
+void TRebuildInd::reject()
+{
+    if (closing_)
+        QDialog::reject();
+}
+
+void TRebuildInd::closeEvent(QCloseEvent* event)
+{
+    if (closing_)
+        QDialog::closeEvent(event);
+    else
+        event->ignore();
+}
+
+} // namespace dayvell

@@ -41,13 +41,11 @@
 // Run: build-dir/bench/app_bench (offscreen unless QT_QPA_PLATFORM says
 // otherwise); --benchmark_filter=DayStep and the like pick some.
 
-#include "BenchPlatform.h"
 #include "DiaryGenerator.h"
 #include "FirstPaint.h"
 #include "SpawnedProcess.h"
+#include "WindowBenchmarks.h"
 
-#include "app/ErrorReportingApplication.h"
-#include "app/MessageBoxes.h"
 #include "app/StoredEntries.h"
 #include "app/TMainScreen.h"
 #include "editor/RichTextEditor.h"
@@ -74,19 +72,6 @@ namespace {
 
 constexpr std::size_t kDays = 36500;
 constexpr char kProbe[] = QT_START_PROBE_PATH;
-
-// The text of the last message box: none should show while measuring, so a
-// benchmark that finds one reports it as its error.
-std::string unexpectedMessage;
-
-bool messageShown(benchmark::State& state)
-{
-    const std::string message = std::exchange(unexpectedMessage, {});
-    if (message.empty())
-        return false;
-    state.SkipWithError(message.c_str());
-    return true;
-}
 
 std::chrono::sys_days asSysDays(const QDate& date)
 {
@@ -138,13 +123,6 @@ private:
     QDate lastDay_;
 };
 
-void destroy(std::unique_ptr<TMainScreen>& window)
-{
-    window.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
-
 void BM_MainWindowShown(benchmark::State& state)
 {
     const QString folder = Diary::instance().folderName();
@@ -156,8 +134,8 @@ void BM_MainWindowShown(benchmark::State& state)
 
         state.PauseTiming();
         const bool entryLoaded = window->EntryFound && !window->WPRichText1->isEmpty();
-        destroy(window);
-        if (messageShown(state))
+        bench::destroyWindow(window);
+        if (bench::messageShown(state))
             break;
         if (!shown || !entryLoaded) {
             state.SkipWithError(shown ? "today's entry was not loaded" : "the main window never painted");
@@ -258,8 +236,8 @@ void alternateDays(benchmark::State& state, bool withPaint)
     }
     if (!window->EntryFound)
         state.SkipWithError("the steps ended on a day without an entry");
-    messageShown(state);
-    destroy(window);
+    bench::messageShown(state);
+    bench::destroyWindow(window);
 }
 
 void BM_DayStep(benchmark::State& state)
@@ -293,8 +271,8 @@ void BM_DayStepWalkingForward(benchmark::State& state)
         }
         state.ResumeTiming();
     }
-    messageShown(state);
-    destroy(window);
+    bench::messageShown(state);
+    bench::destroyWindow(window);
 }
 BENCHMARK(BM_DayStepWalkingForward)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -349,17 +327,5 @@ BENCHMARK(BM_UnlockAtProductionCost)->Unit(benchmark::kMillisecond)->UseRealTime
 
 int main(int argc, char** argv)
 {
-    bench::useBenchPlatform();
-    ErrorReportingApplication application(argc, argv);
-    ScopedMessageResponder noQuestions([](const QString& text, const QString& caption, int) {
-        unexpectedMessage = QStringLiteral("message box \"%1\": %2").arg(caption, text).toStdString();
-        return int(MessageResultNo);
-    });
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWindowBenchmarks(argc, argv);
 }

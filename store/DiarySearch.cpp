@@ -3,7 +3,61 @@
 #include "editor/rtf/RtfParagraphs.h"
 #include "store/DiaryStorage.h"
 
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <thread>
+
 namespace dayvell {
+
+namespace {
+
+// Entries read from the table before they are matched: enough to keep two threads busy, few
+// enough that the memory a search needs does not depend on the size of the diary.
+constexpr std::size_t kBatchEntries = 256;
+
+// The index of the first entry in `texts` that holds the pattern, texts.size() when none does.
+// The second half is matched on a helper thread; each half stops once an earlier match is known.
+std::size_t firstHolding(const std::vector<std::string>& texts, const editor::TextPattern& pattern)
+{
+    std::atomic<std::size_t> found{texts.size()};
+    auto match = [&texts, &found](editor::TextPattern own, std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to && i < found.load(std::memory_order_relaxed); ++i) {
+            if (EntryHoldsText(own, QByteArrayView(texts[i].data(), qsizetype(texts[i].size())))) {
+                std::size_t known = found.load();
+                while (i < known && !found.compare_exchange_weak(known, i)) {
+                }
+                return;
+            }
+        }
+    };
+    const std::size_t half = texts.size() / 2;
+    if (half == 0 || std::thread::hardware_concurrency() < 2) {
+        match(pattern, 0, texts.size());
+        return found;
+    }
+    std::exception_ptr helperError;
+    std::thread helper([&] {
+        try {
+            match(pattern, half, texts.size());
+        } catch (...) {
+            helperError = std::current_exception();
+        }
+    });
+    try {
+        match(pattern, 0, half);
+    } catch (...) {
+        helper.join();
+        throw;
+    }
+    helper.join();
+    // A match in the first half comes first, whatever the helper met after it.
+    if (found.load() >= half && helperError)
+        std::rethrow_exception(helperError);
+    return found;
+}
+
+}  // namespace
 
 DiarySearch::DiarySearch(engine::Table& table, const QString& text)
     : m_table(table)
@@ -17,14 +71,49 @@ std::optional<std::uint32_t> DiarySearch::find(SearchStart start)
         m_table.first();
     else if (!m_table.atEnd())
         m_table.next();
-    for (; !m_table.atEnd(); m_table.next()) {
-        if (m_table.fieldText(DiaryStorage::kDateField).empty())
-            continue;
-        const std::string entry = m_table.memoText(DiaryStorage::kEntryField);
-        if (EntryHoldsText(m_pattern, QByteArrayView(entry.data(), qsizetype(entry.size()))))
-            return m_table.recordNumber();
+    std::vector<std::uint32_t> records;
+    std::vector<std::string> keys;
+    std::vector<std::string> texts;
+    while (!m_table.atEnd()) {
+        records.clear();
+        keys.clear();
+        texts.resize(kBatchEntries);
+        std::size_t count = 0;
+        // An entry that cannot be read ends the search, but only after the entries before it.
+        std::exception_ptr readError;
+        for (; count < kBatchEntries && !m_table.atEnd(); m_table.next()) {
+            std::string key = m_table.fieldText(DiaryStorage::kDateField);
+            if (key.empty())
+                continue;
+            try {
+                texts[count] = m_table.memoText(DiaryStorage::kEntryField);
+            } catch (...) {
+                readError = std::current_exception();
+                break;
+            }
+            records.push_back(m_table.recordNumber());
+            keys.push_back(std::move(key));
+            ++count;
+        }
+        texts.resize(count);
+        const std::size_t found = firstHolding(texts, m_pattern);
+        if (found < count) {
+            standOn(keys[found], records[found]);
+            return records[found];
+        }
+        if (readError)
+            std::rethrow_exception(readError);
     }
     return std::nullopt;
+}
+
+// The table has read past the record; the seek finds the first record of its key, and the record
+// itself among others of the same key.
+void DiarySearch::standOn(const std::string& key, std::uint32_t record)
+{
+    m_table.seek(key);
+    while (!m_table.atEnd() && m_table.recordNumber() != record)
+        m_table.next();
 }
 
 bool EntryHoldsText(const editor::TextPattern& pattern, QByteArrayView rtf)

@@ -8,13 +8,15 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace dayvell {
 
 // Looks for a text in the entries of the diary table, in the table's active order (the date
 // order), skipping what the table hides (deleted records) and records without a date key. Each
 // entry is read as the editor would show it, in memory, and matched paragraph by paragraph by the
-// editor's own rule; an encrypted entry is opened in memory only. Holds one entry at a time.
+// editor's own rule; an encrypted entry is opened in memory only. Entries are read in batches of a
+// fixed size and matched on two threads, so its memory does not grow with the diary.
 class DiarySearch {
 public:
     DiarySearch(engine::Table& table, const QString& text);
@@ -25,6 +27,8 @@ public:
     std::optional<std::uint32_t> find(SearchStart start);
 
 private:
+    void standOn(const std::string& key, std::uint32_t record);
+
     engine::Table& m_table;
     editor::TextPattern m_pattern;
 };

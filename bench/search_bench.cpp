@@ -20,11 +20,11 @@
 #include "FirstPaint.h"
 #include "WindowBenchmarks.h"
 
-#include "app/PasswordProtection.h"
 #include "app/StoredEntries.h"
 #include "app/TLookForAll.h"
 #include "app/TMainScreen.h"
-#include "print/RichTextEditor.h"
+#include "editor/RichTextEditor.h"
+#include "privacy/PrivacyPanel.h"
 #include "store/DiarySearch.h"
 #include "store/engine/Table.h"
 
@@ -162,10 +162,9 @@ std::unique_ptr<TMainScreen> windowOver(const QString& folder, const QString& pa
     bench::FirstPaint painted(window->WPRichText1->viewport());
     window->show();
     painted.wait();
-    if (!password.isEmpty()) {
-        PasswordProtection* protection = window->Store()->passwordProtection();
-        protection->setPassword(password);
-        protection->checkPassword(password);  // derives the key, as unlocking did
+    if (!password.isEmpty()) {  // unlocked as the user does, which derives the key
+        window->PrivacyPanel->Pass->setText(password);
+        window->PrivacyPanel->BitBtn1Click();
     }
     return window;
 }
@@ -203,7 +202,9 @@ void searchEveryEntry(benchmark::State& state, bool encrypted)
         if (bench::messageShown(state))
             break;
         if (window->DiaryDate != dayOf(bench::today())) {
-            state.SkipWithError("the search did not end on the last entry");
+            const std::string error = "the search ended on " + window->DiaryDate.toString(Qt::ISODate).toStdString()
+                + ", not on the last entry";
+            state.SkipWithError(error.c_str());
             break;
         }
         state.ResumeTiming();

@@ -5,6 +5,7 @@
 #include <unicode/stringoptions.h>
 #include <unicode/ustring.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace dayvell::editor {
@@ -60,7 +61,57 @@ std::pair<qsizetype, qsizetype> sourceOf(icu::Edits::Iterator& edits, qsizetype 
     return {source, source + 1};
 }
 
+char16_t asciiLower(char16_t c)
+{
+    return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+}
+
 }  // namespace
+
+// Most diaries and searches are ASCII; this finds the pieces without making a folded copy of the
+// paragraph. A match it finds among ASCII characters is a match of the folded text, as folding
+// keeps ASCII in place; it gives up as soon as it meets any other character.
+TextPattern::AsciiAnswer TextPattern::matchAscii(QStringView paragraph) const
+{
+    const char16_t* text = paragraph.utf16();
+    const qsizetype size = paragraph.size();
+    qsizetype from = 0;
+    for (const QString& piece : m_pieces) {
+        const char16_t* wanted = reinterpret_cast<const char16_t*>(piece.utf16());
+        const qsizetype length = piece.size();
+        bool found = false;
+        qsizetype at = from;
+        for (; at + length <= size; ++at) {
+            const char16_t c = text[at];
+            if (c >= 0x80)
+                return AsciiAnswer::NotAscii;
+            if (asciiLower(c) != wanted[0])
+                continue;
+            qsizetype i = 1;
+            for (; i < length; ++i) {
+                const char16_t next = text[at + i];
+                if (next >= 0x80)
+                    return AsciiAnswer::NotAscii;
+                if (asciiLower(next) != wanted[i])
+                    break;
+            }
+            if (i == length) {
+                found = true;
+                break;
+            }
+        }
+        if (!found) {
+            // The characters too near the end to start a piece could still fold into one.
+            for (; at < size; ++at) {
+                if (text[at] >= 0x80)
+                    return AsciiAnswer::NotAscii;
+            }
+            return AsciiAnswer::No;
+        }
+        from = at + length;
+    }
+    return AsciiAnswer::Yes;
+}
 
 QString foldCase(QStringView text)
 {
@@ -76,6 +127,7 @@ TextPattern::TextPattern(const QString& pattern)
     m_trailingStar = pattern.endsWith(QLatin1Char('*'));
     for (const QString& piece : pattern.split(QLatin1Char('*'), Qt::SkipEmptyParts))
         m_pieces.append(foldCase(piece));
+    m_asciiPieces = std::all_of(m_pieces.begin(), m_pieces.end(), [](const QString& piece) { return isAscii(piece); });
 }
 
 std::pair<qsizetype, qsizetype> TextPattern::placePieces(QStringView folded) const
@@ -101,6 +153,11 @@ bool TextPattern::matches(QStringView paragraph) const
         return false;
     if (m_pieces.isEmpty())  // stars only: the whole paragraph
         return true;
+    if (m_asciiPieces) {
+        const AsciiAnswer answer = matchAscii(paragraph);
+        if (answer != AsciiAnswer::NotAscii)
+            return answer == AsciiAnswer::Yes;
+    }
     foldInto(paragraph, m_folded);
     return placePieces(m_folded).first >= 0;
 }

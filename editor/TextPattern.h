@@ -30,6 +30,8 @@ public:
     bool matches(QStringView paragraph) const;
 
 private:
+    enum class AsciiAnswer { Yes, No, NotAscii };
+    AsciiAnswer matchAscii(QStringView paragraph) const;
     // Where the pieces lie in a folded paragraph: start of the first, end of the last; -1 for none.
     std::pair<qsizetype, qsizetype> placePieces(QStringView folded) const;
 
@@ -37,6 +39,7 @@ private:
     bool m_leadingStar = false;
     bool m_trailingStar = false;
     bool m_isEmpty = true;
+    bool m_asciiPieces = false;  // every piece is ASCII once folded
     mutable QString m_folded;  // reused for every paragraph
 };
 

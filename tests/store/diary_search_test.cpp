@@ -80,6 +80,8 @@ const QByteArray kHidden = "{\\rtf1\\ansi visible {\\v secret} text\\par}";
 const QByteArray kCodePages =
     "{\\rtf1\\ansi\\ansicpg1253{\\fonttbl{\\f0\\fcharset161 Arial Greek;}{\\f1\\fcharset0 Arial;}}"
     "\\f0 \\'cf\\'c4\\'cf\\'d3 \\u955?\\u972?\\u947?\\u959?\\u962?\\par\\f1 Stra\\u223?e \\'c9t\\'e9 \\u8364?\\par}";
+// Letters outside ASCII whose folding is ASCII, at the end of a paragraph and at its start.
+const QByteArray kFoldingToAscii = "{\\rtf1\\ansi Stra\\u223?\\par \\u8490?elvin\\par Me\\u383?\\par}";
 const QByteArray kBreaks = "{\\rtf1\\ansi first\\line second\\par third\\page fourth\\par}";
 const QByteArray kWideTable = "{\\rtf1\\ansi " + wideRow(70) + "}";
 const QByteArray kNotRtf = "plain words\nsecond line";
@@ -127,6 +129,10 @@ const EqualCase kEqualCases[] = {
     {"sharp s against double s", kCodePages, "STRASSE", true},
     {"accented capital of code page 1252", kCodePages, "été", true},
     {"euro sign", kCodePages, "€", true},
+    {"sharp s ending a paragraph", kFoldingToAscii, "STRASS", true},
+    {"Kelvin sign starting a paragraph", kFoldingToAscii, "kelvin", true},
+    {"long s", kFoldingToAscii, "MES", true},
+    {"long s is no f", kFoldingToAscii, "mef", false},
     {"star across a line break stays in its paragraph", kBreaks, "first*second", true},
     {"star across a page break", kBreaks, "third*fourth", false},
     {"star across a paragraph end after a line break", kBreaks, "second*third", false},

@@ -7,6 +7,7 @@
 
 #include "store/engine/MemoCipher.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -280,3 +281,75 @@ TEST_F(DiarySearchTest, AnEntryThatCannotBeOpenedEndsTheSearchWithItsError)
 }
 
 }  // namespace
+
+// Entries are read and matched in batches; what is found must not depend on where a batch ends.
+class LargeDiarySearchTest : public ::testing::Test {
+protected:
+    static std::string key(int day) { return "2001" + std::to_string(1000 + day).substr(1); }
+
+    void SetUp() override
+    {
+        Table::create(file(), diaryFields());
+        Table table(file(), TableOptions{false});
+        table.createIndexTag({}, "DATE", "date");
+        for (int day = 1; day <= 700; ++day)
+            appendEntry(table, key(day), day % 255 == 0 ? "{\\rtf1 a comet}" : "{\\rtf1 an ordinary day}");
+        appendEntry(table, key(300), "{\\rtf1 same day, second record, comet}");  // record 701
+    }
+
+    std::filesystem::path file() const { return folder / "DAYVELL.DBF"; }
+
+    TemporaryFolder folder;
+};
+
+TEST_F(LargeDiarySearchTest, FindsEveryMatchAcrossBatchesAndAmongRecordsOfOneKey)
+{
+    Table table(file());
+    table.setOrder(1);
+    DiarySearch search(table, QStringLiteral("COMET"));
+    std::vector<std::pair<std::string, std::uint32_t>> found;
+    for (auto record = search.find(SearchStart::FirstRecord); record;
+         record = search.find(SearchStart::AfterCurrentRecord)) {
+        EXPECT_EQ(table.recordNumber(), *record);
+        found.emplace_back(table.fieldText("DATE"), *record);
+    }
+    const std::vector<std::pair<std::string, std::uint32_t>> expected = {
+        {key(255), 255}, {key(300), 701}, {key(510), 510}};
+    EXPECT_EQ(found, expected);
+}
+
+// Damages the sealed memo of one record, so that only that record cannot be opened.
+void damageMemoOf(const std::filesystem::path& table, std::uint32_t recno)
+{
+    const std::string dbf = dayvell::engine::testing::readBytes(table);
+    const auto headerLength = std::uint8_t(dbf[8]) | std::uint8_t(dbf[9]) << 8;
+    const auto recordLength = std::uint8_t(dbf[10]) | std::uint8_t(dbf[11]) << 8;
+    const std::string blockField = dbf.substr(headerLength + (recno - 1) * recordLength + 9, 10);
+    std::filesystem::path memoFile = table;
+    memoFile.replace_extension(".FPT");
+    std::string fpt = dayvell::engine::testing::readBytes(memoFile);
+    const auto blockSize = std::uint8_t(fpt[6]) << 8 | std::uint8_t(fpt[7]);
+    const std::size_t data = std::stoul(blockField) * blockSize + 8;
+    for (std::size_t i = data; i < data + 12; ++i)
+        fpt[i] = char(~fpt[i]);
+    dayvell::engine::testing::writeBytes(memoFile, fpt);
+}
+
+TEST_F(DiarySearchTest, AnUnreadableEntryAfterTheFirstMatchDoesNotStopIt)
+{
+    {
+        Table table(file(), options);
+        table.setPassword("secret");
+        table.encryptAll();
+    }
+    damageMemoOf(file(), 4);  // 20010320, the last in date order
+    Table table(file(), options);
+    table.setOrder(1);
+    table.setPassword("secret");
+    DiarySearch search(table, QStringLiteral("apple"));
+    ASSERT_TRUE(search.find(SearchStart::FirstRecord));
+    EXPECT_EQ(table.fieldText("DATE"), "20010301");
+    ASSERT_TRUE(search.find(SearchStart::AfterCurrentRecord));
+    EXPECT_EQ(table.fieldText("DATE"), "20010310");
+    EXPECT_THAT(messageOf([&] { search.find(SearchStart::AfterCurrentRecord); }), ::testing::HasSubstr("record 4"));
+}

@@ -15,7 +15,7 @@ void DiaryIndexRebuild::prepare()
     const std::filesystem::path indexFile = m_table.indexFile(1);
     if (!indexFile.empty()) {
         m_table.closeIndexes();
-        std::filesystem::remove(indexFile);
+        m_table.files().remove(indexFile);
     }
 }
 

@@ -161,10 +161,12 @@ public:
     // Writes the index files whose keys changed since they were written.
     void flush() { indexes_.writeChanged(); }
 
+    // The file system the table's files live in.
+    io::FileSystem& files() const { return options_.files(); }
+
 private:
     enum class Editing { None, Edit, Append };
 
-    io::FileSystem& files() const { return options_.files(); }
     void openMemoFile();
     void removeStrayTemporaryFiles();
     std::size_t fieldIndex(const std::string& name) const;

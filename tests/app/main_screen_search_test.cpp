@@ -6,9 +6,9 @@
 #include "app/TMainScreen.h"
 #include "app/TRebuildInd.h"
 #include "editor/RichTextEditor.h"
-#include "store/engine/MemoCipher.h"
+#include "store/engine/crypto/MemoCipher.h"
 #include "store/engine/Table.h"
-#include "store/engine/TableFileNames.h"
+#include "store/engine/io/FaultInjectingFileSystem.h"
 
 #include <QAction>
 #include <QApplication>
@@ -236,6 +236,7 @@ class RebuildCommandTest : public ::testing::Test, protected dayvell::testing::R
 {
 protected:
     QTemporaryDir programFolder;
+    engine::testing::FaultInjectingFileSystem files{engine::io::FileSystem::posix()};
     std::unique_ptr<TMainScreen> window;
     QStringList stepsSeen;
     QList<int> gaugeSeen;
@@ -243,8 +244,9 @@ protected:
 
     void SetUp() override
     {
-        window = std::make_unique<TMainScreen>(std::make_unique<StoredEntries>(programFolder.path()),
-                                               programFolder.path());
+        window = std::make_unique<TMainScreen>(
+            std::make_unique<StoredEntries>(programFolder.path(), engine::TableOptions{true, {}, &files}),
+            programFolder.path());
         window->show();
         QApplication::processEvents();
         for (const auto& [date, rtf] : kDiary) {
@@ -322,14 +324,17 @@ TEST_F(RebuildCommandTest, RemovesTheEmptiedEntryShowingEachStepThenReloadsThePa
 
 TEST_F(RebuildCommandTest, AFailureIsReportedAndTheDiaryStaysReadable)
 {
-    const engine::TableFileNames names(QDir(programFolder.path()).filePath("DAYVELL.DBF").toStdString());
-    std::filesystem::create_directory(names.newTable);  // not empty, so that it stays in the way
-    QFile keep(QString::fromStdString((names.newTable / "keep").string()));
-    ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+    // The first file the pack creates for its copy cannot be created.
+    files.setFault([failed = false](const engine::testing::Call& call) mutable {
+        using engine::testing::CallKind;
+        if (failed || (call.kind != CallKind::Create && call.kind != CallKind::CreateTemporary))
+            return false;
+        return failed = true;
+    });
     window->RebuildIndexes1->trigger();
 
     ASSERT_EQ(informations.size(), 1);
-    EXPECT_TRUE(informations.front().contains("DAYVELL.DBF")) << informations.front().toStdString();
+    EXPECT_TRUE(informations.front().contains("simulated failure")) << informations.front().toStdString();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(table().recordCount(), 3u);
     EXPECT_TRUE(table().deletedHidden());

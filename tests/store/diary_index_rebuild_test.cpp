@@ -3,8 +3,8 @@
 #include "store/engine/TableTestSupport.h"
 #include "support/TemporaryFolder.h"
 
-#include "store/engine/MemoCipher.h"
-#include "store/engine/TableFileNames.h"
+#include "store/engine/crypto/MemoCipher.h"
+#include "store/engine/io/FaultInjectingFileSystem.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,7 +13,9 @@ using dayvell::DiaryIndexRebuild;
 using dayvell::DiaryStorage;
 using dayvell::engine::MemoCipher;
 using dayvell::engine::Table;
-using dayvell::engine::TableFileNames;
+using dayvell::engine::testing::Call;
+using dayvell::engine::testing::CallKind;
+using dayvell::engine::testing::FaultInjectingFileSystem;
 using dayvell::engine::TableOptions;
 using dayvell::engine::testing::datesInOrder;
 using dayvell::engine::testing::folderImage;
@@ -64,9 +66,20 @@ protected:
         work.restore();
     }
 
+    // Fails the first file the pack creates for its copy, once armed.
+    void failThePacksCopy()
+    {
+        files.setFault([failed = false](const Call& call) mutable {
+            if (failed || (call.kind != CallKind::Create && call.kind != CallKind::CreateTemporary))
+                return false;
+            return failed = true;
+        });
+    }
+
     const std::vector<std::string> kLiveDates{"20010301", "20010303", "20010304", "20010306"};
     TemporaryFolder folder;
-    TableOptions options{true, MemoCipher::kQuickTestCost};
+    FaultInjectingFileSystem files{dayvell::engine::io::FileSystem::posix()};
+    TableOptions options{true, MemoCipher::kQuickTestCost, &files};
     std::unique_ptr<DiaryStorage> storage;
 };
 
@@ -102,14 +115,18 @@ TEST_F(DiaryIndexRebuildTest, WithoutAnIndexFileNothingIsRemovedAndTheIndexIsCre
     EXPECT_TRUE(std::filesystem::exists(folder / "DAYVELL.CDX"));
 }
 
-// The pack cannot write its copy of the table: a folder that is not empty stands where the copy goes.
+// The pack cannot create its copy of the table, after the index file was removed.
 TEST_F(DiaryIndexRebuildTest, AFailedPackLeavesTheTableAsItWasWithItsSettingsAndIndex)
 {
-    const auto inTheWay = TableFileNames(folder / "DAYVELL.DBF").newTable;
-    std::filesystem::create_directory(inTheWay);
-    dayvell::engine::testing::writeBytes(inTheWay / "keep", "x");
+    failThePacksCopy();
     std::vector<int> packReports, indexReports;
-    EXPECT_THROW(rebuild(packReports, indexReports), std::exception);
+    try {
+        rebuild(packReports, indexReports);
+        ADD_FAILURE() << "the rebuild did not fail";
+    } catch (const std::exception& error) {
+        EXPECT_THAT(error.what(), HasSubstr("simulated failure"));
+    }
+    EXPECT_TRUE(indexReports.empty());
 
     EXPECT_EQ(table().recordCount(), 6u);
     EXPECT_TRUE(table().deletedHidden());

@@ -5,7 +5,7 @@
 #include "store/engine/TableTestSupport.h"
 #include "support/TemporaryFolder.h"
 
-#include "store/engine/MemoCipher.h"
+#include "store/engine/crypto/MemoCipher.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 namespace dayvell {
 
 TLookForAll::TLookForAll(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("LookForAll"));
     setWindowTitle(QStringLiteral("Find text from any entry"));

@@ -13,7 +13,7 @@
 namespace dayvell {
 
 TRebuildInd::TRebuildInd(engine::Table& table, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , table_(table)
 {
     setObjectName(QStringLiteral("RebuildInd"));

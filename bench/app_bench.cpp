@@ -311,8 +311,8 @@ void BM_UnlockAtProductionCost(benchmark::State& state)
 
         state.PauseTiming();
         const bool unlocked = !window->DiaryHidden() && window->EntryFound && !window->WPRichText1->isEmpty();
-        destroy(window);
-        if (messageShown(state))
+        bench::destroyWindow(window);
+        if (bench::messageShown(state))
             break;
         if (!unlocked) {
             state.SkipWithError("the diary did not open on today's entry");

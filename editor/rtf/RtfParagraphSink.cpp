@@ -13,6 +13,15 @@ void RtfParagraphSink::text(QStringView text, const RtfCharacterState&, const Rt
     m_paragraph.append(text);
 }
 
+// The builder keeps a hidden run as one invisible object character of its paragraph.
+void RtfParagraphSink::hiddenText(QStringView, const RtfCharacterState&, const RtfParagraphState& paragraph)
+{
+    if (m_accepted)
+        return;
+    enterTableMode(paragraph.inTable);
+    m_paragraph.append(QChar(QChar::ObjectReplacementCharacter));
+}
+
 // The builder shows only pictures it can decode; each one it shows is one character of its paragraph.
 void RtfParagraphSink::picture(const RtfPicture& picture, const RtfCharacterState&, const RtfParagraphState& paragraph)
 {

@@ -20,6 +20,8 @@ public:
     bool accepted() const { return m_accepted; }
 
     void text(QStringView text, const RtfCharacterState& character, const RtfParagraphState& paragraph) override;
+    void hiddenText(QStringView text, const RtfCharacterState& character,
+                    const RtfParagraphState& paragraph) override;
     void picture(const RtfPicture& picture, const RtfCharacterState& character,
                  const RtfParagraphState& paragraph) override;
     void paragraphEnd(const RtfCharacterState& character, const RtfParagraphState& paragraph) override;

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QIcon>
+
+namespace dayvell::aids {
+
+// Small pictures for the buttons of the date selector and the spell-check
+// dialog, drawn in code.
+QIcon singleArrowGlyph(Qt::ArrowType direction);  // one month
+QIcon doubleArrowGlyph(Qt::ArrowType direction);  // one year
+QIcon okGlyph();       // green tick
+QIcon cancelGlyph();   // red cross
+QIcon skipGlyph();     // arrow over a word: leave it and go on
+QIcon replaceGlyph();  // pencil: write the replacement
+QIcon addGlyph();      // plus: into the user dictionary
+
+} // namespace dayvell::aids

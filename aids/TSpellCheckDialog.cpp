@@ -1,0 +1,241 @@
+#include "aids/TSpellCheckDialog.h"
+
+#include "aids/AidGlyphs.h"
+#include "editor/RichTextEditor.h"
+#include "store/engine/io/FileSystem.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <exception>
+
+namespace dayvell {
+namespace {
+
+QPushButton* makeButton(const QString& caption, const QIcon& glyph, QWidget* parent, const char* name)
+{
+    auto* button = new QPushButton(glyph, caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    return button;
+}
+
+QLabel* makeLabel(const QString& caption, QWidget* buddy, QWidget* parent, const char* name)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setBuddy(buddy);
+    return label;
+}
+
+} // namespace
+
+TSpellCheckDialog::TSpellCheckDialog(const QString& programFolder, DialogMessages messages, QWidget* parent)
+    : QDialog(parent)
+    , programFolder_(programFolder)
+    , messages_(std::move(messages))
+{
+    buildComponents();
+    FormCreate();
+}
+
+TSpellCheckDialog::~TSpellCheckDialog()
+{
+    // Hiding at the end of the check ends a modal run before the close
+    // message arrives; the dialog still leaves no word selected.
+    FormClose();
+}
+
+void TSpellCheckDialog::buildComponents()
+{
+    setObjectName(QStringLiteral("SpellCheckDialog"));
+    setWindowTitle(QStringLiteral("Spell Check"));
+    QFont arial(QStringLiteral("Arial"));
+    arial.setPointSize(8);
+    setFont(arial);
+    setSizeGripEnabled(true);
+    // The design size is the outer one. The dialog's own frame is known only
+    // once it is shown; the window it opens over has the same kind of frame.
+    QSize frame(0, 0);
+    if (const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr; owner && owner->isVisible())
+        frame = owner->frameGeometry().size() - owner->size();
+    resize(QSize(DesignWidth, DesignHeight) - frame);
+
+    Word = new QLineEdit(this);
+    Word->setObjectName(QStringLiteral("Word"));
+    ReplaceAs = new QLineEdit(this);
+    ReplaceAs->setObjectName(QStringLiteral("ReplaceAs"));
+    WordList = new QListWidget(this);
+    WordList->setObjectName(QStringLiteral("WordList"));
+    Label1 = makeLabel(QStringLiteral("Possible spelling error"), Word, this, "Label1");
+    Label2 = makeLabel(QStringLiteral("Replace with"), ReplaceAs, this, "Label2");
+    Label3 = makeLabel(QStringLiteral("Possible replacements"), WordList, this, "Label3");
+
+    GetNextWordButton = makeButton(QStringLiteral("&Skip Word"), aids::skipGlyph(), this, "GetNextWordButton");
+    Replace = makeButton(QStringLiteral("&Replace"), aids::replaceGlyph(), this, "Replace");
+    Addbutton = makeButton(QStringLiteral("Add"), aids::addGlyph(), this, "Addbutton");
+    Cancel = makeButton(QStringLiteral("&Cancel"), aids::cancelGlyph(), this, "Cancel");
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(8, 6, 8, 8);
+    grid->setVerticalSpacing(3);
+    grid->setHorizontalSpacing(12);
+    grid->addWidget(Label1, 0, 0);
+    grid->addWidget(Word, 1, 0);
+    grid->addWidget(Label2, 2, 0);
+    grid->addWidget(ReplaceAs, 3, 0);
+    grid->setRowStretch(4, 1);
+    grid->addWidget(Label3, 0, 1);
+    grid->addWidget(WordList, 1, 1, 4, 1);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(6);
+    for (QPushButton* button : { GetNextWordButton, Replace, Addbutton, Cancel })
+        buttons->addWidget(button);
+    grid->addLayout(buttons, 5, 0, 1, 2);
+    GetNextWordButton->setFocus();
+
+    connect(GetNextWordButton, &QPushButton::clicked, this, reporting(&TSpellCheckDialog::GetNextWordButtonClick));
+    connect(Replace, &QPushButton::clicked, this, reporting(&TSpellCheckDialog::ReplaceClick));
+    connect(Addbutton, &QPushButton::clicked, this, reporting(&TSpellCheckDialog::AddbuttonClick));
+    connect(Cancel, &QPushButton::clicked, this, reporting(&TSpellCheckDialog::CancelClick));
+    connect(WordList, &QListWidget::itemDoubleClicked, this, reporting(&TSpellCheckDialog::WordListDblClick));
+}
+
+std::function<void()> TSpellCheckDialog::reporting(void (TSpellCheckDialog::*handler)())
+{
+    return [this, handler] {
+        try {
+            (this->*handler)();
+        } catch (const std::exception& error) {
+            messages_.reportError(QString::fromStdString(error.what()));
+        }
+    };
+}
+
+void TSpellCheckDialog::FormCreate()
+{
+    const QDir folder(programFolder_);
+    AcropSpell1.openMainDictionary(folder.filePath(QString::fromLatin1(MainDictionaryName)));
+    const QString userDictionary = folder.filePath(QString::fromLatin1(UserDictionaryName));
+    if (engine::io::FileSystem::posix().exists(QFile::encodeName(userDictionary).toStdString()))
+        UserDictionaryId = AcropSpell1.openUserDictionary(userDictionary);
+    else
+        UserDictionaryId = AcropSpell1.createUserDictionary(userDictionary, {});
+    Addbutton->setEnabled(UserDictionaryId != SpellingChecker::kNoDictionary);
+    FirstActivation = true;
+}
+
+void TSpellCheckDialog::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        reporting(&TSpellCheckDialog::FormActivate)();
+}
+
+void TSpellCheckDialog::FormActivate()
+{
+    if (!FirstActivation)
+        return;
+    // Cleared first: the information box at the end of the check activates
+    // the dialog again before this handler returns.
+    FirstActivation = false;
+    show();
+    if (Editor)
+        Editor->restartWordWalk();
+    CheckNextWord();
+}
+
+void TSpellCheckDialog::CheckNextWord()
+{
+    QString word;
+    while (Editor) {
+        word = Editor->nextWord();
+        if (word.isEmpty() || !AcropSpell1.isCorrect(word))
+            break;
+    }
+    if (!word.isEmpty()) {
+        WordList->clear();
+        WordList->addItems(AcropSpell1.suggestions(word));
+        Editor->markLastWord();
+    }
+    Word->setText(word);
+    ReplaceAs->setText(WordList->count() > 0 ? WordList->item(0)->text() : word);
+    if (word.isEmpty()) {
+        hide();
+        messages_.showInformation(QStringLiteral("Spell check complete"));
+        QCoreApplication::postEvent(this, new QEvent(CloseMessage));
+    }
+}
+
+void TSpellCheckDialog::GetNextWordButtonClick()
+{
+    CheckNextWord();
+}
+
+void TSpellCheckDialog::ReplaceClick()
+{
+    // A word edited so that it no longer matches the selection replaces nothing.
+    if (Editor && Editor->selectedText() == Word->text())
+        Editor->replaceSelection(ReplaceAs->text());
+    CheckNextWord();
+    if (Editor)
+        Editor->notifyChanged();
+}
+
+void TSpellCheckDialog::AddbuttonClick()
+{
+    if (!Word->text().isEmpty())
+        AcropSpell1.addWord(Word->text(), UserDictionaryId);
+    CheckNextWord();
+}
+
+void TSpellCheckDialog::WordListDblClick()
+{
+    if (const QListWidgetItem* suggestion = WordList->currentItem(); suggestion && suggestion->isSelected())
+        ReplaceAs->setText(suggestion->text());
+}
+
+void TSpellCheckDialog::CancelClick()
+{
+    close();
+}
+
+void TSpellCheckDialog::customEvent(QEvent* event)
+{
+    if (event->type() == CloseMessage)
+        close();
+    else
+        QDialog::customEvent(event);
+}
+
+void TSpellCheckDialog::closeEvent(QCloseEvent* event)
+{
+    FormClose();
+    QDialog::closeEvent(event);
+}
+
+void TSpellCheckDialog::done(int result)
+{
+    FormClose();
+    QDialog::done(result);
+}
+
+void TSpellCheckDialog::FormClose()
+{
+    if (closed_)
+        return;
+    closed_ = true;
+    if (Editor)
+        Editor->setSelection(0, 0);
+    AcropSpell1.closeDictionaries();
+}
+
+} // namespace dayvell

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -48,6 +49,10 @@ public:
     // The table that the rebuild command packs and indexes anew; null when
     // the entries lie in no such table. A lookup must follow the rebuild.
     virtual engine::Table* RebuildTarget() { return nullptr; }
+    // The dates of a month that hold an entry, known from the date index
+    // alone: no entry is read or decrypted. Loads and saves still concern
+    // the date last looked up.
+    virtual QList<QDate> EntryDatesOfMonth(int year, int month) = 0;
 
     // The password handling of the entries; null when they cannot be kept
     // under a password.

@@ -58,6 +58,11 @@ std::optional<QDate> StoredEntries::FindEntryContaining(const QString& text, Sea
     return storage_.STOD(QString::fromStdString(table.fieldText(DiaryStorage::kDateField)));
 }
 
+QList<QDate> StoredEntries::EntryDatesOfMonth(int year, int month)
+{
+    return storage_.EntryDatesOfMonth(year, month);
+}
+
 void StoredEntries::setPassword(const QString& password)
 {
     storage_.setPassword(password);

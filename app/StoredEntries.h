@@ -21,6 +21,7 @@ public:
     void SaveRichText(const QByteArray& rtf, bool documentIsEmpty) override;
     QDate FirstEntryDate() override;
     QDate LastEntryDate() override;
+    QList<QDate> EntryDatesOfMonth(int year, int month) override;
     PasswordProtection* passwordProtection() override { return this; }
     std::optional<QDate> FindEntryContaining(const QString& text, SearchStart start) override;
     engine::Table* RebuildTarget() override { return &storage_.DiaryTable(); }

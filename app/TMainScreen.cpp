@@ -67,6 +67,7 @@ void addSeparator(QMenu* menu, const char* name)
 TMainScreen::TMainScreen(std::unique_ptr<EntryStore> store, const QString& programFolder, QWidget* parent)
     : QMainWindow(parent)
     , store_(std::move(store))
+    , programFolder_(programFolder)
     , preferences_(programFolder)
 {
     setObjectName(QStringLiteral("MainScreen"));
@@ -248,6 +249,7 @@ void TMainScreen::connectCommands()
     connect(CancelButton, &QAbstractButton::clicked, this, reporting(&TMainScreen::CancelButtonClick));
     connect(ShapeButPop2, &QAbstractButton::clicked, this, reporting(&TMainScreen::ShapeButPop2Click));
     connect(PriorButton, &QAbstractButton::clicked, this, reporting(&TMainScreen::PriorButtonClick));
+    connect(PSpeedButton1, &QAbstractButton::clicked, this, reporting(&TMainScreen::PSpeedButton1Click));
     connect(NextButton, &QAbstractButton::clicked, this, reporting(&TMainScreen::NextButtonClick));
     connect(ShapeButPop1, &QAbstractButton::clicked, this, reporting(&TMainScreen::ShapeButPop1Click));
     connect(HideButton, &QAbstractButton::clicked, this, reporting(&TMainScreen::HideButtonClick));
@@ -268,6 +270,10 @@ void TMainScreen::connectCommands()
     connect(exit1, &QAction::triggered, this, reporting(&TMainScreen::exit1Click));
 
     // Edit
+    connect(mnuFind, &QAction::triggered, this, reporting(&TMainScreen::mnuFindClick));
+    connect(Replace1, &QAction::triggered, this, reporting(&TMainScreen::Replace1Click));
+    connect(SpellCheck1, &QAction::triggered, this, reporting(&TMainScreen::SpellCheck1Click));
+    connect(EnterDate1, &QAction::triggered, this, reporting(&TMainScreen::EnterDate1Click));
     connect(mnuWrapTexttofitScreen, &QAction::triggered, this, reporting(&TMainScreen::mnuWrapTexttofitScreenClick));
 
     // Help

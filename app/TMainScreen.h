@@ -50,7 +50,8 @@ public:
     static constexpr int DesignWidth = 610;
     static constexpr int DesignHeight = 450;
 
-    // `programFolder` holds DV.INI with the stored password.
+    // `programFolder` holds DV.INI with the stored password and the spelling
+    // dictionaries.
     explicit TMainScreen(std::unique_ptr<EntryStore> store, const QString& programFolder = AppFolder(),
                          QWidget* parent = nullptr);
     ~TMainScreen() override;
@@ -140,6 +141,12 @@ public:
     void mnuFindentrycontainingClick();
     void mnuFindNextBigClick();
     void RebuildIndexes1Click();
+    // Editing aids (MainScreenAids.cpp).
+    void PSpeedButton1Click();
+    void SpellCheck1Click();
+    void mnuFindClick();
+    void Replace1Click();
+    void EnterDate1Click();
 
     // Layout (TMainScreen.cpp).
     void FormResize();
@@ -208,6 +215,7 @@ private:
     void finishSearch(const std::optional<QDate>& found, const QString& noneFound);
 
     std::unique_ptr<EntryStore> store_;
+    QString programFolder_;
     PasswordPreferences preferences_;
     std::unique_ptr<MenuLock> menuLock_;
     Qt::FocusPolicy editorFocusPolicy_ = Qt::StrongFocus;

@@ -208,6 +208,24 @@ QDate DiaryStorage::LastEntryDate()
     return entryDateAtCurrentRecord();
 }
 
+QList<QDate> DiaryStorage::EntryDatesOfMonth(int year, int month)
+{
+    const QString monthKey = DateKey(QDate(year, month, 1)).left(6);
+    selectDateOrder();
+    QList<QDate> dates;
+    if (table_->seek(toBytes(monthKey))) {
+        for (; !table_->atEnd(); table_->next()) {
+            const QString key = QString::fromStdString(table_->fieldText(kDateField));
+            if (!key.startsWith(monthKey))
+                break;
+            if (const QDate date = QDate::fromString(key, QStringLiteral("yyyyMMdd")); date.isValid())
+                dates << date;
+        }
+    }
+    FindDateRecord();
+    return dates;
+}
+
 QString DiaryStorage::DateKey(const QDate& date)
 {
     return date.toString(QStringLiteral("yyyyMMdd"));

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -66,6 +67,11 @@ public:
     // there is none; the table is left on that record.
     QDate FirstEntryDate();
     QDate LastEntryDate();
+
+    // The dates of a month that hold a live entry, read from the DATE index
+    // and the records' date fields: no entry is read or decrypted. The table
+    // is left on the record of DiaryDate again, where loads and saves expect it.
+    QList<QDate> EntryDatesOfMonth(int year, int month);
 
     // "yyyymmdd".
     static QString DateKey(const QDate& date);

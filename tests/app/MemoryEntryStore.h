@@ -68,4 +68,14 @@ public:
         found = false;
         return std::nullopt;
     }
+
+    QList<QDate> EntryDatesOfMonth(int year, int month) override
+    {
+        QList<QDate> dates;
+        const QDate first(year, month, 1);
+        for (auto entry = entries.lower_bound(first); entry != entries.upper_bound(first.addMonths(1).addDays(-1));
+             ++entry)
+            dates << entry->first;
+        return dates;
+    }
 };

@@ -230,3 +230,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnreadableEntryTest,
                                            UnreadableEntry {"WrongPassword", "rose 1", false},
                                            UnreadableEntry {"NoPassword", "", false}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(EncryptedDiaryStorage, TheDatesOfAMonthAreKnownWithoutThePassword)
+{
+    changePassword(*openStorage(), {}, "ROSE 1");
+    const auto before = folderImage(folder.path());
+    auto storage = openStorage();
+    EXPECT_EQ(storage->EntryDatesOfMonth(2001, 3), QList<QDate>({kToday, kSpring}));
+    EXPECT_EQ(folderImage(folder.path()), before);
+}

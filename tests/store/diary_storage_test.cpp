@@ -340,3 +340,33 @@ TEST(DiaryDateKey, ReadsBackTheDateOrGivesToday)
                              KeyCase {kToday, "+1991231"}, KeyCase {kToday, "00000101"}})
         EXPECT_EQ(storage.STOD(QString::fromLatin1(c.key)), c.date) << c.key;
 }
+
+TEST_F(DiaryStorageTest, DatesOfAMonthWithEntriesLeaveTheTableOnTheCurrentDate)
+{
+    auto storage = openStorage();
+    for (const QDate& date : {QDate(2001, 3, 31), QDate(2001, 2, 28), QDate(2001, 3, 1), QDate(2000, 3, 10),
+                              QDate(2001, 3, 12), QDate(2001, 4, 1), QDate(2001, 3, 5)})
+        save(*storage, date, "{\\rtf1 " + date.toString(Qt::ISODate).toLatin1() + "}");
+    save(*storage, QDate(2001, 3, 12), {});  // emptied: deleted
+
+    const struct {
+        int year;
+        int month;
+        QList<QDate> dates;
+    } cases[] = {
+        {2001, 3, {QDate(2001, 3, 1), QDate(2001, 3, 5), QDate(2001, 3, 31)}},
+        {2001, 2, {QDate(2001, 2, 28)}},
+        {2001, 4, {QDate(2001, 4, 1)}},
+        {2000, 3, {QDate(2000, 3, 10)}},
+        {2001, 5, {}},
+        {1, 1, {}},
+        {9999, 12, {}},
+    };
+    storage->SetDiaryDate(QDate(2001, 3, 5));
+    storage->FindDateRecord();
+    for (const auto& c : cases) {
+        EXPECT_EQ(storage->EntryDatesOfMonth(c.year, c.month), c.dates) << c.year << "-" << c.month;
+        EXPECT_TRUE(storage->EntryFound());
+        EXPECT_EQ(storage->LoadRichText(), "{\\rtf1 2001-03-05}") << "after " << c.year << "-" << c.month;
+    }
+}

@@ -1,0 +1,70 @@
+// The editing aids of the main window: the date selector behind the calendar
+// button, and the Edit menu's find, replace, spell check and insert date.
+
+#include "aids/TDateSelector.h"
+#include "aids/TSpellCheckDialog.h"
+#include "app/DateTexts.h"
+#include "app/ErrorReportingApplication.h"
+#include "app/MessageBoxes.h"
+#include "app/TMainScreen.h"
+#include "app/WindowPlacement.h"
+#include "app/widgets/PictureButton.h"
+#include "editor/RichTextEditor.h"
+
+#include <QAction>
+#include <QCoreApplication>
+
+namespace dayvell {
+
+void TMainScreen::PSpeedButton1Click()
+{
+    TDateSelector dialog([](const QDate& date) { return LongDateText(date); }, this);
+    CenterOverMainScreen(&dialog);
+    dialog.Calendar->setDate(DiaryDate);
+    // Days with an entry are drawn bold; the dates come from the index, so an
+    // encrypted diary shows them without decrypting anything.
+    dialog.Calendar->setMarkedDays([this](int year, int month) {
+        QList<QDate> dates;
+        if (EntryStore* store = Store())
+            RunReportingErrors([&] { dates = store->EntryDatesOfMonth(year, month); });
+        return dates;
+    });
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    SaveButtonClick();
+    moveTo(dialog.Calendar->date());
+}
+
+void TMainScreen::SpellCheck1Click()
+{
+    TSpellCheckDialog dialog(programFolder_,
+                             DialogMessages{ [](const QString& text) { ShowInformation(text); },
+                                             [](const QString& text) { ReportError(text); } },
+                             this);
+    dialog.Editor = WPRichText1;
+    CenterOverMainScreen(&dialog);
+    dialog.exec();
+}
+
+void TMainScreen::mnuFindClick()
+{
+    WPRichText1->showFindDialog();
+}
+
+void TMainScreen::Replace1Click()
+{
+    WPRichText1->showReplaceDialog();
+}
+
+void TMainScreen::EnterDate1Click()
+{
+    // The Edit menu is locked behind the password panel; nothing may reach
+    // the covered page by any other way either.
+    if (DiaryHidden())
+        return;
+    WPRichText1->insertText(ShortDateText(QDate::currentDate()) + QLatin1Char(' '));
+    WPRichText1->invalidate();
+    QCoreApplication::processEvents();
+}
+
+} // namespace dayvell

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -78,7 +79,11 @@ protected:
                 if (chosenFile.isEmpty()) {
                     files->reject();
                 } else {
-                    files->selectFile(chosenFile);
+                    // selectFile() leaves the name box alone while it has the focus, so the
+                    // name is typed in, as a user would.
+                    auto* name = files->findChild<QLineEdit*>("fileNameEdit");
+                    ASSERT_NE(name, nullptr);
+                    name->setText(chosenFile);
                     static_cast<QDialog*>(files)->accept();
                 }
             } else if (auto* form = qobject_cast<print::TPrintStatusForm*>(modal);

@@ -52,23 +52,6 @@ QIcon doubleArrowGlyph(Qt::ArrowType direction)
     });
 }
 
-QIcon okGlyph()
-{
-    return drawn([](QPainter& painter) {
-        painter.setPen(QPen(QColor(0, 128, 0), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.drawPolyline(QPolygonF({ { 2.5, 8.5 }, { 6.5, 12.5 }, { 13.5, 3.5 } }));
-    });
-}
-
-QIcon cancelGlyph()
-{
-    return drawn([](QPainter& painter) {
-        painter.setPen(QPen(QColor(192, 0, 0), 2.5, Qt::SolidLine, Qt::RoundCap));
-        painter.drawLine(QPointF(3.5, 3.5), QPointF(12.5, 12.5));
-        painter.drawLine(QPointF(12.5, 3.5), QPointF(3.5, 12.5));
-    });
-}
-
 QIcon skipGlyph()
 {
     return drawn([](QPainter& painter) {

@@ -1,6 +1,7 @@
 #include "aids/TDateSelector.h"
 
 #include "aids/AidGlyphs.h"
+#include "app/widgets/DialogButtonIcons.h"
 #include "aids/CalendarSteps.h"
 
 #include <QLabel>
@@ -72,9 +73,9 @@ void TDateSelector::buildComponents()
     NextMonth->setToolTip(QStringLiteral("Next month"));
     NextYear->setToolTip(QStringLiteral("Next year"));
 
-    OKButton = makeButton(QStringLiteral("OK"), aids::okGlyph(), this, { 27, 188, 80, height }, "OKButton");
+    OKButton = makeButton(QStringLiteral("OK"), checkGlyph(), this, { 27, 188, 80, height }, "OKButton");
     CancelButton =
-        makeButton(QStringLiteral("Cancel"), aids::cancelGlyph(), this, { 200, 188, 80, height }, "CancelButton");
+        makeButton(QStringLiteral("Cancel"), crossGlyph(), this, { 200, 188, 80, height }, "CancelButton");
     OKButton->setDefault(true);
 
     connect(Calendar, &MonthGrid::changed, this, &TDateSelector::CalendarChange);

@@ -1,6 +1,7 @@
 #include "aids/TSpellCheckDialog.h"
 
 #include "aids/AidGlyphs.h"
+#include "app/widgets/DialogButtonIcons.h"
 #include "editor/RichTextEditor.h"
 #include "store/engine/io/FileSystem.h"
 
@@ -80,7 +81,7 @@ void TSpellCheckDialog::buildComponents()
     GetNextWordButton = makeButton(QStringLiteral("&Skip Word"), aids::skipGlyph(), this, "GetNextWordButton");
     Replace = makeButton(QStringLiteral("&Replace"), aids::replaceGlyph(), this, "Replace");
     Addbutton = makeButton(QStringLiteral("Add"), aids::addGlyph(), this, "Addbutton");
-    Cancel = makeButton(QStringLiteral("&Cancel"), aids::cancelGlyph(), this, "Cancel");
+    Cancel = makeButton(QStringLiteral("&Cancel"), crossGlyph(), this, "Cancel");
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(8, 6, 8, 8);

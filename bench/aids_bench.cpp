@@ -16,14 +16,13 @@
 //
 // Run: build-dir/bench/aids_bench (offscreen unless QT_QPA_PLATFORM says otherwise).
 
-#include "BenchPlatform.h"
 #include "DiaryGenerator.h"
+#include "WindowBenchmarks.h"
 
 #include "aids/SpellingChecker.h"
 #include "aids/TDateSelector.h"
 #include "aids/TSpellCheckDialog.h"
 #include "app/DateTexts.h"
-#include "app/ErrorReportingApplication.h"
 #include "app/StoredEntries.h"
 #include "editor/RichTextEditor.h"
 
@@ -228,12 +227,5 @@ BENCHMARK(BM_CleanEntryChecked)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    bench::useBenchPlatform();
-    ErrorReportingApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWindowBenchmarks(argc, argv);
 }

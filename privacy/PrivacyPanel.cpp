@@ -1,7 +1,7 @@
 #include "privacy/PrivacyPanel.h"
 
 #include "privacy/AsteriskEcho.h"
-#include "privacy/DialogButtonIcons.h"
+#include "app/widgets/DialogButtonIcons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

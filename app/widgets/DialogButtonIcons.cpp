@@ -1,4 +1,4 @@
-#include "privacy/DialogButtonIcons.h"
+#include "app/widgets/DialogButtonIcons.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -3,6 +3,8 @@
 #include <QStringDecoder>
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace dayvell::rtf {
 
@@ -40,6 +42,28 @@ const char* codecName(int codePage)
     case 65001: return "UTF-8";
     default: return nullptr;
     }
+}
+
+// Whether every byte is printable ASCII (0x20 to 0x7F), which 1252 maps to itself; eight bytes at a
+// time: a byte is outside when its high bit is set or adding 0x60 leaves its high bit clear.
+bool isPrintableAscii(QByteArrayView bytes)
+{
+    constexpr std::uint64_t highBits = 0x8080808080808080;
+    constexpr std::uint64_t lift = 0x6060606060606060;
+    const char* const data = bytes.data();
+    const qsizetype size = bytes.size();
+    std::uint64_t outside = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + i, sizeof word);
+        outside |= (word | ~(word + lift)) & highBits;
+    }
+    for (; i < size; ++i) {
+        const auto byte = static_cast<unsigned char>(data[i]);
+        outside |= byte < 0x20 || byte >= 0x80;
+    }
+    return outside == 0;
 }
 
 }
@@ -100,6 +124,10 @@ bool RtfTextDecoder::decode(QByteArrayView bytes, int codePage, QString& out)
             out += decoder->decode(bytes);
             return true;
         }
+    }
+    if (isPrintableAscii(bytes)) {
+        out.append(QLatin1StringView(bytes));
+        return false;
     }
     static const std::array<char16_t, 256> table = [] {
         std::array<char16_t, 256> characters{};

@@ -81,11 +81,18 @@ void RtfInterpreter::run(QByteArrayView rtf)
 {
     m_tables.setRowsAhead(countRowWords(rtf));
     RtfTokenizer tokenizer(rtf);
-    for (RtfToken token = tokenizer.next(); token.type != RtfTokenType::End && !m_finished;
-         token = tokenizer.next()) {
-        if (m_skippedDepth > 0)
-            skipToken(token);
-        else if (m_unicodeFallbackLeft == 0 || !consumeUnicodeFallback(token))
+    while (!m_finished) {
+        if (m_skippingGroup) {
+            if (!tokenizer.skipGroup())
+                break;
+            m_skippingGroup = false;
+            closeGroup();
+            continue;
+        }
+        const RtfToken token = tokenizer.next();
+        if (token.type == RtfTokenType::End)
+            break;
+        if (m_unicodeFallbackLeft == 0 || !consumeUnicodeFallback(token))
             dispatch(token);
     }
     if (!m_finished)
@@ -167,19 +174,9 @@ bool RtfInterpreter::consumeUnicodeFallback(const RtfToken& token)
     }
 }
 
-void RtfInterpreter::skipToken(const RtfToken& token)
-{
-    if (token.type == RtfTokenType::GroupStart) {
-        ++m_skippedDepth;
-    } else if (token.type == RtfTokenType::GroupEnd) {
-        if (--m_skippedDepth == 0)
-            closeGroup();
-    }
-}
-
 void RtfInterpreter::enterSkippedDestination()
 {
-    m_skippedDepth = 1;
+    m_skippingGroup = true;
     m_unicodeFallbackLeft = 0;
 }
 

@@ -31,7 +31,6 @@ public:
 private:
     void dispatch(const RtfToken& token);
     bool consumeUnicodeFallback(const RtfToken& token);
-    void skipToken(const RtfToken& token);
 
     void openGroup();
     void closeGroup();
@@ -67,7 +66,7 @@ private:
 
     std::vector<RtfGroupState> m_groups;
     int m_untrackedDepth = 0;
-    int m_skippedDepth = 0;
+    bool m_skippingGroup = false;   // the rest of the current group is passed over
     int m_unicodeFallbackLeft = 0;
     bool m_nextDestinationIgnorable = false;
     bool m_groupJustOpened = false;   // no token but \* since the last '{'

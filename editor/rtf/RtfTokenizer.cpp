@@ -1,6 +1,11 @@
 #include "editor/rtf/RtfTokenizer.h"
 
+#include <bit>
 #include <climits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace dayvell::rtf {
 
@@ -23,9 +28,22 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-bool endsTextRun(char c)
+// The position of the first of the given bytes from `pos` on, or `size` when none follows. Text runs
+// are most of an entry's bytes, so they are scanned sixteen bytes at a time where the processor can.
+template <char... Wanted>
+qsizetype nextOf(const char* data, qsizetype pos, qsizetype size)
 {
-    return c == '\\' || c == '{' || c == '}' || c == '\r' || c == '\n';
+#if defined(__SSE2__)
+    for (; pos + 16 <= size; pos += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+        const __m128i hits = (_mm_cmpeq_epi8(chunk, _mm_set1_epi8(Wanted)) | ...);
+        if (const int mask = _mm_movemask_epi8(hits); mask != 0)
+            return pos + std::countr_zero(static_cast<unsigned>(mask));
+    }
+#endif
+    while (pos < size && ((data[pos] != Wanted) && ...))
+        ++pos;
+    return pos;
 }
 
 }
@@ -43,35 +61,62 @@ int hexDigitValue(char c)
 
 RtfToken RtfTokenizer::next()
 {
+    const char* const data = m_rtf.data();
     const qsizetype size = m_rtf.size();
     while (m_pos < size) {
-        const char c = m_rtf[m_pos];
-        if (c == '\r' || c == '\n') {
+        switch (data[m_pos]) {
+        case '\r':
+        case '\n':
             ++m_pos;
             continue;
-        }
-        if (c == '{') {
+        case '{':
             ++m_pos;
             return tokenOf(RtfTokenType::GroupStart);
-        }
-        if (c == '}') {
+        case '}':
             ++m_pos;
             return tokenOf(RtfTokenType::GroupEnd);
-        }
-        if (c == '\\') {
+        case '\\': {
             RtfToken token = readControl();
             if (token.type != RtfTokenType::End)
                 return token;
             continue;
         }
-        const qsizetype start = m_pos;
-        while (m_pos < size && !endsTextRun(m_rtf[m_pos]))
-            ++m_pos;
-        RtfToken token = tokenOf(RtfTokenType::Text);
-        token.bytes = m_rtf.sliced(start, m_pos - start);
-        return token;
+        default: {
+            const qsizetype start = m_pos;
+            m_pos = nextOf<'\\', '{', '}', '\r', '\n'>(data, start + 1, size);
+            RtfToken token = tokenOf(RtfTokenType::Text);
+            token.bytes = m_rtf.sliced(start, m_pos - start);
+            return token;
+        }
+        }
     }
     return {};
+}
+
+bool RtfTokenizer::skipGroup()
+{
+    const char* const data = m_rtf.data();
+    const qsizetype size = m_rtf.size();
+    int depth = 1;
+    while (depth > 0) {
+        m_pos = nextOf<'\\', '{', '}'>(data, m_pos, size);
+        if (m_pos >= size)
+            return false;
+        switch (data[m_pos]) {
+        case '{':
+            ++depth;
+            ++m_pos;
+            break;
+        case '}':
+            --depth;
+            ++m_pos;
+            break;
+        default:
+            readControl();   // an escaped brace opens no group, and \\bin data may hold any byte
+            break;
+        }
+    }
+    return true;
 }
 
 // Returns an End token for an escape that means nothing (a lone backslash at the end, a broken \'),
@@ -99,14 +144,16 @@ RtfToken RtfTokenizer::readControl()
 
 RtfToken RtfTokenizer::readControlWord()
 {
+    const char* const data = m_rtf.data();
     const qsizetype size = m_rtf.size();
-    const qsizetype start = m_pos;
-    while (m_pos < size && isLetter(m_rtf[m_pos]))
-        ++m_pos;
+    qsizetype pos = m_pos;
+    while (pos < size && isLetter(data[pos]))
+        ++pos;
     RtfToken token = tokenOf(RtfTokenType::ControlWord);
-    token.bytes = m_rtf.sliced(start, m_pos - start);
+    token.bytes = m_rtf.sliced(m_pos, pos - m_pos);
+    m_pos = pos;
     token.parameter = readParameter(token.hasParameter);
-    if (m_pos < size && m_rtf[m_pos] == ' ')
+    if (m_pos < size && data[m_pos] == ' ')
         ++m_pos;
 
     if (token.hasParameter && token.bytes == "bin") {
@@ -120,19 +167,22 @@ RtfToken RtfTokenizer::readControlWord()
 
 int RtfTokenizer::readParameter(bool& hasParameter)
 {
+    const char* const data = m_rtf.data();
     const qsizetype size = m_rtf.size();
+    qsizetype pos = m_pos;
     bool negative = false;
-    if (m_pos + 1 < size && m_rtf[m_pos] == '-' && isDigit(m_rtf[m_pos + 1])) {
+    if (pos + 1 < size && data[pos] == '-' && isDigit(data[pos + 1])) {
         negative = true;
-        ++m_pos;
+        ++pos;
     }
-    hasParameter = m_pos < size && isDigit(m_rtf[m_pos]);
+    hasParameter = pos < size && isDigit(data[pos]);
     long long value = 0;
-    while (m_pos < size && isDigit(m_rtf[m_pos])) {
+    while (pos < size && isDigit(data[pos])) {
         if (value <= INT_MAX)
-            value = value * 10 + (m_rtf[m_pos] - '0');
-        ++m_pos;
+            value = value * 10 + (data[pos] - '0');
+        ++pos;
     }
+    m_pos = pos;
     if (negative)
         value = -value;
     return static_cast<int>(qBound(static_cast<long long>(INT_MIN), value, static_cast<long long>(INT_MAX)));

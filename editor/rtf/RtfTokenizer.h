@@ -26,6 +26,9 @@ public:
     explicit RtfTokenizer(QByteArrayView rtf) : m_rtf(rtf) {}
 
     RtfToken next();
+    // Passes over the rest of the current group, up to and including its closing brace, without making
+    // tokens of it; false when the input ends first.
+    bool skipGroup();
 
 private:
     RtfToken readControl();

@@ -154,6 +154,26 @@ INSTANTIATE_TEST_SUITE_P(
         InlineTextCase{"byte_order_mark", "\xEF\xBB\xBF{\\rtf1 text}", QStringLiteral("text")}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
+// Text runs are scanned many bytes at a time and skipped groups passed over without tokens: what stops
+// a run or ends a group must be found wherever it lies, and nothing inside a skipped group may end it.
+INSTANTIATE_TEST_SUITE_P(
+    Scanning, RtfInlineText,
+    ::testing::Values(
+        InlineTextCase{"line_breaks_around_sixteen_bytes", "{\\rtf1 0123456789abcde\nf0123456789abcdef\r\ng}",
+                       QStringLiteral("0123456789abcdef0123456789abcdefg")},
+        InlineTextCase{"brace_after_sixteen_bytes", "{\\rtf1 0123456789abcdefg{\\b h}0123456789abcdefghi\\par j}",
+                       QStringLiteral("0123456789abcdefgh0123456789abcdefghi\nj")},
+        InlineTextCase{"escapes_in_skipped_group", "{\\rtf1 a{\\*\\unknown \\} \\{ {inner} \\\\}b}", QStringLiteral("ab")},
+        InlineTextCase{"binary_braces_in_skipped_group", "{\\rtf1 a{\\*\\unknown \\bin3 }}}}b}", QStringLiteral("ab")},
+        InlineTextCase{"skipped_group_never_closed", "{\\rtf1 a{\\*\\unknown {x} \\", QStringLiteral("a")},
+        InlineTextCase{"skipped_stylesheet", "{\\rtf1{\\stylesheet{\\s1 Heading;}{\\s2 Body;}}text}",
+                       QStringLiteral("text")},
+        InlineTextCase{"code_page_byte_in_long_run", "{\\rtf1\\ansi 0123456789\x80xyz\xe9\xfc}",
+                       QStringLiteral("0123456789\u20acxyz\u00e9\u00fc")},
+        InlineTextCase{"control_bytes_in_long_run", "{\\rtf1 01234567\x01" "89\tabcdefgh}",
+                       QStringLiteral("0123456789\tabcdefgh")}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
 // A nested table's rows become lines of the outer cell; its fallback for old readers is skipped and its
 // row definition leaves the outer table's alone.
 TEST(RtfReader, NestedTableRowsBecomeLinesOfTheOuterCell)

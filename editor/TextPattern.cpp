@@ -6,7 +6,14 @@
 #include <unicode/ustring.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace dayvell::editor {
 
@@ -17,13 +24,40 @@ const UChar* icuText(QStringView text)
     return reinterpret_cast<const UChar*>(text.utf16());
 }
 
+// Four characters at a time: a text is ASCII when no character has a bit above the lowest seven.
 bool isAscii(QStringView text)
 {
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x80)
-            return false;
+    const char16_t* const characters = text.utf16();
+    const qsizetype size = text.size();
+    std::uint64_t bits = 0;
+    qsizetype i = 0;
+    for (; i + 4 <= size; i += 4) {
+        std::uint64_t four;
+        std::memcpy(&four, characters + i, sizeof four);
+        bits |= four;
     }
-    return true;
+    for (; i < size; ++i)
+        bits |= characters[i];
+    return (bits & 0xFF80FF80FF80FF80) == 0;
+}
+
+// The first position from `from` on, before `end`, that holds `lower` or `upper`; `end` when none
+// does. Eight characters at a time where the processor can.
+qsizetype nextOfEither(const char16_t* text, qsizetype from, qsizetype end, char16_t lower, char16_t upper)
+{
+#if defined(__SSE2__)
+    const __m128i lowers = _mm_set1_epi16(static_cast<short>(lower));
+    const __m128i uppers = _mm_set1_epi16(static_cast<short>(upper));
+    for (; from + 8 <= end; from += 8) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from));
+        const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(chunk, lowers) | _mm_cmpeq_epi16(chunk, uppers));
+        if (mask != 0)
+            return from + std::countr_zero(static_cast<unsigned>(mask)) / 2;
+    }
+#endif
+    while (from < end && text[from] != lower && text[from] != upper)
+        ++from;
+    return from;
 }
 
 // Folds `text` into `folded`, keeping its capacity. ASCII, by far the most common text, folds by
@@ -66,47 +100,37 @@ char16_t asciiLower(char16_t c)
     return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
 }
 
+char16_t asciiUpper(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
+}
+
 }  // namespace
 
-// Most diaries and searches are ASCII; this finds the pieces without making a folded copy of the
-// paragraph. A match it finds among ASCII characters is a match of the folded text, as folding
-// keeps ASCII in place; it gives up as soon as it meets any other character.
+// Most diaries and searches are ASCII; this finds the pieces in an ASCII paragraph without making a
+// folded copy of it, as folding keeps ASCII in place. Any other character may fold into ASCII, so a
+// paragraph holding one is left to the full folding.
 TextPattern::AsciiAnswer TextPattern::matchAscii(QStringView paragraph) const
 {
+    if (!isAscii(paragraph))
+        return AsciiAnswer::NotAscii;
     const char16_t* text = paragraph.utf16();
     const qsizetype size = paragraph.size();
     qsizetype from = 0;
     for (const QString& piece : m_pieces) {
         const char16_t* wanted = reinterpret_cast<const char16_t*>(piece.utf16());
         const qsizetype length = piece.size();
-        bool found = false;
+        const qsizetype lastStart = size - length;
         qsizetype at = from;
-        for (; at + length <= size; ++at) {
-            const char16_t c = text[at];
-            if (c >= 0x80)
-                return AsciiAnswer::NotAscii;
-            if (asciiLower(c) != wanted[0])
-                continue;
+        for (;; ++at) {
+            at = nextOfEither(text, at, lastStart + 1, wanted[0], asciiUpper(wanted[0]));
+            if (at > lastStart)
+                return AsciiAnswer::No;
             qsizetype i = 1;
-            for (; i < length; ++i) {
-                const char16_t next = text[at + i];
-                if (next >= 0x80)
-                    return AsciiAnswer::NotAscii;
-                if (asciiLower(next) != wanted[i])
-                    break;
-            }
-            if (i == length) {
-                found = true;
+            while (i < length && asciiLower(text[at + i]) == wanted[i])
+                ++i;
+            if (i == length)
                 break;
-            }
-        }
-        if (!found) {
-            // The characters too near the end to start a piece could still fold into one.
-            for (; at < size; ++at) {
-                if (text[at] >= 0x80)
-                    return AsciiAnswer::NotAscii;
-            }
-            return AsciiAnswer::No;
         }
         from = at + length;
     }

@@ -11,6 +11,7 @@ flags=()
 if [[ "${DAYVELL_SANITIZE:-0}" == 1 ]]; then
   build=build-sanitize
   flags+=(-DDAYVELL_SANITIZE=ON)
+  export LSAN_OPTIONS="suppressions=$PWD/tests/support/leak-suppressions.txt"
 fi
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${flags[@]}" >/dev/null

@@ -2,10 +2,6 @@
 
 #include "app/DateTexts.h"
 
-#include <QMimeData>
-
-#include <algorithm>
-
 namespace dayvell {
 
 QString EntryTooLargeText(const QDate& date, qint64 bytes, const QString& consequence)
@@ -13,14 +9,6 @@ QString EntryTooLargeText(const QDate& date, qint64 bytes, const QString& conseq
     const auto megabytes = [](qint64 count) { return QString::number(double(count) / (1 << 20), 'f', 1); };
     return QStringLiteral("The entry of %1 comes to %2 MB, more than the %3 MB an entry can hold. %4")
         .arg(LongDateText(date), megabytes(bytes), QString::number(MaximumEntryBytes >> 20), consequence);
-}
-
-qint64 OfferedBytes(const QMimeData& offered)
-{
-    qint64 largest = 0;
-    for (const QString& format : offered.formats())
-        largest = std::max<qint64>(largest, offered.data(format).size());
-    return largest;
 }
 
 } // namespace dayvell

@@ -3,8 +3,6 @@
 #include <QDate>
 #include <QString>
 
-class QMimeData;
-
 namespace dayvell {
 
 // The largest entry the diary takes: bigger ones would freeze the window for
@@ -13,8 +11,5 @@ inline constexpr qint64 MaximumEntryBytes = qint64(50) << 20;
 
 // Why an entry of `bytes` for `date` is refused, and what is done instead.
 QString EntryTooLargeText(const QDate& date, qint64 bytes, const QString& consequence);
-
-// The largest form the clipboard offers (plain text, HTML or RTF), in bytes.
-qint64 OfferedBytes(const QMimeData& offered);
 
 } // namespace dayvell

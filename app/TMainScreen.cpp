@@ -131,6 +131,10 @@ void TMainScreen::buildPage()
     editorFocusPolicy_ = WPRichText1->focusPolicy();
     connect(WPRichText1, &editor::RichTextEditor::changed, this, &TMainScreen::WPRichText1Change);
     connect(WPRichText1, &editor::RichTextEditor::keyPressed, this, &TMainScreen::WPRichText1KeyDown);
+    WPRichText1->setInsertLimit(MaximumEntryBytes);
+    connect(WPRichText1, &editor::RichTextEditor::insertRefused, this, [this](qint64 bytes) {
+        ShowInformation(EntryTooLargeText(DiaryDate, bytes, QStringLiteral("The text is not pasted.")));
+    });
 
     WPRichTextAllPurpose = new editor::RichTextEditor(RingPanel1);
     WPRichTextAllPurpose->setObjectName(QStringLiteral("WPRichTextAllPurpose"));
@@ -408,18 +412,13 @@ bool TMainScreen::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-// A paste that would make the entry too large to keep is refused before the
-// editor spends minutes taking it in.
+// A Ctrl+V that would make the entry too large to keep is refused before the
+// editor spends minutes taking it in, and before the window takes the key as a
+// change; pastes by menu and drops are refused by the editor itself.
 bool TMainScreen::refusesPaste()
 {
     const QMimeData* offered = QApplication::clipboard()->mimeData();
-    if (!offered)
-        return false;
-    const qint64 bytes = WPRichText1->document()->characterCount() + OfferedBytes(*offered);
-    if (bytes <= MaximumEntryBytes)
-        return false;
-    ShowInformation(EntryTooLargeText(DiaryDate, bytes, QStringLiteral("The text is not pasted.")));
-    return true;
+    return offered && WPRichText1->refusesInsert(*offered);
 }
 
 void TMainScreen::FormResize()

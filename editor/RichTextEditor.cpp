@@ -16,6 +16,8 @@
 #include <QSaveFile>
 #include <QTextBlock>
 
+#include <algorithm>
+
 namespace dayvell::editor {
 
 namespace {
@@ -109,6 +111,23 @@ QString rtfMimeType(const QMimeData& source)
     return QString();
 }
 
+qint64 largestOfferedForm(const QMimeData& source)
+{
+    qint64 largest = 0;
+    for (const QString& format : source.formats())
+        largest = std::max<qint64>(largest, source.data(format).size());
+    return largest;
+}
+
+}
+
+bool RichTextEditor::refusesInsert(const QMimeData& source)
+{
+    const qint64 bytes = document()->characterCount() + largestOfferedForm(source);
+    if (bytes <= m_insertLimit)
+        return false;
+    emit insertRefused(bytes);
+    return true;
 }
 
 bool RichTextEditor::canInsertFromMimeData(const QMimeData* source) const
@@ -116,8 +135,11 @@ bool RichTextEditor::canInsertFromMimeData(const QMimeData* source) const
     return !rtfMimeType(*source).isEmpty() || QTextEdit::canInsertFromMimeData(source);
 }
 
+// Every paste (keys, context menu, Edit menu) and every drop comes through here.
 void RichTextEditor::insertFromMimeData(const QMimeData* source)
 {
+    if (refusesInsert(*source))
+        return;
     const QString type = rtfMimeType(*source);
     if (type.isEmpty()) {
         QTextEdit::insertFromMimeData(source);

@@ -9,7 +9,10 @@
 #include <QPointer>
 #include <QTextEdit>
 
+#include <limits>
+
 class QKeyEvent;
+class QMimeData;
 class QPainter;
 class QPrinter;
 
@@ -43,6 +46,11 @@ public:
 
     // Editing. Inserts at the caret (replacing a selection) unless read-only, then reports the change.
     void insertText(const QString& text);
+    // Pastes and drops that would take the document past this many bytes are refused before any of it
+    // goes in: measured as the document's characters plus the largest form the source offers.
+    void setInsertLimit(qint64 bytes) { m_insertLimit = bytes; }
+    // True, after reporting insertRefused, when inserting the source would pass the limit.
+    bool refusesInsert(const QMimeData& source);
     // Reports a change that the editor could not notice by itself.
     void notifyChanged();
     // Formatting as the toolbar does it: on the selection, or at the caret for what is typed next.
@@ -95,6 +103,8 @@ signals:
     void changed();
     // A key about to reach the editor; it is handled as usual afterwards.
     void keyPressed(QKeyEvent* event);
+    // A paste or drop was refused: the document would have come to about `bytes` bytes.
+    void insertRefused(qint64 bytes);
     // Bands in printer pixels: x is the left margin, w the text width.
     void printHeader(QPainter* canvas, int x, int y, int w, int h, int pageNumber, int lineNumber);
     void printFooter(QPainter* canvas, int x, int y, int w, int h, int pageNumber, int lineNumber);
@@ -120,6 +130,7 @@ private:
     QPointer<FindReplaceDialog> m_dialog;
     int m_silence = 0;
     bool m_walkFollowsCaret = false;
+    qint64 m_insertLimit = std::numeric_limits<qint64>::max();
 };
 
 }  // namespace dayvell::editor

@@ -186,9 +186,12 @@ void RtfDocumentBuilder::rowEnd()
 {
     if (!m_table)
         return;
+    m_grid.finishRow(m_rowCells, m_tables.rowCells());
     applyColumnWidths();
     ++m_row;
     m_column = 0;
+    m_rowStarted = false;
+    m_rowCells = 0;
     m_cellPending = true;
 }
 
@@ -196,8 +199,10 @@ void RtfDocumentBuilder::documentEnd(const RtfCharacterState& character, const R
 {
     if (m_table && (!paragraph.inTable || m_cellPending))
         closeTable();
-    else if (m_table)
+    else if (m_table) {
         removeUnusedRows();
+        mergeCells();
+    }
     finishBlock(character, paragraph);
 }
 
@@ -347,7 +352,7 @@ void RtfDocumentBuilder::addToList(const RtfListLevel& listLevel, int list, int 
 void RtfDocumentBuilder::enterTableMode(bool inTable)
 {
     if (inTable && !m_table) {
-        const int columns = qMax(1, static_cast<int>(m_tables.cellBoundaries().size()));
+        const int columns = m_grid.start(m_tables.rowCells());
         QTextTableFormat format;
         format.setBorder(1);
         format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
@@ -362,9 +367,10 @@ void RtfDocumentBuilder::enterTableMode(bool inTable)
         m_table = m_cursor.insertTable(1, columns, format);
         m_allocatedRows = 1;
         m_usedRows = 1;
-        m_columns = columns;
         m_row = 0;
         m_column = 0;
+        m_rowStarted = false;
+        m_rowCells = 0;
         m_columnWidthsSet = false;
         m_pageBreakBeforeBlock = false;
         m_cellPending = false;
@@ -381,19 +387,33 @@ void RtfDocumentBuilder::enterTableMode(bool inTable)
 // not used are removed when the table closes, and removing rows takes time in the square of their number.
 void RtfDocumentBuilder::moveToCurrentCell()
 {
+    if (!m_rowStarted)
+        startRow();
     if (m_row >= m_allocatedRows) {
         const int batch = qBound(1, m_tables.rowsAhead(), qBound(16, m_allocatedRows, 1024));
         const int rows = qMax(m_row + 1, m_row + batch);
         m_table->appendRows(rows - m_allocatedRows);
         m_allocatedRows = rows;
     }
-    if (m_column >= m_columns) {
-        m_table->appendColumns(m_column + 1 - m_columns);
-        m_columns = m_column + 1;
+    const int column = m_grid.columnOfCell(m_column);
+    if (column >= m_grid.columns()) {
+        m_table->appendColumns(column + 1 - m_grid.columns());
+        m_grid.ensureColumns(column + 1);
     }
     m_usedRows = qMax(m_usedRows, m_row + 1);
-    m_cursor = m_table->cellAt(m_row, m_column).lastCursorPosition();
+    m_rowCells = qMax(m_rowCells, m_column + 1);
+    m_cursor = m_table->cellAt(m_row, column).lastCursorPosition();
     m_cellPending = false;
+}
+
+// A row's cells go to the columns its definition gives them, once that is known before the cells.
+void RtfDocumentBuilder::startRow()
+{
+    m_rowStarted = true;
+    m_grid.startRow(m_tables.rowCells(), m_tables.rowDefinedAhead(), [this](int column) {
+        m_table->insertColumns(column, 1);
+        m_columnWidthsSet = false;
+    });
 }
 
 void RtfDocumentBuilder::removeUnusedRows()
@@ -403,9 +423,16 @@ void RtfDocumentBuilder::removeUnusedRows()
     m_allocatedRows = m_usedRows;
 }
 
+void RtfDocumentBuilder::mergeCells()
+{
+    for (const RtfTableGrid::Merge& merge : m_grid.merges(m_usedRows))
+        m_table->mergeCells(merge.row, merge.column, merge.rows, merge.columns);
+}
+
 void RtfDocumentBuilder::closeTable()
 {
     removeUnusedRows();
+    mergeCells();
     applyColumnWidths();
     m_cursor = m_table->lastCursorPosition();
     m_cursor.movePosition(QTextCursor::NextBlock);
@@ -413,11 +440,19 @@ void RtfDocumentBuilder::closeTable()
     m_cellPending = false;
 }
 
-// Widths come from the first row definition whose cell count matches the table's columns.
+// Widths come from the columns' boundaries, or else from the first row definition whose cell count
+// matches the table's columns.
 void RtfDocumentBuilder::applyColumnWidths()
 {
-    const QList<int>& boundaries = m_tables.cellBoundaries();
-    if (m_columnWidthsSet || boundaries.size() != m_columns)
+    if (m_columnWidthsSet)
+        return;
+    QList<int> boundaries = m_grid.boundaries();
+    if (boundaries.size() != m_grid.columns()) {
+        boundaries.clear();
+        for (const RtfCellDefinition& cell : m_tables.rowCells())
+            boundaries.append(cell.right);
+    }
+    if (boundaries.size() != m_grid.columns())
         return;
     QList<QTextLength> widths;
     int left = 0;

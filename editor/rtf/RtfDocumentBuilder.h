@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/rtf/RtfSink.h"
+#include "editor/rtf/RtfTableGrid.h"
 #include "editor/rtf/RtfTables.h"
 
 #include <QTextBlockFormat>
@@ -46,7 +47,9 @@ private:
     void addToList(const RtfListLevel& listLevel, int list, int level);
     void enterTableMode(bool inTable);
     void moveToCurrentCell();
+    void startRow();
     void removeUnusedRows();
+    void mergeCells();
     void closeTable();
     void applyColumnWidths();
 
@@ -66,9 +69,11 @@ private:
     QTextTable* m_table = nullptr;
     int m_allocatedRows = 0;   // rows of m_table, used or not yet
     int m_usedRows = 0;
-    int m_columns = 0;
+    RtfTableGrid m_grid;
     int m_row = 0;
-    int m_column = 0;
+    int m_column = 0;         // the cell of the row, counted as the RTF gives them
+    bool m_rowStarted = false;
+    int m_rowCells = 0;       // cells of the current row that received content or ended
     // The next content goes to the cell at m_row, m_column, which may not exist yet.
     bool m_cellPending = false;
     bool m_columnWidthsSet = false;

@@ -299,7 +299,7 @@ void RtfDocumentWriter::writeFrame(const QTextFrame* frame, bool inTable, const 
 void RtfDocumentWriter::writeTable(const QTextTable* table)
 {
     for (int row = 0; row < table->rows(); ++row) {
-        writeRowDefinition(table);
+        writeRowDefinition(table, row);
         for (int column = 0; column < table->columns(); ++column) {
             const QTextTableCell cell = table->cellAt(row, column);
             if (cell.row() != row || cell.column() != column) {
@@ -324,7 +324,9 @@ void RtfDocumentWriter::writeTable(const QTextTable* table)
     }
 }
 
-void RtfDocumentWriter::writeRowDefinition(const QTextTable* table)
+// Merged cells are written as word processors read them: each column keeps its \\cellx, the first cell of
+// a merge is marked \\clmgf (\\clvmgf in its top row) and the cells it covers \\clmrg (\\clvmrg below it).
+void RtfDocumentWriter::writeRowDefinition(const QTextTable* table, int row)
 {
     m_out.controlWord("trowd");
     m_out.controlWord("trgaph", 108);
@@ -353,6 +355,11 @@ void RtfDocumentWriter::writeRowDefinition(const QTextTable* table)
             boundary += static_cast<int>(tableWidthTwips * length.rawValue() / 100);
         else
             boundary += variableWidth;
+        const QTextTableCell cell = table->cellAt(row, column);
+        if (cell.rowSpan() > 1)
+            m_out.controlWord(cell.row() == row ? "clvmgf" : "clvmrg");
+        if (cell.columnSpan() > 1)
+            m_out.controlWord(cell.column() == column ? "clmgf" : "clmrg");
         m_out.controlWord("cellx", boundary);
     }
 }

@@ -34,7 +34,7 @@ private:
     void writeListLevel(const QTextListFormat& format, int level);
     void writeFrame(const QTextFrame* frame, bool inTable, const QTextBlock& lastBlock);
     void writeTable(const QTextTable* table);
-    void writeRowDefinition(const QTextTable* table);
+    void writeRowDefinition(const QTextTable* table, int row);
     void writeBlock(const QTextBlock& block, bool inTable, BlockEnd end);
     void writeListMembership(const QTextBlock& block);
     void writeListMarker(const QTextBlock& block);

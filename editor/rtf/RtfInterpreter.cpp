@@ -440,6 +440,17 @@ void RtfInterpreter::textWord(RtfKeyword keyword, bool hasParameter, int paramet
         if (!state().nestedTableProperties)
             m_tables.addCellBoundary(qBound(-maxLengthTwips, parameter, maxLengthTwips));
         break;
+    case RtfKeyword::CellMergeFirst:
+    case RtfKeyword::CellMergeContinued:
+    case RtfKeyword::CellVerticalMergeFirst:
+    case RtfKeyword::CellVerticalMergeContinued:
+        if (!state().nestedTableProperties)
+            m_tables.setNextCellMerge(keyword == RtfKeyword::CellVerticalMergeFirst
+                                          || keyword == RtfKeyword::CellVerticalMergeContinued,
+                                      keyword == RtfKeyword::CellMergeFirst || keyword == RtfKeyword::CellVerticalMergeFirst
+                                          ? RtfCellMerge::First
+                                          : RtfCellMerge::Continued);
+        break;
     case RtfKeyword::EmDash: appendCharacter(0x2014); break;
     case RtfKeyword::EnDash: appendCharacter(0x2013); break;
     case RtfKeyword::EmSpace: appendCharacter(0x2003); break;

@@ -28,6 +28,7 @@ enum class RtfKeyword {
     InTable, TableDepth, LineSpacing, LineSpacingMultiple, RightToLeftParagraph, LeftToRightParagraph,
     // Breaks and special characters
     Paragraph, Line, Tab, Page, Cell, NestedCell, Row, NestedRow, RowDefaults, CellBoundary,
+    CellMergeFirst, CellMergeContinued, CellVerticalMergeFirst, CellVerticalMergeContinued,
     EmDash, EnDash, EmSpace, EnSpace, QuarterEmSpace, Bullet, LeftQuote, RightQuote, LeftDoubleQuote,
     RightDoubleQuote, ZeroWidthJoiner, ZeroWidthNonJoiner, LeftToRightMark, RightToLeftMark,
     // Lists: the list table, the override table, the paragraph's list and the older \\pn form

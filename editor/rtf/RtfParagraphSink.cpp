@@ -13,13 +13,13 @@ void RtfParagraphSink::text(QStringView text, const RtfCharacterState&, const Rt
     m_paragraph.append(text);
 }
 
-// The builder keeps a hidden run as one invisible object character of its paragraph.
+// Hidden text is not shown, and the editor's find passes over it: a word with hidden text inside is
+// one word.
 void RtfParagraphSink::hiddenText(QStringView, const RtfCharacterState&, const RtfParagraphState& paragraph)
 {
     if (m_accepted)
         return;
     enterTableMode(paragraph.inTable);
-    m_paragraph.append(QChar(QChar::ObjectReplacementCharacter));
 }
 
 // The builder shows only pictures it can decode; each one it shows is one character of its paragraph.

@@ -30,10 +30,24 @@ int RtfTables::addLink(const QString& target)
     return static_cast<int>(m_links.size() - 1);
 }
 
+void RtfTables::clearRowDefinition()
+{
+    m_rowCells.clear();
+    m_nextCell = RtfCellDefinition();
+    m_rowDefinedAhead = true;
+}
+
+void RtfTables::setNextCellMerge(bool vertical, RtfCellMerge merge)
+{
+    (vertical ? m_nextCell.vertical : m_nextCell.horizontal) = merge;
+}
+
 void RtfTables::addCellBoundary(int twips)
 {
-    if (m_cellBoundaries.size() < maxCellsPerRow)
-        m_cellBoundaries.append(twips);
+    m_nextCell.right = twips;
+    if (m_rowCells.size() < maxCellsPerRow)
+        m_rowCells.append(m_nextCell);
+    m_nextCell = RtfCellDefinition();
 }
 
 }

@@ -10,6 +10,18 @@
 
 namespace dayvell::rtf {
 
+// How a cell of a row definition joins its neighbours: the first of merged cells, or one merged into
+// the cell before it (\\clmgf/\\clmrg) or above it (\\clvmgf/\\clvmrg).
+enum class RtfCellMerge { None, First, Continued };
+
+struct RtfCellDefinition {
+    int right = 0;   // the cell's right boundary (\\cellx), in twips
+    RtfCellMerge horizontal = RtfCellMerge::None;
+    RtfCellMerge vertical = RtfCellMerge::None;
+
+    bool operator==(const RtfCellDefinition&) const = default;
+};
+
 struct RtfFont {
     QString name;
     int codePage = 0;   // 0: the document's code page
@@ -41,15 +53,25 @@ public:
     const QString& linkTarget(int link) const { return m_links[link]; }
     int addLink(const QString& target);
 
-    const QList<int>& cellBoundaries() const { return m_cellBoundaries; }
-    void clearRowDefinition() { m_cellBoundaries.clear(); }
+    // The row definition in force: its cells in order. \\trowd starts one, each \\cellx adds a cell with
+    // the merge words read since the one before.
+    const QList<RtfCellDefinition>& rowCells() const { return m_rowCells; }
+    void clearRowDefinition();
+    void setNextCellMerge(bool vertical, RtfCellMerge merge);
     void addCellBoundary(int twips);
+    // True when a row definition started since the last \\row: it is the coming row's own, not one
+    // carried over from the row before (some writers state a row's definition only after its cells).
+    bool rowDefinedAhead() const { return m_rowDefinedAhead; }
 
     // How many table rows the rest of the document may still hold, counted from its \\row words before
     // reading: a hint for building tables, never exact.
     int rowsAhead() const { return m_rowsAhead; }
     void setRowsAhead(int rows) { m_rowsAhead = rows; }
-    void rowRead() { m_rowsAhead = qMax(0, m_rowsAhead - 1); }
+    void rowRead()
+    {
+        m_rowsAhead = qMax(0, m_rowsAhead - 1);
+        m_rowDefinedAhead = false;
+    }
 
     int codePage() const { return m_codePage; }
     void setCodePage(int codePage) { m_codePage = codePage; }
@@ -61,7 +83,9 @@ private:
     QList<QString> m_links;
     QHash<int, QList<RtfListLevel>> m_lists;
     QHash<int, int> m_listOverrides;
-    QList<int> m_cellBoundaries;
+    QList<RtfCellDefinition> m_rowCells;
+    RtfCellDefinition m_nextCell;
+    bool m_rowDefinedAhead = false;
     int m_codePage = 1252;
     int m_rowsAhead = 0;
 };

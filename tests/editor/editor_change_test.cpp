@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -11,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 
 using dayvell::editor::EditorError;
 using dayvell::editor::RichTextEditor;
@@ -121,6 +126,79 @@ TEST_P(ChangeNotification, IsRaisedByEditsOnly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Actions, ChangeNotification, ::testing::ValuesIn(kChangeCases), caseName<ChangeCase>);
+
+// Every way text can come in from outside: each must be refused whole, with a report, when it would
+// take the document past the limit, and let in otherwise.
+struct InsertWay {
+    const char* name;
+    std::function<void(RichTextEditor&, QMimeData*)> insert;
+};
+
+void offerOnClipboard(QMimeData* offered)
+{
+    QApplication::clipboard()->setMimeData(offered);
+}
+
+const InsertWay kInsertWays[] = {
+    {"paste", [](RichTextEditor& e, QMimeData* offered) {
+         offerOnClipboard(offered);
+         e.paste();
+     }},
+    {"context menu paste", [](RichTextEditor& e, QMimeData* offered) {
+         offerOnClipboard(offered);
+         std::unique_ptr<QMenu> menu(e.createStandardContextMenu());
+         const QList<QAction*> actions = menu->actions();
+         const auto paste = std::find_if(actions.begin(), actions.end(), [](QAction* action) {
+             return action->objectName() == QLatin1String("edit-paste");
+         });
+         ASSERT_NE(paste, actions.end());
+         (*paste)->trigger();
+     }},
+    {"drop", [](RichTextEditor& e, QMimeData* offered) {
+         const QPointF at(5, 5);
+         QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, offered, Qt::LeftButton, Qt::NoModifier);
+         QApplication::sendEvent(e.viewport(), &enter);
+         QDropEvent drop(at, Qt::CopyAction, offered, Qt::LeftButton, Qt::NoModifier);
+         QApplication::sendEvent(e.viewport(), &drop);
+         delete offered;
+     }},
+};
+
+class InsertLimit : public EditorFixture, public ::testing::WithParamInterface<InsertWay> {};
+
+TEST_P(InsertLimit, RefusesWhatWouldPassItAndLetsTheRestIn)
+{
+    QTest::keyClicks(&editor, "Kept");
+    editor.setInsertLimit(64);
+    QSignalSpy refusals(&editor, &RichTextEditor::insertRefused);
+
+    const struct {
+        const char* format;
+        QByteArray data;
+        bool refused;
+    } offers[] = {
+        {"text/plain", QByteArray(100, 'a'), true},
+        {"text/rtf", "{\\rtf1\\ansi " + QByteArray(100, 'r') + "}", true},
+        {"text/plain", "small", false},
+    };
+    for (const auto& offer : offers) {
+        const QString before = editor.toPlainText();
+        auto* offered = new QMimeData;
+        offered->setData(QString::fromLatin1(offer.format), offer.data);
+        const int refusedBefore = refusals.count();
+        GetParam().insert(editor, offered);
+        EXPECT_EQ(refusals.count() - refusedBefore, offer.refused ? 1 : 0) << offer.format;
+        if (offer.refused) {
+            EXPECT_EQ(editor.toPlainText(), before);
+            EXPECT_GT(refusals.last().at(0).toLongLong(), 64);
+        } else {
+            EXPECT_TRUE(editor.toPlainText().contains(QStringLiteral("small"))) << editor.toPlainText().toStdString();
+        }
+    }
+    QApplication::clipboard()->clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, InsertLimit, ::testing::ValuesIn(kInsertWays), caseName<InsertWay>);
 
 TEST_F(EditorFixture, InsertTextReportsOneChangeAndLandsAtTheCaret)
 {

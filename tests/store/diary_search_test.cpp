@@ -77,7 +77,7 @@ const QByteArray kHyperlink =
     "{\\field{\\*\\fldinst DATE \\\\@ \"yyyy\"}{\\fldrslt 2001}}\\par}";
 const QByteArray kPicture = "{\\rtf1\\ansi left" + pngPictureGroup() + "right\\par}";
 const QByteArray kBrokenPicture = "{\\rtf1\\ansi left{\\pict\\pngblip 00112233}right\\par}";
-const QByteArray kHidden = "{\\rtf1\\ansi visible {\\v secret} text\\par}";
+const QByteArray kHidden = "{\\rtf1\\ansi visible {\\v secret} text in{\\v side}visible\\par}";
 const QByteArray kCodePages =
     "{\\rtf1\\ansi\\ansicpg1253{\\fonttbl{\\f0\\fcharset161 Arial Greek;}{\\f1\\fcharset0 Arial;}}"
     "\\f0 \\'cf\\'c4\\'cf\\'d3 \\u955?\\u972?\\u947?\\u959?\\u962?\\par\\f1 Stra\\u223?e \\'c9t\\'e9 \\u8364?\\par}";
@@ -125,6 +125,8 @@ const EqualCase kEqualCases[] = {
     {"undecodable picture shows nothing", kBrokenPicture, "leftright", true},
     {"hidden text", kHidden, "secret", false},
     {"star over hidden text", kHidden, "visible*text", true},
+    {"hidden text inside a word", kHidden, "invisible", true},
+    {"hidden text is no separator", kHidden, "in visible", false},
     {"code page 1253 capitals, final sigma", kCodePages, "οδος", true},
     {"unicode escapes, capitals", kCodePages, "ΛΌΓΟΣ", true},
     {"sharp s against double s", kCodePages, "STRASSE", true},

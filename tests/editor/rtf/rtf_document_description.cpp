@@ -148,6 +148,35 @@ QString describeBlock(const QTextDocument& document, const QTextBlock& block)
     return text;
 }
 
+QString describeFrame(const QTextDocument& document, const QTextFrame* frame);
+
+QString describeTable(const QTextDocument& document, const QTextTable* table)
+{
+    QString text = QStringLiteral("TABLE %1x%2\n").arg(table->rows()).arg(table->columns());
+    for (int row = 0; row < table->rows(); ++row) {
+        for (int column = 0; column < table->columns(); ++column) {
+            const QTextTableCell cell = table->cellAt(row, column);
+            if (cell.row() != row || cell.column() != column) {
+                text += QStringLiteral("CELL %1,%2 covered\n").arg(row).arg(column);
+                continue;
+            }
+            text += QStringLiteral("CELL %1,%2").arg(row).arg(column);
+            if (cell.rowSpan() > 1 || cell.columnSpan() > 1)
+                text += QStringLiteral(" span %1x%2").arg(cell.rowSpan()).arg(cell.columnSpan());
+            text += u'\n';
+            for (auto cellIt = cell.begin(); !cellIt.atEnd(); ++cellIt) {
+                if (const QTextFrame* child = cellIt.currentFrame()) {
+                    const auto* nested = qobject_cast<const QTextTable*>(child);
+                    text += nested ? describeTable(document, nested) : describeFrame(document, child);
+                } else {
+                    text += describeBlock(document, cellIt.currentBlock());
+                }
+            }
+        }
+    }
+    return text + QStringLiteral("END TABLE\n");
+}
+
 QString describeFrame(const QTextDocument& document, const QTextFrame* frame)
 {
     QString text;
@@ -158,24 +187,7 @@ QString describeFrame(const QTextDocument& document, const QTextFrame* frame)
             continue;
         }
         const auto* table = qobject_cast<const QTextTable*>(child);
-        if (!table) {
-            text += describeFrame(document, child);
-            continue;
-        }
-        text += QStringLiteral("TABLE %1x%2\n").arg(table->rows()).arg(table->columns());
-        for (int row = 0; row < table->rows(); ++row) {
-            for (int column = 0; column < table->columns(); ++column) {
-                const QTextTableCell cell = table->cellAt(row, column);
-                text += QStringLiteral("CELL %1,%2\n").arg(row).arg(column);
-                for (auto cellIt = cell.begin(); !cellIt.atEnd(); ++cellIt) {
-                    if (cellIt.currentFrame())
-                        text += describeFrame(document, cellIt.currentFrame());
-                    else
-                        text += describeBlock(document, cellIt.currentBlock());
-                }
-            }
-        }
-        text += QStringLiteral("END TABLE\n");
+        text += table ? describeTable(document, table) : describeFrame(document, child);
     }
     return text;
 }

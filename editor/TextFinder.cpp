@@ -19,7 +19,7 @@ const QString& checkedLength(const QString& pattern)
     return pattern;
 }
 
-// A paragraph's text as it is shown: hidden text, held as an object character, is left out, so that a
+// A paragraph's text as it is shown: hidden text and unseen notes, held as object characters, are left out, so that a
 // word with hidden text inside is found whole, as the search across the diary finds it. `positions`
 // gets the document position of each character kept and, last, of the paragraph's end.
 QString shownText(const QTextBlock& block, QList<int>& positions)
@@ -31,7 +31,8 @@ QString shownText(const QTextBlock& block, QList<int>& positions)
     text.clear();
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
-        if (fragment.charFormat().objectType() == rtf::HiddenTextObject)
+        const int objectType = fragment.charFormat().objectType();
+        if (objectType == rtf::HiddenTextObject || objectType == rtf::NoteObject)
             continue;
         text += fragment.text();
         for (int i = 0; i < fragment.length(); ++i)

@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QImage>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextImageFormat>
 #include <QTextList>
 #include <QTextTable>
@@ -127,6 +128,22 @@ void RtfDocumentBuilder::hiddenText(QStringView text, const RtfCharacterState& c
     m_cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
 }
 
+void RtfDocumentBuilder::note(QStringView mark, QByteArrayView rtf, const RtfCharacterState& character,
+                              const RtfParagraphState& paragraph)
+{
+    enterTableMode(paragraph.inTable);
+    QTextCharFormat format = charFormat(character);
+    format.setProperty(NoteRtfProperty, rtf.toByteArray());
+    format.setProperty(NoteNumberProperty, ++m_notes);
+    format.setProperty(NoteMarkProperty, mark.toString());
+    if (mark.isEmpty()) {
+        format.setObjectType(NoteObject);
+        m_cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
+    } else {
+        m_cursor.insertText(mark.toString(), format);
+    }
+}
+
 void RtfDocumentBuilder::picture(const RtfPicture& picture, const RtfCharacterState& character,
                                  const RtfParagraphState& paragraph)
 {
@@ -197,6 +214,11 @@ void RtfDocumentBuilder::rowEnd()
 
 void RtfDocumentBuilder::documentEnd(const RtfCharacterState& character, const RtfParagraphState& paragraph)
 {
+    if (!m_keptGroups.isEmpty()) {
+        QTextFrameFormat format = m_document.rootFrame()->frameFormat();
+        format.setProperty(KeptGroupsProperty, QVariant::fromValue(m_keptGroups));
+        m_document.rootFrame()->setFrameFormat(format);
+    }
     if (m_table && (!paragraph.inTable || m_cellPending))
         closeTable();
     else if (m_table) {

@@ -31,6 +31,9 @@ public:
     void text(QStringView text, const RtfCharacterState& character, const RtfParagraphState& paragraph) override;
     void hiddenText(QStringView text, const RtfCharacterState& character,
                     const RtfParagraphState& paragraph) override;
+    void note(QStringView mark, QByteArrayView rtf, const RtfCharacterState& character,
+              const RtfParagraphState& paragraph) override;
+    void keptGroup(QByteArrayView rtf) override { m_keptGroups.append(rtf.toByteArray()); }
     void picture(const RtfPicture& picture, const RtfCharacterState& character,
                  const RtfParagraphState& paragraph) override;
     void paragraphEnd(const RtfCharacterState& character, const RtfParagraphState& paragraph) override;
@@ -62,6 +65,8 @@ private:
     bool m_hasCachedFormat = false;
 
     bool m_pageBreakBeforeBlock = false;
+    QByteArrayList m_keptGroups;
+    int m_notes = 0;
 
     // The lists items are added to, by list (\\ls, 0 for the older \\pn form) and level.
     std::map<std::pair<int, int>, QTextList*> m_lists;

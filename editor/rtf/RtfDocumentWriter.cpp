@@ -156,6 +156,7 @@ QByteArray RtfDocumentWriter::write()
     m_out.controlWord("deff", 0);
     m_out.controlWord("uc", 1);
     writeHeader();
+    writeKeptGroups();
     writeFrame(m_document.rootFrame(), false, m_document.lastBlock());
     m_out.closeGroup();
     m_out.newLine();
@@ -192,6 +193,16 @@ void RtfDocumentWriter::writeHeader()
     m_out.closeGroup();
     m_out.newLine();
     writeListTables();
+}
+
+// Headers and footers of the document this one was read from, as they were written there.
+void RtfDocumentWriter::writeKeptGroups()
+{
+    const QVariant kept = m_document.rootFrame()->frameFormat().property(KeptGroupsProperty);
+    for (const QByteArray& group : kept.value<QByteArrayList>()) {
+        m_out.group(group);
+        m_out.newLine();
+    }
 }
 
 // Every list is a list of its own with nine levels of its format; its items use the level of its indent.
@@ -522,6 +533,9 @@ void RtfDocumentWriter::writeFragment(const QTextFragment& fragment)
     if (format.isImageFormat()) {
         for (qsizetype i = 0; i < fragment.length(); ++i)
             writeImage(format.toImageFormat());
+    } else if (format.hasProperty(NoteRtfProperty)) {
+        writeNote(format, fragment.text());
+        return;
     } else if (format.objectType() == HiddenTextObject) {
         m_out.controlWord("v");
         for (qsizetype i = 0; i < fragment.length(); ++i)
@@ -529,6 +543,30 @@ void RtfDocumentWriter::writeFragment(const QTextFragment& fragment)
     } else {
         m_out.text(fragment.text());
     }
+    m_out.closeGroup();
+}
+
+// The mark numbers itself when read; a mark the document gave as text of its own is already written
+// before the note. Text typed after the mark took its format and follows it as text.
+void RtfDocumentWriter::writeNote(const QTextCharFormat& format, const QString& text)
+{
+    QString rest = text;
+    if (format.objectType() == NoteObject) {
+        rest.remove(0, 1);
+    } else {
+        const QString mark = format.stringProperty(NoteMarkProperty);
+        if (rest.startsWith(mark))
+            rest.remove(0, mark.size());
+        m_out.controlWord("chftn");
+    }
+    m_out.closeGroup();
+    m_out.group(format.property(NoteRtfProperty).toByteArray());
+    if (rest.isEmpty())
+        return;
+    m_out.openGroup();
+    m_out.controlWord("plain");
+    writeCharacterFormat(format);
+    m_out.text(rest);
     m_out.closeGroup();
 }
 

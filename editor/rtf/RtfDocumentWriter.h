@@ -30,6 +30,7 @@ private:
     enum class BlockEnd { None, Paragraph, Cell };
 
     void writeHeader();
+    void writeKeptGroups();
     void writeListTables();
     void writeListLevel(const QTextListFormat& format, int level);
     void writeFrame(const QTextFrame* frame, bool inTable, const QTextBlock& lastBlock);
@@ -41,6 +42,7 @@ private:
     void writeParagraphFormat(const QTextBlockFormat& format, bool inTable);
     void writeCharacterFormat(const QTextCharFormat& format);
     void writeFragment(const QTextFragment& fragment);
+    void writeNote(const QTextCharFormat& format, const QString& text);
     void writeImage(const QTextImageFormat& format);
     void switchLink(const QString& target);
 

@@ -16,12 +16,21 @@ enum RtfFormatProperty : int {
     AssociatedBoldProperty,
     AssociatedItalicProperty,
     HiddenTextProperty,        // the text of a hidden-text object
+    // Character formats of a footnote's or endnote's mark: the note as the RTF of its group, written back
+    // after the mark, and the note's number in the document, which keeps two notes' marks apart.
+    NoteRtfProperty,
+    NoteNumberProperty,
+    NoteMarkProperty,          // the mark as read; text typed after it takes its format but is no mark
+    // The document's root frame: its headers and footers, each the RTF of its group (a QByteArrayList).
+    KeptGroupsProperty,
 };
 
 // Hidden text (\\v) is one object replacement character of this type, with no size and no drawing, that
 // holds the text as a property: the text stays with the document but is neither shown, printed nor found.
 enum RtfObjectType : int {
     HiddenTextObject = QTextFormat::UserObject + 0x52,
+    // A note whose mark the document gives as text of its own: the note sits after that text, unseen.
+    NoteObject,
 };
 
 }

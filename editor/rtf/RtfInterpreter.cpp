@@ -4,6 +4,7 @@
 #include "editor/rtf/RtfTextCleanup.h"
 
 #include <cctype>
+#include <utility>
 #include <string_view>
 
 namespace dayvell::rtf {
@@ -30,10 +31,36 @@ bool isDestinationKeyword(RtfKeyword keyword)
     case RtfKeyword::ParagraphList:
     case RtfKeyword::ParagraphListTextBefore:
     case RtfKeyword::ParagraphListTextAfter:
+    case RtfKeyword::Footnote:
+    case RtfKeyword::HeaderOrFooter:
         return true;
     default:
         return false;
     }
+}
+
+// Endnotes are numbered i, ii, iii apart from footnotes, as word processors number them by default.
+QString lowerRoman(int number)
+{
+    static const std::pair<int, const char*> numerals[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"},
+                                                          {100, "c"},  {90, "xc"},  {50, "l"},  {40, "xl"},
+                                                          {10, "x"},   {9, "ix"},   {5, "v"},   {4, "iv"}, {1, "i"}};
+    QString text;
+    for (const auto& [value, numeral] : numerals) {
+        for (; number >= value; number -= value)
+            text += QLatin1String(numeral);
+    }
+    return text;
+}
+
+bool isEndnote(QByteArrayView note)
+{
+    for (qsizetype at = note.indexOf("\\ftnalt"); at >= 0; at = note.indexOf("\\ftnalt", at + 1)) {
+        const qsizetype next = at + 7;
+        if (next == note.size() || !std::isalpha(static_cast<unsigned char>(note[next])))
+            return true;
+    }
+    return false;
 }
 
 int countRowWords(QByteArrayView rtf)
@@ -61,6 +88,8 @@ bool readableAfterIgnorableMark(RtfKeyword keyword)
     case RtfKeyword::ListOverrideTable:
     case RtfKeyword::ParagraphList:
     case RtfKeyword::NestedTableProperties:
+    case RtfKeyword::Footnote:
+    case RtfKeyword::HeaderOrFooter:
         return true;
     default:
         return false;
@@ -80,18 +109,24 @@ RtfInterpreter::RtfInterpreter(RtfTables& tables, RtfSink& sink)
 void RtfInterpreter::run(QByteArrayView rtf)
 {
     m_tables.setRowsAhead(countRowWords(rtf));
+    m_rtf = rtf;
     RtfTokenizer tokenizer(rtf);
     while (!m_finished) {
         if (m_skippingGroup) {
             if (!tokenizer.skipGroup())
                 break;
             m_skippingGroup = false;
+            m_tokenEnd = tokenizer.position();
+            finishKeptGroup();
             closeGroup();
             continue;
         }
         const RtfToken token = tokenizer.next();
         if (token.type == RtfTokenType::End)
             break;
+        m_tokenEnd = tokenizer.position();
+        if (token.type == RtfTokenType::GroupStart)
+            m_groupStart = m_tokenEnd - 1;
         if (m_unicodeFallbackLeft == 0 || !consumeUnicodeFallback(token))
             dispatch(token);
     }
@@ -172,6 +207,42 @@ bool RtfInterpreter::consumeUnicodeFallback(const RtfToken& token)
         --m_unicodeFallbackLeft;
         return true;
     }
+}
+
+void RtfInterpreter::keepGroup(RtfKeyword keyword)
+{
+    m_keptGroup = keyword;
+    m_keptGroupStart = m_groupStart;
+    enterSkippedDestination();
+}
+
+void RtfInterpreter::finishKeptGroup()
+{
+    const RtfKeyword kept = std::exchange(m_keptGroup, RtfKeyword::Unknown);
+    if (kept == RtfKeyword::Unknown)
+        return;
+    const QByteArrayView rtf = m_rtf.sliced(m_keptGroupStart, m_tokenEnd - m_keptGroupStart);
+    if (kept == RtfKeyword::HeaderOrFooter) {
+        m_sink.keptGroup(rtf);
+        return;
+    }
+    const bool marked = std::exchange(m_noteMarkPending, false);
+    flushText();
+    // A note with a mark of its own takes no number.
+    QString mark;
+    if (marked && isEndnote(rtf))
+        mark = lowerRoman(++m_endnotes);
+    else if (marked)
+        mark = QString::number(++m_footnotes);
+    m_sink.note(mark, rtf, marked ? m_noteMarkCharacter : state().character,
+                marked ? m_noteMarkParagraph : state().paragraph);
+}
+
+// A mark no note follows shows the number the next footnote would have.
+void RtfInterpreter::releaseNoteMark()
+{
+    m_noteMarkPending = false;
+    m_sink.text(QString::number(m_footnotes + 1), m_noteMarkCharacter, m_noteMarkParagraph);
 }
 
 void RtfInterpreter::enterSkippedDestination()
@@ -341,6 +412,10 @@ bool RtfInterpreter::destinationWord(RtfKeyword keyword)
         else
             current.destination = RtfDestination::ParagraphListTextAfter;
         return true;
+    case RtfKeyword::Footnote:
+    case RtfKeyword::HeaderOrFooter:
+        keepGroup(keyword);
+        return true;
     case RtfKeyword::ShapePicture:
     case RtfKeyword::UnicodeAlternative:
     case RtfKeyword::Rtf:
@@ -450,6 +525,14 @@ void RtfInterpreter::textWord(RtfKeyword keyword, bool hasParameter, int paramet
                                       keyword == RtfKeyword::CellMergeFirst || keyword == RtfKeyword::CellVerticalMergeFirst
                                           ? RtfCellMerge::First
                                           : RtfCellMerge::Continued);
+        break;
+    case RtfKeyword::NoteMark:
+        if (state().destination != RtfDestination::Text)
+            break;
+        flushText();
+        m_noteMarkPending = true;
+        m_noteMarkCharacter = state().character;
+        m_noteMarkParagraph = state().paragraph;
         break;
     case RtfKeyword::EmDash: appendCharacter(0x2014); break;
     case RtfKeyword::EnDash: appendCharacter(0x2013); break;
@@ -580,6 +663,8 @@ QString* RtfInterpreter::textTarget()
 
 void RtfInterpreter::prepareTextRun()
 {
+    if (m_noteMarkPending)
+        releaseNoteMark();
     releaseListText();
     const RtfGroupState& current = state();
     if (!m_text.isEmpty()) {
@@ -593,6 +678,8 @@ void RtfInterpreter::prepareTextRun()
 
 void RtfInterpreter::flushText()
 {
+    if (m_noteMarkPending)
+        releaseNoteMark();
     releaseListText();
     if (m_text.isEmpty())
         return;

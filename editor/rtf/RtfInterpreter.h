@@ -35,6 +35,9 @@ private:
     void openGroup();
     void closeGroup();
     void enterSkippedDestination();
+    void keepGroup(RtfKeyword keyword);
+    void finishKeptGroup();
+    void releaseNoteMark();
     void finishDocument(const RtfGroupState& root);
 
     void controlWord(RtfKeyword keyword, bool hasParameter, int parameter);
@@ -62,6 +65,9 @@ private:
 
     RtfTables& m_tables;
     RtfSink& m_sink;
+    QByteArrayView m_rtf;
+    qsizetype m_tokenEnd = 0;          // offset past the token being handled
+    qsizetype m_groupStart = 0;        // offset of the last '{'
     RtfTextDecoder m_decoder;
 
     std::vector<RtfGroupState> m_groups;
@@ -88,6 +94,16 @@ private:
     RtfCharacterState m_listTextCharacter;
     bool m_listTextPending = false;
     RtfFieldReader m_fields;
+
+    // A group kept as written (notes, headers, footers): read past like a skipped one, then handed on.
+    RtfKeyword m_keptGroup = RtfKeyword::Unknown;
+    qsizetype m_keptGroupStart = 0;
+    // A note's mark (\\chftn) waits for its note; anything else coming first shows it as text.
+    bool m_noteMarkPending = false;
+    RtfCharacterState m_noteMarkCharacter;
+    RtfParagraphState m_noteMarkParagraph;
+    int m_footnotes = 0;
+    int m_endnotes = 0;
 };
 
 }

@@ -18,7 +18,7 @@ KeywordMap makeKeywordMap()
         {"listtext", K::ListText}, {"pntext", K::ListText}, {"shppict", K::ShapePicture},
         {"upr", K::UnicodePair}, {"ud", K::UnicodeAlternative},
         {"listtable", K::ListTable}, {"listoverridetable", K::ListOverrideTable}, {"pn", K::ParagraphList},
-        {"nesttableprops", K::NestedTableProperties},
+        {"nesttableprops", K::NestedTableProperties}, {"footnote", K::Footnote}, {"chftn", K::NoteMark},
 
         {"list", K::List}, {"listid", K::ListId}, {"listlevel", K::ListLevel}, {"levelnfc", K::LevelNumbering},
         {"levelnfcn", K::LevelNumbering}, {"levelstartat", K::LevelStart}, {"leveltext", K::LevelText},
@@ -87,8 +87,9 @@ KeywordMap makeKeywordMap()
     for (const auto& [word, keyword] : characterWords)
         map.emplace(word, keyword);
 
-    for (const char* skipped : {"stylesheet", "info", "header", "headerl", "headerr", "headerf", "footer",
-                                "footerl", "footerr", "footerf", "footnote", "annotation", "nonshppict",
+    for (const char* kept : {"header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr", "footerf"})
+        map.emplace(kept, K::HeaderOrFooter);
+    for (const char* skipped : {"stylesheet", "info", "annotation", "nonshppict",
                                 "ftnsep", "ftnsepc", "aftnsep", "aftnsepc", "xe", "tc", "txe", "rxe",
                                 "bkmkstart", "bkmkend", "template", "nonesttables", "listname", "levelnumbers", "listpicture",
                                 "revtbl", "rsidtbl", "generator", "themedata", "colorschememapping",

@@ -11,6 +11,8 @@ enum class RtfKeyword {
     Rtf, FontTable, ColourTable, Picture, Field, FieldInstruction, FieldResult, ListText, ShapePicture,
     UnicodePair, UnicodeAlternative, ListTable, ListOverrideTable, ParagraphList,
     NestedTableProperties,
+    // Destinations kept as they are written: notes, and headers and footers
+    Footnote, HeaderOrFooter,
     // Destinations whose content is not part of the text
     SkippedDestination,
     // Document
@@ -30,7 +32,7 @@ enum class RtfKeyword {
     Paragraph, Line, Tab, Page, Cell, NestedCell, Row, NestedRow, RowDefaults, CellBoundary,
     CellMergeFirst, CellMergeContinued, CellVerticalMergeFirst, CellVerticalMergeContinued,
     EmDash, EnDash, EmSpace, EnSpace, QuarterEmSpace, Bullet, LeftQuote, RightQuote, LeftDoubleQuote,
-    RightDoubleQuote, ZeroWidthJoiner, ZeroWidthNonJoiner, LeftToRightMark, RightToLeftMark,
+    RightDoubleQuote, ZeroWidthJoiner, ZeroWidthNonJoiner, LeftToRightMark, RightToLeftMark, NoteMark,
     // Lists: the list table, the override table, the paragraph's list and the older \\pn form
     List, ListId, ListLevel, LevelNumbering, LevelStart, LevelText, ListOverride, ListOverrideNumber,
     ListLevelNumber, ParagraphListBody, ParagraphListBullet, ParagraphListLevel, ParagraphListDecimal,

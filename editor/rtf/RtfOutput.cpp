@@ -65,6 +65,14 @@ void RtfOutput::closeGroup()
     m_needsDelimiter = false;
 }
 
+void RtfOutput::group(QByteArrayView rtf)
+{
+    m_rtf.append(rtf);
+    if (const qsizetype lineEnd = rtf.lastIndexOf('\n'); lineEnd >= 0)
+        m_lineStart = m_rtf.size() - rtf.size() + lineEnd + 1;
+    m_needsDelimiter = false;
+}
+
 void RtfOutput::text(QStringView text)
 {
     for (const QChar character : text)

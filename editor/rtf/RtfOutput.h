@@ -26,6 +26,8 @@ public:
     void hexData(QByteArrayView data);
     // One byte as a \\'hh escape.
     void escapedByte(unsigned char byte);
+    // A whole group as read from other RTF, written as it is.
+    void group(QByteArrayView rtf);
     // Ends the current line.
     void newLine();
 

@@ -22,6 +22,16 @@ void RtfParagraphSink::hiddenText(QStringView, const RtfCharacterState&, const R
     enterTableMode(paragraph.inTable);
 }
 
+// A note shows its mark; one with a mark of its own is unseen, like hidden text.
+void RtfParagraphSink::note(QStringView mark, QByteArrayView, const RtfCharacterState& character,
+                            const RtfParagraphState& paragraph)
+{
+    if (mark.isEmpty())
+        hiddenText(mark, character, paragraph);
+    else
+        text(mark, character, paragraph);
+}
+
 // The builder shows only pictures it can decode; each one it shows is one character of its paragraph.
 void RtfParagraphSink::picture(const RtfPicture& picture, const RtfCharacterState&, const RtfParagraphState& paragraph)
 {

@@ -22,6 +22,9 @@ public:
     void text(QStringView text, const RtfCharacterState& character, const RtfParagraphState& paragraph) override;
     void hiddenText(QStringView text, const RtfCharacterState& character,
                     const RtfParagraphState& paragraph) override;
+    void note(QStringView mark, QByteArrayView rtf, const RtfCharacterState& character,
+              const RtfParagraphState& paragraph) override;
+    void keptGroup(QByteArrayView) override {}
     void picture(const RtfPicture& picture, const RtfCharacterState& character,
                  const RtfParagraphState& paragraph) override;
     void paragraphEnd(const RtfCharacterState& character, const RtfParagraphState& paragraph) override;

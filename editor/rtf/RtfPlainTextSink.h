@@ -7,11 +7,18 @@
 namespace dayvell::rtf {
 
 // Collects the text alone: paragraphs and line breaks become '\n', table cells are separated by '\t'
-// and rows end with '\n'. Pictures leave nothing.
+// and rows end with '\n'. Pictures, headers, footers and the text of notes leave nothing; a note's mark is text.
 class RtfPlainTextSink final : public RtfSink {
 public:
     void text(QStringView text, const RtfCharacterState& character, const RtfParagraphState& paragraph) override;
     void hiddenText(QStringView, const RtfCharacterState&, const RtfParagraphState&) override {}
+    void note(QStringView mark, QByteArrayView, const RtfCharacterState& character,
+              const RtfParagraphState& paragraph) override
+    {
+        if (!mark.isEmpty())
+            text(mark, character, paragraph);
+    }
+    void keptGroup(QByteArrayView) override {}
     void picture(const RtfPicture& picture, const RtfCharacterState& character,
                  const RtfParagraphState& paragraph) override;
     void paragraphEnd(const RtfCharacterState& character, const RtfParagraphState& paragraph) override;

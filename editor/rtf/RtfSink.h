@@ -3,6 +3,7 @@
 #include "editor/rtf/RtfState.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QStringView>
 
 namespace dayvell::rtf {
@@ -30,6 +31,12 @@ public:
     // Text marked hidden (\\v): kept with the document, but neither shown nor part of its plain text.
     virtual void hiddenText(QStringView text, const RtfCharacterState& character,
                             const RtfParagraphState& paragraph) = 0;
+    // A footnote or endnote: its mark as shown (its number, or empty where the writer gave a mark of
+    // its own as text before it) and the note's whole group as RTF, to be written back in place.
+    virtual void note(QStringView mark, QByteArrayView rtf, const RtfCharacterState& character,
+                      const RtfParagraphState& paragraph) = 0;
+    // A header or footer as the RTF of its whole group: the document keeps it without showing it.
+    virtual void keptGroup(QByteArrayView rtf) = 0;
     virtual void picture(const RtfPicture& picture, const RtfCharacterState& character,
                          const RtfParagraphState& paragraph) = 0;
     virtual void paragraphEnd(const RtfCharacterState& character, const RtfParagraphState& paragraph) = 0;

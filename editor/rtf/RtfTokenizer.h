@@ -29,6 +29,8 @@ public:
     // Passes over the rest of the current group, up to and including its closing brace, without making
     // tokens of it; false when the input ends first.
     bool skipGroup();
+    // The offset just past the token next() returned last.
+    qsizetype position() const { return m_pos; }
 
 private:
     RtfToken readControl();

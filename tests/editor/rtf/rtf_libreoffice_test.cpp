@@ -40,6 +40,10 @@ const LibreOfficeCase libreOfficeCases[] = {
      {"<text:list ", ">first<", ">second<"}},
     {"double-underline", "plain {\\uldb twice} done\\par", {"style:text-underline-type=\"double\"", ">twice<"}},
     {"hidden-text", "shown {\\v kept hidden} shown\\par", {"text:display=\"none\"", "kept hidden"}},
+    {"notes",
+     "{\\header \\pard\\plain Travel diary\\par}We left{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} At five.}"
+     " and came back{\\super\\chftn}{\\footnote\\ftnalt\\pard\\plain{\\super\\chftn} Late.}\\par",
+     {"text:note-class=\"footnote\"", "text:note-class=\"endnote\"", "At five.", "Late.", "Travel diary"}},
     {"symbol-font", "{\\f1 abgd}\\par", {"\u03b1\u03b2\u03b3\u03b4"}},
 };
 

@@ -307,7 +307,7 @@ TEST_P(RtfFixtureRoundTrip, WritingWhatWasReadKeepsEverything)
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, RtfFixtureRoundTrip,
                          ::testing::Values("wordpad.rtf", "word.rtf", "libreoffice.rtf", "old-writer.rtf",
-                                           "table.rtf", "table-late-row-definition.rtf", "hyperlink.rtf", "lists.rtf", "formats.rtf", "hidden.rtf",
+                                           "table.rtf", "table-late-row-definition.rtf", "hyperlink.rtf", "lists.rtf", "formats.rtf", "hidden.rtf", "notes.rtf",
                                            "unicode.rtf", "codepage.rtf", "picture.rtf", "picture-bitmap.rtf",
                                            "page-break.rtf", "truncated.rtf", "not-rtf.txt"),
                          [](const auto& fixture) {

@@ -114,14 +114,14 @@ RtfDocumentBuilder::RtfDocumentBuilder(QTextDocument& document, const RtfTables&
 void RtfDocumentBuilder::text(QStringView text, const RtfCharacterState& character,
                               const RtfParagraphState& paragraph)
 {
-    enterTableMode(paragraph.inTable);
+    enterTableMode(paragraph.inTable, paragraph.inNestedTable);
     m_cursor.insertText(text.toString(), charFormat(character));
 }
 
 void RtfDocumentBuilder::hiddenText(QStringView text, const RtfCharacterState& character,
                                     const RtfParagraphState& paragraph)
 {
-    enterTableMode(paragraph.inTable);
+    enterTableMode(paragraph.inTable, paragraph.inNestedTable);
     QTextCharFormat format = charFormat(character);
     format.setObjectType(HiddenTextObject);
     format.setProperty(HiddenTextProperty, text.toString());
@@ -131,7 +131,7 @@ void RtfDocumentBuilder::hiddenText(QStringView text, const RtfCharacterState& c
 void RtfDocumentBuilder::note(QStringView mark, QByteArrayView rtf, const RtfCharacterState& character,
                               const RtfParagraphState& paragraph)
 {
-    enterTableMode(paragraph.inTable);
+    enterTableMode(paragraph.inTable, paragraph.inNestedTable);
     QTextCharFormat format = charFormat(character);
     format.setProperty(NoteRtfProperty, rtf.toByteArray());
     format.setProperty(NoteNumberProperty, ++m_notes);
@@ -150,7 +150,7 @@ void RtfDocumentBuilder::picture(const RtfPicture& picture, const RtfCharacterSt
     const QImage image = RtfPictureDecoder::decode(picture);
     if (image.isNull())
         return;
-    enterTableMode(paragraph.inTable);
+    enterTableMode(paragraph.inTable, paragraph.inNestedTable);
 
     const QByteArray digest = QCryptographicHash::hash(picture.data, QCryptographicHash::Sha1).toHex();
     const QUrl name(QStringLiteral("rtf-image:") + QString::fromLatin1(digest));
@@ -168,7 +168,7 @@ void RtfDocumentBuilder::picture(const RtfPicture& picture, const RtfCharacterSt
 
 void RtfDocumentBuilder::paragraphEnd(const RtfCharacterState& character, const RtfParagraphState& paragraph)
 {
-    enterTableMode(paragraph.inTable);
+    enterTableMode(paragraph.inTable, paragraph.inNestedTable);
     finishBlock(character, paragraph);
     m_cursor.insertBlock();
 }
@@ -199,6 +199,31 @@ void RtfDocumentBuilder::cellEnd(const RtfCharacterState& character, const RtfPa
     }
 }
 
+void RtfDocumentBuilder::nestedCellEnd(const RtfCharacterState& character, const RtfParagraphState& paragraph)
+{
+    RtfParagraphState inCell = paragraph;
+    inCell.inTable = true;
+    inCell.inNestedTable = true;
+    enterTableMode(true, true);
+    finishBlock(character, inCell);
+    if (m_nestedColumn + 1 < RtfTables::maxCellsPerRow) {
+        ++m_nestedColumn;
+        m_nestedCellPending = true;
+    } else {
+        m_cursor.insertText(QStringLiteral("\t"));
+    }
+}
+
+void RtfDocumentBuilder::nestedRowEnd()
+{
+    if (!m_nested)
+        return;
+    applyNestedColumnWidths();
+    ++m_nestedRow;
+    m_nestedColumn = 0;
+    m_nestedCellPending = true;
+}
+
 void RtfDocumentBuilder::rowEnd()
 {
     if (!m_table)
@@ -214,6 +239,8 @@ void RtfDocumentBuilder::rowEnd()
 
 void RtfDocumentBuilder::documentEnd(const RtfCharacterState& character, const RtfParagraphState& paragraph)
 {
+    if (m_nested)
+        closeNestedTable();
     if (!m_keptGroups.isEmpty()) {
         QTextFrameFormat format = m_document.rootFrame()->frameFormat();
         format.setProperty(KeptGroupsProperty, QVariant::fromValue(m_keptGroups));
@@ -371,22 +398,38 @@ void RtfDocumentBuilder::addToList(const RtfListLevel& listLevel, int list, int 
         textList = m_cursor.createList(format);
 }
 
-void RtfDocumentBuilder::enterTableMode(bool inTable)
+namespace {
+
+QTextTableFormat tableFormat()
 {
+    QTextTableFormat format;
+    format.setBorder(1);
+    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    format.setCellSpacing(0);
+    format.setCellPadding(3);
+    return format;
+}
+
+}
+
+// A table inserted into an empty paragraph keeps that paragraph before it; the paragraph that ended
+// before the table takes its place instead.
+QTextTable* RtfDocumentBuilder::insertTable(int columns)
+{
+    const int position = m_cursor.position();
+    if (m_cursor.block().length() == 1 && position > 0
+        && m_document.characterAt(position - 1) == QChar(QChar::ParagraphSeparator))
+        m_cursor.deletePreviousChar();
+    return m_cursor.insertTable(1, columns, tableFormat());
+}
+
+void RtfDocumentBuilder::enterTableMode(bool inTable, bool nested)
+{
+    if (m_nested && !(inTable && nested))
+        closeNestedTable();
     if (inTable && !m_table) {
         const int columns = m_grid.start(m_tables.rowCells());
-        QTextTableFormat format;
-        format.setBorder(1);
-        format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-        format.setCellSpacing(0);
-        format.setCellPadding(3);
-        // A table inserted into an empty paragraph keeps that paragraph before it; the paragraph that
-        // ended before the table takes its place instead.
-        const int position = m_cursor.position();
-        if (m_cursor.block().length() == 1 && position > 0
-            && m_document.characterAt(position - 1) == QChar(QChar::ParagraphSeparator))
-            m_cursor.deletePreviousChar();
-        m_table = m_cursor.insertTable(1, columns, format);
+        m_table = insertTable(columns);
         m_allocatedRows = 1;
         m_usedRows = 1;
         m_row = 0;
@@ -401,6 +444,62 @@ void RtfDocumentBuilder::enterTableMode(bool inTable)
     } else if (!inTable && m_table) {
         closeTable();
     }
+    if (inTable && nested)
+        enterNestedTable();
+}
+
+// A table in a cell of the open table gets its rows and columns as its cells come; its row definition
+// comes after each row's cells. Tables nested deeper share its cells.
+void RtfDocumentBuilder::enterNestedTable()
+{
+    if (!m_nested) {
+        m_nested = insertTable(1);
+        m_nestedRows = 1;
+        m_nestedColumns = 1;
+        m_nestedRow = 0;
+        m_nestedColumn = 0;
+        m_nestedCellPending = false;
+        m_nestedWidthsSet = false;
+        return;
+    }
+    if (!m_nestedCellPending)
+        return;
+    if (m_nestedRow >= m_nestedRows) {
+        m_nested->appendRows(m_nestedRow + 1 - m_nestedRows);
+        m_nestedRows = m_nestedRow + 1;
+    }
+    if (m_nestedColumn >= m_nestedColumns) {
+        m_nested->appendColumns(m_nestedColumn + 1 - m_nestedColumns);
+        m_nestedColumns = m_nestedColumn + 1;
+    }
+    m_cursor = m_nested->cellAt(m_nestedRow, m_nestedColumn).lastCursorPosition();
+    m_nestedCellPending = false;
+}
+
+void RtfDocumentBuilder::closeNestedTable()
+{
+    applyNestedColumnWidths();
+    m_cursor = m_nested->lastCursorPosition();
+    m_cursor.movePosition(QTextCursor::NextBlock);
+    m_nested = nullptr;
+    m_nestedCellPending = false;
+}
+
+void RtfDocumentBuilder::applyNestedColumnWidths()
+{
+    const QList<int>& boundaries = m_tables.nestedRowBoundaries();
+    if (m_nestedWidthsSet || boundaries.size() != m_nestedColumns)
+        return;
+    QList<QTextLength> widths;
+    int left = 0;
+    for (const int boundary : boundaries) {
+        widths.append(QTextLength(QTextLength::FixedLength, pixels(qMax(boundary - left, 0))));
+        left = boundary;
+    }
+    QTextTableFormat format = m_nested->format();
+    format.setColumnWidthConstraints(widths);
+    m_nested->setFormat(format);
+    m_nestedWidthsSet = true;
 }
 
 // Every change to a table's rows or columns makes the next look-up rebuild the table's whole grid of
@@ -453,6 +552,8 @@ void RtfDocumentBuilder::mergeCells()
 
 void RtfDocumentBuilder::closeTable()
 {
+    if (m_nested)
+        closeNestedTable();
     removeUnusedRows();
     mergeCells();
     applyColumnWidths();

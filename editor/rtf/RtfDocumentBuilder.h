@@ -40,6 +40,8 @@ public:
     void pageBreak(const RtfCharacterState& character, const RtfParagraphState& paragraph) override;
     void cellEnd(const RtfCharacterState& character, const RtfParagraphState& paragraph) override;
     void rowEnd() override;
+    void nestedCellEnd(const RtfCharacterState& character, const RtfParagraphState& paragraph) override;
+    void nestedRowEnd() override;
     void documentEnd(const RtfCharacterState& character, const RtfParagraphState& paragraph) override;
 
 private:
@@ -48,7 +50,11 @@ private:
     void finishBlock(const RtfCharacterState& character, const RtfParagraphState& paragraph);
     const RtfListLevel* listLevelOf(const RtfParagraphState& paragraph, int& list, int& level) const;
     void addToList(const RtfListLevel& listLevel, int list, int level);
-    void enterTableMode(bool inTable);
+    QTextTable* insertTable(int columns);
+    void enterTableMode(bool inTable, bool nested = false);
+    void enterNestedTable();
+    void closeNestedTable();
+    void applyNestedColumnWidths();
     void moveToCurrentCell();
     void startRow();
     void removeUnusedRows();
@@ -82,6 +88,14 @@ private:
     // The next content goes to the cell at m_row, m_column, which may not exist yet.
     bool m_cellPending = false;
     bool m_columnWidthsSet = false;
+
+    QTextTable* m_nested = nullptr;   // the table in a cell of m_table being read
+    int m_nestedRows = 0;
+    int m_nestedColumns = 0;
+    int m_nestedRow = 0;
+    int m_nestedColumn = 0;
+    bool m_nestedCellPending = false;
+    bool m_nestedWidthsSet = false;
 };
 
 }

@@ -157,7 +157,7 @@ QByteArray RtfDocumentWriter::write()
     m_out.controlWord("uc", 1);
     writeHeader();
     writeKeptGroups();
-    writeFrame(m_document.rootFrame(), false, m_document.lastBlock());
+    writeFrame(m_document.rootFrame(), false, m_document.lastBlock(), BlockEnd::None);
     m_out.closeGroup();
     m_out.newLine();
     return m_out.take();
@@ -286,53 +286,74 @@ void RtfDocumentWriter::writeListLevel(const QTextListFormat& format, int level)
     m_out.closeGroup();
 }
 
-// Paragraphs end with \par except the last one of the document or of a table cell. A table inside a
-// table is written as the paragraphs of its cells.
-void RtfDocumentWriter::writeFrame(const QTextFrame* frame, bool inTable, const QTextBlock& lastBlock)
+// Paragraphs end with \\par except the last one of the document or of a table cell. A table in a cell
+// is written as a nested table; one nested deeper as the paragraphs of its cells.
+void RtfDocumentWriter::writeFrame(const QTextFrame* frame, bool inTable, const QTextBlock& lastBlock, BlockEnd lastEnd)
 {
     for (auto it = frame->begin(); !it.atEnd(); ++it) {
         if (const QTextFrame* child = it.currentFrame()) {
-            const auto* table = qobject_cast<const QTextTable*>(child);
-            if (table && !inTable)
-                writeTable(table);
-            else
-                writeFrame(child, inTable, lastBlock);
+            writeChildFrame(child, inTable, lastBlock, lastEnd);
             continue;
         }
         const QTextBlock block = it.currentBlock();
-        if (block == lastBlock)
-            writeBlock(block, inTable, inTable ? BlockEnd::Cell : BlockEnd::None);
-        else
-            writeBlock(block, inTable, BlockEnd::Paragraph);
+        writeBlock(block, inTable, block == lastBlock ? lastEnd : BlockEnd::Paragraph);
     }
 }
 
+void RtfDocumentWriter::writeChildFrame(const QTextFrame* child, bool inTable, const QTextBlock& lastBlock,
+                                        BlockEnd lastEnd)
+{
+    const auto* table = qobject_cast<const QTextTable*>(child);
+    if (table && m_tableDepth < 2)
+        writeTable(table);
+    else
+        writeFrame(child, inTable, lastBlock, lastEnd);
+}
+
+// A nested table's cells end with \\nestcell, and each of its rows with its definition and \\nestrow in
+// \\nesttableprops, followed by a plain paragraph for readers without nested tables.
 void RtfDocumentWriter::writeTable(const QTextTable* table)
 {
+    ++m_tableDepth;
+    const bool nested = m_tableDepth > 1;
+    const BlockEnd cellEnd = nested ? BlockEnd::NestedCell : BlockEnd::Cell;
     for (int row = 0; row < table->rows(); ++row) {
-        writeRowDefinition(table, row);
+        if (!nested)
+            writeRowDefinition(table, row);
         for (int column = 0; column < table->columns(); ++column) {
             const QTextTableCell cell = table->cellAt(row, column);
             if (cell.row() != row || cell.column() != column) {
-                m_out.controlWord("pard");
-                m_out.controlWord("plain");
-                m_out.controlWord("intbl");
-                m_out.controlWord("cell");
+                writeParagraphFormat(QTextBlockFormat(), true);
+                m_out.controlWord(nested ? "nestcell" : "cell");
                 continue;
             }
             const QTextBlock lastBlock = cell.lastCursorPosition().block();
             for (auto it = cell.begin(); !it.atEnd(); ++it) {
                 if (const QTextFrame* child = it.currentFrame()) {
-                    writeFrame(child, true, lastBlock);
+                    writeChildFrame(child, true, lastBlock, cellEnd);
                     continue;
                 }
                 const QTextBlock block = it.currentBlock();
-                writeBlock(block, true, block == lastBlock ? BlockEnd::Cell : BlockEnd::Paragraph);
+                writeBlock(block, true, block == lastBlock ? cellEnd : BlockEnd::Paragraph);
             }
         }
-        m_out.controlWord("row");
+        if (nested) {
+            m_out.openGroup();
+            m_out.controlSymbol('*');
+            m_out.controlWord("nesttableprops");
+            writeRowDefinition(table, row);
+            m_out.controlWord("nestrow");
+            m_out.closeGroup();
+            m_out.openGroup();
+            m_out.controlWord("nonesttables");
+            m_out.controlWord("par");
+            m_out.closeGroup();
+        } else {
+            m_out.controlWord("row");
+        }
         m_out.newLine();
     }
+    --m_tableDepth;
 }
 
 // Merged cells are written as word processors read them: each column keeps its \\cellx, the first cell of
@@ -389,6 +410,8 @@ void RtfDocumentWriter::writeBlock(const QTextBlock& block, bool inTable, BlockE
         m_out.controlWord("par");
     else if (end == BlockEnd::Cell)
         m_out.controlWord("cell");
+    else if (end == BlockEnd::NestedCell)
+        m_out.controlWord("nestcell");
 }
 
 void RtfDocumentWriter::writeListMembership(const QTextBlock& block)
@@ -422,6 +445,8 @@ void RtfDocumentWriter::writeParagraphFormat(const QTextBlockFormat& format, boo
     m_out.controlWord("plain");
     if (inTable)
         m_out.controlWord("intbl");
+    if (inTable && m_tableDepth > 1)
+        m_out.controlWord("itap", m_tableDepth);
     const Qt::Alignment alignment = format.alignment() & Qt::AlignHorizontal_Mask;
     if (alignment & Qt::AlignHCenter)
         m_out.controlWord("qc");

@@ -27,13 +27,14 @@ public:
     QByteArray write();
 
 private:
-    enum class BlockEnd { None, Paragraph, Cell };
+    enum class BlockEnd { None, Paragraph, Cell, NestedCell };
 
     void writeHeader();
     void writeKeptGroups();
     void writeListTables();
     void writeListLevel(const QTextListFormat& format, int level);
-    void writeFrame(const QTextFrame* frame, bool inTable, const QTextBlock& lastBlock);
+    void writeFrame(const QTextFrame* frame, bool inTable, const QTextBlock& lastBlock, BlockEnd lastEnd);
+    void writeChildFrame(const QTextFrame* child, bool inTable, const QTextBlock& lastBlock, BlockEnd lastEnd);
     void writeTable(const QTextTable* table);
     void writeRowDefinition(const QTextTable* table, int row);
     void writeBlock(const QTextBlock& block, bool inTable, BlockEnd end);
@@ -50,6 +51,7 @@ private:
     RtfWriterTables m_tables;
     RtfOutput m_out;
     QString m_openLink;
+    int m_tableDepth = 0;   // of the table whose cell is being written
 };
 
 }

@@ -100,7 +100,10 @@ constexpr FormattingWord formattingWords[] = {
     {K::LineSpacingMultiple, [](G& g, P p) { g.paragraph.lineSpacingMultiple = p.given && p.value == 1; }},
     {K::RightToLeftParagraph, [](G& g, P) { g.paragraph.rightToLeft = true; }},
     {K::LeftToRightParagraph, [](G& g, P) { g.paragraph.rightToLeft = false; }},
-    {K::TableDepth, [](G& g, P p) { g.paragraph.inTable = p.value > 0; }},
+    {K::TableDepth, [](G& g, P p) {
+         g.paragraph.inTable = p.value > 0;
+         g.paragraph.inNestedTable = p.value > 1;
+     }},
     {K::ListOverrideNumber, [](G& g, P p) { g.paragraph.listOverride = qMax(0, p.value); }},
     {K::ListLevelNumber, [](G& g, P p) { g.paragraph.listLevel = qBound(0, p.value, 8); }},
 };

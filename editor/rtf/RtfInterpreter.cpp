@@ -398,8 +398,7 @@ bool RtfInterpreter::destinationWord(RtfKeyword keyword)
         m_paragraphList.start();
         return true;
     // A nested table's cells are in the outer cell, each ended by \\nestcell; its rows are ended by
-    // \\nestrow in this group, whose row definition must not replace the outer table's. The nested rows
-    // become lines of the outer cell, their cells separated by tabs.
+    // \\nestrow in this group, whose row definition is the nested table's, not the outer one's.
     case RtfKeyword::NestedTableProperties:
         current.nestedTableProperties = true;
         return true;
@@ -491,12 +490,16 @@ void RtfInterpreter::textWord(RtfKeyword keyword, bool hasParameter, int paramet
         m_sink.cellEnd(state().character, state().paragraph);
         break;
     case RtfKeyword::NestedCell:
-        appendCharacter(u'\t');
+        if (!state().paragraph.inNestedTable) {
+            appendCharacter(u'\t');
+            break;
+        }
+        flushText();
+        m_sink.nestedCellEnd(state().character, state().paragraph);
         break;
     case RtfKeyword::NestedRow:
-        if (m_text.endsWith(u'\t'))
-            m_text.chop(1);   // the tab of the row's last \\nestcell
-        endParagraph();
+        flushText();
+        m_sink.nestedRowEnd();
         break;
     case RtfKeyword::Row:
         m_tables.rowRead();
@@ -508,11 +511,15 @@ void RtfInterpreter::textWord(RtfKeyword keyword, bool hasParameter, int paramet
         m_sink.rowEnd();
         break;
     case RtfKeyword::RowDefaults:
-        if (!state().nestedTableProperties)
+        if (state().nestedTableProperties)
+            m_tables.clearNestedRowDefinition();
+        else
             m_tables.clearRowDefinition();
         break;
     case RtfKeyword::CellBoundary:
-        if (!state().nestedTableProperties)
+        if (state().nestedTableProperties)
+            m_tables.addNestedCellBoundary(qBound(-maxLengthTwips, parameter, maxLengthTwips));
+        else
             m_tables.addCellBoundary(qBound(-maxLengthTwips, parameter, maxLengthTwips));
         break;
     case RtfKeyword::CellMergeFirst:
@@ -668,7 +675,8 @@ void RtfInterpreter::prepareTextRun()
     releaseListText();
     const RtfGroupState& current = state();
     if (!m_text.isEmpty()) {
-        if (current.character == m_textCharacter && current.paragraph.inTable == m_textParagraph.inTable)
+        if (current.character == m_textCharacter && current.paragraph.inTable == m_textParagraph.inTable
+            && current.paragraph.inNestedTable == m_textParagraph.inNestedTable)
             return;
         flushText();
     }

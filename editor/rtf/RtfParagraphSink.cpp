@@ -9,7 +9,7 @@ void RtfParagraphSink::text(QStringView text, const RtfCharacterState&, const Rt
 {
     if (m_accepted)
         return;
-    enterTableMode(paragraph.inTable);
+    enterTableMode(paragraph.inTable, paragraph.inNestedTable);
     m_paragraph.append(text);
 }
 
@@ -19,7 +19,7 @@ void RtfParagraphSink::hiddenText(QStringView, const RtfCharacterState&, const R
 {
     if (m_accepted)
         return;
-    enterTableMode(paragraph.inTable);
+    enterTableMode(paragraph.inTable, paragraph.inNestedTable);
 }
 
 // A note shows its mark; one with a mark of its own is unseen, like hidden text.
@@ -37,13 +37,13 @@ void RtfParagraphSink::picture(const RtfPicture& picture, const RtfCharacterStat
 {
     if (m_accepted || RtfPictureDecoder::decode(picture).isNull())
         return;
-    enterTableMode(paragraph.inTable);
+    enterTableMode(paragraph.inTable, paragraph.inNestedTable);
     m_paragraph.append(QChar(QChar::ObjectReplacementCharacter));
 }
 
 void RtfParagraphSink::paragraphEnd(const RtfCharacterState&, const RtfParagraphState& paragraph)
 {
-    enterTableMode(paragraph.inTable);
+    enterTableMode(paragraph.inTable, paragraph.inNestedTable);
     endParagraph();
 }
 
@@ -79,8 +79,19 @@ void RtfParagraphSink::documentEnd(const RtfCharacterState&, const RtfParagraphS
     endParagraph();
 }
 
-void RtfParagraphSink::enterTableMode(bool inTable)
+void RtfParagraphSink::nestedCellEnd(const RtfCharacterState&, const RtfParagraphState&)
 {
+    enterTableMode(true, true);
+    endParagraph();
+}
+
+// Each cell of a nested table is a paragraph of its own, as are the outer cell's paragraphs around it.
+void RtfParagraphSink::enterTableMode(bool inTable, bool nested)
+{
+    if (nested != m_inNestedTable) {
+        endParagraph();
+        m_inNestedTable = nested;
+    }
     if (inTable && !m_inTable) {
         endParagraph();
         m_inTable = true;

@@ -31,16 +31,19 @@ public:
     void pageBreak(const RtfCharacterState& character, const RtfParagraphState& paragraph) override;
     void cellEnd(const RtfCharacterState& character, const RtfParagraphState& paragraph) override;
     void rowEnd() override;
+    void nestedCellEnd(const RtfCharacterState& character, const RtfParagraphState& paragraph) override;
+    void nestedRowEnd() override { endParagraph(); }
     void documentEnd(const RtfCharacterState& character, const RtfParagraphState& paragraph) override;
 
 private:
-    void enterTableMode(bool inTable);
+    void enterTableMode(bool inTable, bool nested = false);
     void endParagraph();
 
     const Accept& m_accept;
     QString m_paragraph;
     bool m_accepted = false;
     bool m_inTable = false;
+    bool m_inNestedTable = false;
     bool m_cellPending = false;
     int m_column = 0;
 };

@@ -25,6 +25,18 @@ public:
     void pageBreak(const RtfCharacterState& character, const RtfParagraphState& paragraph) override;
     void cellEnd(const RtfCharacterState& character, const RtfParagraphState& paragraph) override;
     void rowEnd() override;
+    // A nested table's cells are separated by tabs and its rows are lines, inside the outer cell's text.
+    void nestedCellEnd(const RtfCharacterState&, const RtfParagraphState&) override
+    {
+        startContent();
+        m_text.append(u'\t');
+    }
+    void nestedRowEnd() override
+    {
+        if (m_text.endsWith(u'\t'))
+            m_text.chop(1);
+        paragraphEnd({}, {});
+    }
     void documentEnd(const RtfCharacterState& character, const RtfParagraphState& paragraph) override;
 
     void reserve(qsizetype characters) { m_text.reserve(characters); }

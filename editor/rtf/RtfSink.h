@@ -43,6 +43,9 @@ public:
     virtual void pageBreak(const RtfCharacterState& character, const RtfParagraphState& paragraph) = 0;
     virtual void cellEnd(const RtfCharacterState& character, const RtfParagraphState& paragraph) = 0;
     virtual void rowEnd() = 0;
+    // The end of a cell and of a row of a table inside a table's cell (\\nestcell, \\nestrow).
+    virtual void nestedCellEnd(const RtfCharacterState& character, const RtfParagraphState& paragraph) = 0;
+    virtual void nestedRowEnd() = 0;
     // The last paragraph, which no \par ends.
     virtual void documentEnd(const RtfCharacterState& character, const RtfParagraphState& paragraph) = 0;
 };

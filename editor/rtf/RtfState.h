@@ -72,6 +72,7 @@ struct RtfParagraphState {
     QList<RtfTabStop> tabStops;
     RtfTabKind nextTabKind = RtfTabKind::Left;
     bool inTable = false;
+    bool inNestedTable = false;    // \\itap2 and deeper: in a table inside a table's cell
     int listOverride = 0;          // \\ls: the list of the list override table, 0 for none
     int listLevel = 0;             // \\ilvl
     RtfListLevel paragraphList;    // the older \\pn form, numbering None when absent

@@ -59,6 +59,14 @@ public:
     void clearRowDefinition();
     void setNextCellMerge(bool vertical, RtfCellMerge merge);
     void addCellBoundary(int twips);
+    // The right boundaries of a nested table's row, from its \\nesttableprops.
+    const QList<int>& nestedRowBoundaries() const { return m_nestedRowBoundaries; }
+    void clearNestedRowDefinition() { m_nestedRowBoundaries.clear(); }
+    void addNestedCellBoundary(int twips)
+    {
+        if (m_nestedRowBoundaries.size() < maxCellsPerRow)
+            m_nestedRowBoundaries.append(twips);
+    }
     // True when a row definition started since the last \\row: it is the coming row's own, not one
     // carried over from the row before (some writers state a row's definition only after its cells).
     bool rowDefinedAhead() const { return m_rowDefinedAhead; }
@@ -84,6 +92,7 @@ private:
     QHash<int, QList<RtfListLevel>> m_lists;
     QHash<int, int> m_listOverrides;
     QList<RtfCellDefinition> m_rowCells;
+    QList<int> m_nestedRowBoundaries;
     RtfCellDefinition m_nextCell;
     bool m_rowDefinedAhead = false;
     int m_codePage = 1252;

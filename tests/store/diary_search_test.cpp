@@ -85,6 +85,10 @@ const QByteArray kCodePages =
 const QByteArray kFoldingToAscii = "{\\rtf1\\ansi Stra\\u223?\\par \\u8490?elvin\\par Me\\u383?\\par}";
 const QByteArray kBreaks = "{\\rtf1\\ansi first\\line second\\par third\\page fourth\\par}";
 const QByteArray kWideTable = "{\\rtf1\\ansi " + wideRow(70) + "}";
+const QByteArray kNestedTable =
+    "{\\rtf1\\ansi\\trowd\\cellx3000\\cellx6000\\pard\\intbl outer\\par\\pard\\intbl\\itap2 one\\nestcell two\\nestcell"
+    "{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000\\nestrow}{\\nonesttables\\par}\\pard\\intbl\\itap1 tail\\cell"
+    " right\\cell\\row}";
 const QByteArray kNotRtf = "plain words\nsecond line";
 
 struct EqualCase {
@@ -141,6 +145,10 @@ const EqualCase kEqualCases[] = {
     {"star across a paragraph end after a line break", kBreaks, "second*third", false},
     {"cells past the last column share one paragraph", kWideTable, "c63*c70", true},
     {"cells before the last column stay apart", kWideTable, "c61*c62", false},
+    {"word in a nested cell", kNestedTable, "TWO", true},
+    {"star across nested cells", kNestedTable, "one*two", false},
+    {"star from the outer cell into a nested one", kNestedTable, "outer*one", false},
+    {"star from a nested cell to the outer cell's text after", kNestedTable, "two*tail", false},
     {"plain text document", kNotRtf, "WORDS", true},
     {"plain text lines are paragraphs", kNotRtf, "words*second", false},
 };

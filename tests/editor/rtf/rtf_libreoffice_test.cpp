@@ -44,6 +44,11 @@ const LibreOfficeCase libreOfficeCases[] = {
      "{\\header \\pard\\plain Travel diary\\par}We left{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} At five.}"
      " and came back{\\super\\chftn}{\\footnote\\ftnalt\\pard\\plain{\\super\\chftn} Late.}\\par",
      {"text:note-class=\"footnote\"", "text:note-class=\"endnote\"", "At five.", "Late.", "Travel diary"}},
+    {"nested-table",
+     "\\trowd\\cellx4000\\cellx8000\\pard\\intbl outer\\par\\pard\\intbl\\itap2 inner one\\nestcell inner two\\nestcell"
+     "{\\*\\nesttableprops\\trowd\\cellx1500\\cellx3000\\nestrow}{\\nonesttables\\par}\\pard\\intbl\\itap1\\cell"
+     " right\\cell\\row",
+     {"<table:table-cell", ">inner two<", ">outer<", ">right<"}},
     {"symbol-font", "{\\f1 abgd}\\par", {"\u03b1\u03b2\u03b3\u03b4"}},
 };
 
@@ -86,6 +91,14 @@ TEST(RtfLibreOffice, OpensWhatTheWriterWritesAndKeepsEachFormat)
         const QString text = QString::fromUtf8(converted.readAll());
         for (const char* expected : libreOfficeCase.expected)
             EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+        if (QByteArrayView(libreOfficeCase.name) == "nested-table") {
+            // The inner table sits in a cell of the outer one.
+            const qsizetype outer = text.indexOf(QStringLiteral("<table:table "));
+            const qsizetype inner = text.indexOf(QStringLiteral("<table:table "), outer + 1);
+            EXPECT_GT(inner, outer);
+            EXPECT_LT(inner, text.indexOf(QStringLiteral("</table:table>")));
+            EXPECT_LT(inner, text.indexOf(QStringLiteral(">right<")));
+        }
     }
 }
 

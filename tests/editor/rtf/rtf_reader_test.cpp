@@ -174,15 +174,16 @@ INSTANTIATE_TEST_SUITE_P(
                        QStringLiteral("0123456789\tabcdefgh")}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
-// A nested table's rows become lines of the outer cell; its fallback for old readers is skipped and its
-// row definition leaves the outer table's alone.
-TEST(RtfReader, NestedTableRowsBecomeLinesOfTheOuterCell)
+// A nested table becomes a table inside the outer cell, with its own column widths; its fallback for old
+// readers is skipped and its row definition leaves the outer table's alone. Plain text keeps its rows as
+// lines of the outer cell.
+TEST(RtfReader, NestedTablesBecomeTablesInTheOuterCell)
 {
     const QByteArray rtf = "{\\rtf1 \\trowd\\cellx3000\\cellx6000\\pard\\intbl outer A\\par "
                            "\\pard\\intbl\\itap2 a1\\nestcell b1\\nestcell{\\*\\nesttableprops\\trowd\\cellx1000"
-                           "\\cellx2000\\nestrow}{\\nonesttables old\\par}"
+                           "\\cellx2500\\nestrow}{\\nonesttables old\\par}"
                            "\\pard\\intbl\\itap2 a2\\nestcell b2\\nestcell{\\*\\nesttableprops\\trowd\\cellx1000"
-                           "\\cellx2000\\nestrow}{\\nonesttables old\\par}"
+                           "\\cellx2500\\nestrow}{\\nonesttables old\\par}"
                            "\\pard\\intbl\\itap1 \\cell outer B\\cell\\row\\pard after}";
     QTextDocument document;
     readRtf(rtf, document);
@@ -192,13 +193,21 @@ TEST(RtfReader, NestedTableRowsBecomeLinesOfTheOuterCell)
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->rows(), 1);
     ASSERT_EQ(table->columns(), 2);
-    QTextCursor cell = table->cellAt(0, 0).firstCursorPosition();
-    cell.setPosition(table->cellAt(0, 0).lastCursorPosition().position(), QTextCursor::KeepAnchor);
-    EXPECT_EQ(cell.selectedText().replace(QChar::ParagraphSeparator, u'\n'),
-              QStringLiteral("outer A\na1\tb1\na2\tb2\n"));
+    const QTextTableCell outer = table->cellAt(0, 0);
+    EXPECT_EQ(outer.firstCursorPosition().block().text(), QStringLiteral("outer A"));
+    QTextTable* nested = nullptr;
+    for (auto it = outer.begin(); !it.atEnd() && !nested; ++it)
+        nested = qobject_cast<QTextTable*>(it.currentFrame());
+    ASSERT_NE(nested, nullptr);
+    ASSERT_EQ(nested->rows(), 2);
+    ASSERT_EQ(nested->columns(), 2);
+    EXPECT_EQ(nested->cellAt(1, 0).firstCursorPosition().block().text(), QStringLiteral("a2"));
+    EXPECT_EQ(nested->cellAt(0, 1).firstCursorPosition().block().text(), QStringLiteral("b1"));
+    EXPECT_DOUBLE_EQ(twips(nested->format().columnWidthConstraints().value(1).rawValue()), 1500);
     EXPECT_EQ(table->cellAt(0, 1).firstCursorPosition().block().text(), QStringLiteral("outer B"));
     EXPECT_DOUBLE_EQ(twips(table->format().columnWidthConstraints().value(1).rawValue()), 3000);
-    EXPECT_FALSE(rtfToPlainText(rtf).contains(QStringLiteral("old")));
+    EXPECT_EQ(rtfToPlainText(rtf), QStringLiteral("outer A\na1\tb1\na2\tb2\n\touter B\nafter"));
+    EXPECT_FALSE(document.toPlainText().contains(QStringLiteral("old")));
 }
 
 // Lists of the list table and of the older paragraph form become QTextLists; their labels are the

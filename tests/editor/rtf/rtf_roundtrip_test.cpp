@@ -261,6 +261,27 @@ const DocumentCase documentCases[] = {
          cursor.createList(fromFive);
          cursor.insertText(QStringLiteral("five"));
      }},
+    {"table in a table's cell",
+     [](QTextDocument&, QTextCursor& cursor) {
+         QTextTable* table = cursor.insertTable(2, 2);
+         QTextCursor outer = table->cellAt(0, 0).firstCursorPosition();
+         outer.insertText(QStringLiteral("outer"));
+         outer.insertBlock();
+         QTextTable* nested = outer.insertTable(2, 2);
+         nested->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("n1"));
+         nested->cellAt(1, 1).firstCursorPosition().insertText(
+             QStringLiteral("n4"), charFormat([](auto& f) { f.setFontItalic(true); }));
+         table->cellAt(1, 1).firstCursorPosition().insertText(QStringLiteral("last"));
+     }},
+    {"merged cells",
+     [](QTextDocument&, QTextCursor& cursor) {
+         QTextTable* table = cursor.insertTable(3, 3);
+         table->mergeCells(0, 0, 2, 2);
+         table->mergeCells(2, 1, 1, 2);
+         table->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("big"));
+         table->cellAt(2, 1).firstCursorPosition().insertText(QStringLiteral("wide"));
+         table->cellAt(1, 2).firstCursorPosition().insertText(QStringLiteral("side"));
+     }},
     {"table first in the document",
      [](QTextDocument&, QTextCursor& cursor) {
          QTextTable* table = cursor.insertTable(1, 2);

@@ -400,6 +400,20 @@ void RtfDocumentBuilder::addToList(const RtfListLevel& listLevel, int list, int 
 
 namespace {
 
+// Columns as wide as the distances between the cells' right boundaries, in twips.
+void setColumnWidths(QTextTable& table, const QList<int>& boundaries)
+{
+    QList<QTextLength> widths;
+    int left = 0;
+    for (const int boundary : boundaries) {
+        widths.append(QTextLength(QTextLength::FixedLength, pixels(qMax(boundary - left, 0))));
+        left = boundary;
+    }
+    QTextTableFormat format = table.format();
+    format.setColumnWidthConstraints(widths);
+    table.setFormat(format);
+}
+
 QTextTableFormat tableFormat()
 {
     QTextTableFormat format;
@@ -490,15 +504,7 @@ void RtfDocumentBuilder::applyNestedColumnWidths()
     const QList<int>& boundaries = m_tables.nestedRowBoundaries();
     if (m_nestedWidthsSet || boundaries.size() != m_nestedColumns)
         return;
-    QList<QTextLength> widths;
-    int left = 0;
-    for (const int boundary : boundaries) {
-        widths.append(QTextLength(QTextLength::FixedLength, pixels(qMax(boundary - left, 0))));
-        left = boundary;
-    }
-    QTextTableFormat format = m_nested->format();
-    format.setColumnWidthConstraints(widths);
-    m_nested->setFormat(format);
+    setColumnWidths(*m_nested, boundaries);
     m_nestedWidthsSet = true;
 }
 
@@ -577,15 +583,7 @@ void RtfDocumentBuilder::applyColumnWidths()
     }
     if (boundaries.size() != m_grid.columns())
         return;
-    QList<QTextLength> widths;
-    int left = 0;
-    for (const int boundary : boundaries) {
-        widths.append(QTextLength(QTextLength::FixedLength, pixels(qMax(boundary - left, 0))));
-        left = boundary;
-    }
-    QTextTableFormat format = m_table->format();
-    format.setColumnWidthConstraints(widths);
-    m_table->setFormat(format);
+    setColumnWidths(*m_table, boundaries);
     m_columnWidthsSet = true;
 }
 

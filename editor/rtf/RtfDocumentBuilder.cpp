@@ -124,6 +124,19 @@ void RtfDocumentBuilder::hiddenText(QStringView text, const RtfCharacterState& c
     enterTableMode(paragraph.inTable, paragraph.inNestedTable);
     QTextCharFormat format = charFormat(character);
     format.setObjectType(HiddenTextObject);
+    // Hidden runs side by side that look the same are one run, as they are written back.
+    if (m_cursor.position() > m_cursor.block().position()) {
+        QTextCharFormat before = m_cursor.charFormat();
+        const QString textBefore = before.stringProperty(HiddenTextProperty);
+        before.clearProperty(HiddenTextProperty);
+        if (before.objectType() == HiddenTextObject && before == format) {
+            format.setProperty(HiddenTextProperty, textBefore + text.toString());
+            QTextCursor object = m_cursor;
+            object.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
+            object.setCharFormat(format);
+            return;
+        }
+    }
     format.setProperty(HiddenTextProperty, text.toString());
     m_cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
 }

@@ -166,26 +166,32 @@ void DiaryStorage::SaveRichText(const QByteArray& rtf, bool documentIsEmpty)
     // or deletes it, for instance when the date is left after a failed load.
     if (entryFound_)
         (void)storedEntryText("was not saved, so that the stored entry is kept");
-    if (entryFound_ && documentIsEmpty) {
-        // Blanked and marked deleted in one write, so that no crash leaves a
-        // live record without a date.
-        table.edit();
-        table.setFieldText(kDateField, "");
-        table.setMemoText(kEntryField, "");
-        table.setDeletedMark(true);
-        table.post();
-        entryFound_ = false;
-    } else if (entryFound_) {
-        table.edit();
-        table.setFieldText(kDateField, key);
-        table.setMemoText(kEntryField, rtf.toStdString());
-        table.post();
-    } else if (!documentIsEmpty) {
-        table.append();
-        table.setFieldText(kDateField, key);
-        table.setMemoText(kEntryField, rtf.toStdString());
-        table.post();
-        entryFound_ = true;
+    try {
+        if (entryFound_ && documentIsEmpty) {
+            // Blanked and marked deleted in one write, so that no crash leaves a
+            // live record without a date.
+            table.edit();
+            table.setFieldText(kDateField, "");
+            table.setMemoText(kEntryField, "");
+            table.setDeletedMark(true);
+            table.post();
+            entryFound_ = false;
+        } else if (entryFound_) {
+            table.edit();
+            table.setFieldText(kDateField, key);
+            table.setMemoText(kEntryField, rtf.toStdString());
+            table.post();
+        } else if (!documentIsEmpty) {
+            table.append();
+            table.setFieldText(kDateField, key);
+            table.setMemoText(kEntryField, rtf.toStdString());
+            table.post();
+            entryFound_ = true;
+        }
+    } catch (...) {
+        // A save that failed part way leaves the table usable, as it was.
+        table.cancel();
+        throw;
     }
 }
 

@@ -355,19 +355,33 @@ void Table::post()
                                                        : "save record " + std::to_string(recordNumber()));
     if (key != nullptr && editing == Editing::Edit)
         resealMovedMemos(memos, table_->record(recordNumber()), record, *key);
-    // Memos first: the record points to them only once they are on disk.
-    storeMemos(memos, record, key);
-
-    if (editing == Editing::Append) {
-        const std::uint32_t recno = table_->appendRecord(record);
-        indexes_.recordAppended(recno, record);
-        cursor_.goTo(recno);
-    } else {
-        const std::uint32_t recno = recordNumber();
-        const std::string before(table_->record(recno));
-        table_->rewriteRecord(recno, record);
-        indexes_.recordChanged(recno, before, record);
+    // Memos first: the record points to them only once they are on disk. When
+    // the record cannot be written, the memos no record points to go again.
+    const std::optional<MemoFile::End> memoEnd = memo_ ? std::optional(memo_->end()) : std::nullopt;
+    try {
+        storeMemos(memos, record, key);
+        if (editing == Editing::Append) {
+            const std::uint32_t recno = table_->appendRecord(record);
+            indexes_.recordAppended(recno, record);
+            cursor_.goTo(recno);
+        } else {
+            const std::uint32_t recno = recordNumber();
+            const std::string before(table_->record(recno));
+            table_->rewriteRecord(recno, record);
+            indexes_.recordChanged(recno, before, record);
+        }
+    } catch (const EngineError&) {
+        if (memoEnd)
+            memo_->discardAppendedSince(*memoEnd);
+        throw;
     }
+}
+
+void Table::cancel()
+{
+    editing_ = Editing::None;
+    buffer_.clear();
+    pendingMemos_.clear();
 }
 
 void Table::deleteRecord()

@@ -92,13 +92,16 @@ public:
 
     // Changes: append or edit, set fields, post. Nothing reaches the file
     // before `post`, which stores new memo texts first and then the record,
-    // and returns once both are on disk. A failing post leaves the table as
-    // it was and drops the change.
+    // and returns once both are on disk. A failing post drops the change and
+    // puts the files back as they were (as far as the disk still lets it).
     void append();
     void edit();
     void setFieldText(const std::string& field, const std::string& text);
     void setMemoText(const std::string& field, const std::string& text);
     void post();
+    // Drops the record being edited or appended; nothing was written. Does
+    // nothing when no record is being edited.
+    void cancel();
     bool isEditing() const { return editing_ != Editing::None; }
     // Marks the current record deleted; its key stays in the indexes.
     void deleteRecord();

@@ -266,6 +266,113 @@ TEST(DiaryStoragePowerCut, DeletingAnEntryLeavesTheEntryOrNothing)
     }
 }
 
+// Saves that fail part way, as on a full disk or with a failing flush:
+// whichever write step fails, the diary reads as before, its files hold the
+// bytes they held, and the next save works, in this run and after a restart.
+struct FailingSaveCase {
+    const char* name;
+    QDate date;
+    QByteArray rtf;
+};
+
+class FailingSave : public DiaryStorageTest, public ::testing::WithParamInterface<FailingSaveCase> {
+protected:
+    using Entries = std::map<QDate, QByteArray>;
+
+    std::unique_ptr<DiaryStorage> openIn(const std::filesystem::path& diary, dayvell::engine::io::FileSystem& files)
+    {
+        std::filesystem::create_directories(diary);
+        dayvell::engine::TableOptions options;
+        options.fileSystem = &files;
+        auto storage = std::make_unique<DiaryStorage>(QString::fromStdString(diary.string()), [] { return kToday; },
+                                                      options);
+        EXPECT_TRUE(storage->OpenDiaryFile()) << storage->lastError().toStdString();
+        return storage;
+    }
+
+    std::unique_ptr<DiaryStorage> diaryWithEntries(const std::filesystem::path& diary)
+    {
+        faulty.reset();
+        auto storage = openIn(diary, faulty);
+        for (const auto& [date, rtf] : entriesBefore)
+            save(*storage, date, rtf);
+        return storage;
+    }
+
+    void expectEntries(DiaryStorage& storage, const Entries& entries)
+    {
+        for (const auto& [date, rtf] : entries)
+            EXPECT_EQ(load(storage, date), rtf) << date.toString(Qt::ISODate).toStdString();
+    }
+
+    const Entries entriesBefore {{QDate(2001, 3, 1), "{\\rtf1 first}"}, {QDate(2001, 3, 2), "{\\rtf1 second}"}};
+    dayvell::engine::testing::FaultInjectingFileSystem faulty {dayvell::engine::io::FileSystem::posix()};
+};
+
+TEST_P(FailingSave, AtAnyWriteStepLeavesTheDiaryAsBeforeAndUsable)
+{
+    using dayvell::engine::testing::Call;
+    using dayvell::engine::testing::folderImage;
+    const FailingSaveCase& c = GetParam();
+    Entries entriesAfter = entriesBefore;
+    entriesAfter[c.date] = c.rtf;
+    Entries entriesAtTheDate = entriesBefore;
+    entriesAtTheDate.try_emplace(c.date);
+
+    int steps = 0;
+    {
+        auto storage = diaryWithEntries(folder / "counted");
+        faulty.reset();
+        save(*storage, c.date, c.rtf);
+        steps = faulty.changes();
+    }
+    ASSERT_GT(steps, 0);
+    for (int step = 1; step <= steps; ++step) {
+        SCOPED_TRACE("write step " + std::to_string(step) + " of " + std::to_string(steps) + " fails");
+        const std::filesystem::path diary = folder / ("step" + std::to_string(step));
+        auto storage = diaryWithEntries(diary);
+        const auto filesBefore = folderImage(diary);
+        faulty.reset();
+        faulty.setFault([step](const Call& call) { return call.change == step; });
+        storage->SetDiaryDate(c.date);
+        storage->FindDateRecord();
+        EXPECT_THROW(storage->SaveRichText(c.rtf, c.rtf.isEmpty()), dayvell::engine::EngineError);
+        faulty.setFault({});
+
+        for (const auto& [name, bytes] : folderImage(diary))
+            EXPECT_TRUE(bytes == filesBefore.at(name)) << name << " changed";
+        expectEntries(*storage, entriesAtTheDate);
+        save(*storage, c.date, c.rtf);
+        expectEntries(*storage, entriesAfter);
+        storage.reset();
+        expectEntries(*openIn(diary, dayvell::engine::io::FileSystem::posix()), entriesAfter);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Saves, FailingSave,
+    ::testing::Values(FailingSaveCase {"EntryReplaced", QDate(2001, 3, 1), "{\\rtf1 changed}"},
+                      FailingSaveCase {"EntryAdded", QDate(2001, 3, 3), "{\\rtf1 third}"},
+                      FailingSaveCase {"EntryEmptied", QDate(2001, 3, 2), {}}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// A date whose key does not fit the DATE field fails before anything is
+// written, and must not leave a record half edited behind.
+TEST_F(DiaryStorageTest, ASaveRefusedBeforeItsPostLeavesTheTableUsable)
+{
+    auto storage = openStorage();
+    save(*storage, kToday, "{\\rtf1 today}");
+    for (const QDate& outOfRange : {QDate(10000, 1, 1), QDate(-1, 1, 1)}) {
+        SCOPED_TRACE(DiaryStorage::DateKey(outOfRange).toStdString());
+        storage->SetDiaryDate(outOfRange);
+        storage->FindDateRecord();
+        EXPECT_THROW(storage->SaveRichText("{\\rtf1 lost}", false), dayvell::engine::EngineError);
+        EXPECT_EQ(load(*storage, kToday), "{\\rtf1 today}");
+        save(*storage, QDate(2001, 3, 6), "{\\rtf1 next day}");
+        EXPECT_EQ(load(*storage, QDate(2001, 3, 6)), "{\\rtf1 next day}");
+    }
+}
+
 TEST_F(DiaryStorageTest, ALiveRecordWithoutDateOrEntryIsDeletedAtOpen)
 {
     auto storage = openStorage();

@@ -1,6 +1,7 @@
 #include "store/engine/dbf/TableFile.h"
 
 #include "store/engine/EngineError.h"
+#include "store/engine/io/ByteCoding.h"
 
 namespace dayvell::engine {
 
@@ -72,8 +73,14 @@ void TableFile::syncIfWanted()
 
 void TableFile::rewriteRecord(std::uint32_t recno, std::string_view bytes)
 {
-    file_->writeAt(header_.recordOffset(recno), bytes);
-    syncIfWanted();
+    const std::uint64_t offset = header_.recordOffset(recno);
+    try {
+        file_->writeAt(offset, bytes);
+        syncIfWanted();
+    } catch (const EngineError&) {
+        putBack(offset, record(recno));
+        throw;
+    }
     records_.replace(std::size_t(recno - 1) * header_.recordLength, bytes.size(), bytes);
 }
 
@@ -84,15 +91,48 @@ std::uint32_t TableFile::appendRecord(std::string_view bytes)
     std::string withEnd(bytes);
     withEnd.push_back(TableHeader::kEndOfFile);
     const std::uint32_t recno = header_.recordCount + 1;
-    file_->writeAt(header_.recordOffset(recno), withEnd);
-    syncIfWanted();
     TableHeader grown = header_;
     grown.recordCount = recno;
-    file_->writeAt(0, grown.encodeCountPrefix());
-    syncIfWanted();
+    try {
+        file_->writeAt(header_.recordOffset(recno), withEnd);
+        syncIfWanted();
+        file_->writeAt(0, grown.encodeCountPrefix());
+        syncIfWanted();
+    } catch (const EngineError&) {
+        cutBackTo(header_.recordCount);
+        throw;
+    }
     header_.recordCount = recno;
     records_.append(bytes);
     return recno;
+}
+
+// After a failed write, best effort: the error that made it fail is the one
+// to report.
+void TableFile::putBack(std::uint64_t offset, std::string_view bytes) noexcept
+{
+    try {
+        file_->writeAt(offset, bytes);
+        syncIfWanted();
+    } catch (const EngineError&) {
+        // The next open reads whatever the disk kept.
+    }
+}
+
+// After a failed append: the count first, so that the new record is no part
+// of the table even when cutting it off fails.
+void TableFile::cutBackTo(std::uint32_t recordCount) noexcept
+{
+    std::string count(4, '\0');
+    io::putLittle32(count.data(), recordCount);
+    putBack(4, count);
+    try {
+        const std::uint64_t end = header_.recordOffset(recordCount + 1);
+        file_->truncate(end);
+        putBack(end, std::string(1, TableHeader::kEndOfFile));
+    } catch (const EngineError&) {
+        // Bytes past the counted records are cut off at the next open.
+    }
 }
 
 void TableFile::setFlags(std::uint8_t flags)

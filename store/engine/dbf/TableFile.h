@@ -30,6 +30,8 @@ public:
     std::string_view allRecords() const { return records_; }
     bool isDeleted(std::uint32_t recno) const { return record(recno)[0] == TableHeader::kDeletedMark; }
 
+    // A failed write leaves the file as it was (as far as the disk lets it),
+    // so that the file keeps agreeing with the records held in memory.
     void rewriteRecord(std::uint32_t recno, std::string_view bytes);
     std::uint32_t appendRecord(std::string_view bytes);
     void setFlags(std::uint8_t flags);
@@ -45,6 +47,8 @@ public:
 private:
     void load();
     void syncIfWanted();
+    void putBack(std::uint64_t offset, std::string_view bytes) noexcept;
+    void cutBackTo(std::uint32_t recordCount) noexcept;
 
     std::unique_ptr<io::File> file_;
     bool syncWrites_;

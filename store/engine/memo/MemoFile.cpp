@@ -66,6 +66,15 @@ std::uint32_t MemoFile::append(MemoBlockType type, std::string_view data)
     return block;
 }
 
+void MemoFile::discardAppendedSince(const End& end) noexcept
+{
+    if (end.nextFreeBlock == header_.nextFreeBlock)
+        return;
+    header_.nextFreeBlock = end.nextFreeBlock;
+    fileSize_ = end.fileSize;
+    cutBack();
+}
+
 // After a failed append (a full disk, say): the file as it was before, so
 // that a failed save costs no space. Best effort; the error that caused it is
 // the one reported.

@@ -31,7 +31,19 @@ public:
     // it was opened.
     Memo read(std::uint32_t block) const;
     // Writes the memo and makes it durable before returning its first block.
+    // A failed append leaves the file as it was.
     std::uint32_t append(MemoBlockType type, std::string_view data);
+
+    // Where the file ends, to go back to when the change that appends memos
+    // fails after some were stored.
+    struct End {
+        std::uint32_t nextFreeBlock;
+        std::uint64_t fileSize;
+    };
+    End end() const { return {header_.nextFreeBlock, fileSize_}; }
+    // Removes the memos appended since `end`. Best effort: the error that
+    // made the change fail is the one to report.
+    void discardAppendedSince(const End& end) noexcept;
 
 private:
     void cutBack() noexcept;

@@ -164,8 +164,14 @@ void DiaryStorage::SaveRichText(const QByteArray& rtf, bool documentIsEmpty)
     FindDateRecord();
     // An entry that cannot be read must not be lost to a save that replaces
     // or deletes it, for instance when the date is left after a failed load.
-    if (entryFound_)
-        (void)storedEntryText("was not saved, so that the stored entry is kept");
+    const std::string stored = entryFound_ ? storedEntryText("was not saved, so that the stored entry is kept") : "";
+    // Every move to another date saves the page: an entry stored as it stands
+    // is not written again, so paging costs no space. The texts compare as
+    // read, so a sealed entry compares by its text, not by its bytes, which a
+    // fresh nonce makes differ on every write.
+    const std::string text = rtf.toStdString();
+    if (entryFound_ && !documentIsEmpty && stored == text)
+        return;
     try {
         if (entryFound_ && documentIsEmpty) {
             // Blanked and marked deleted in one write, so that no crash leaves a
@@ -179,12 +185,12 @@ void DiaryStorage::SaveRichText(const QByteArray& rtf, bool documentIsEmpty)
         } else if (entryFound_) {
             table.edit();
             table.setFieldText(kDateField, key);
-            table.setMemoText(kEntryField, rtf.toStdString());
+            table.setMemoText(kEntryField, text);
             table.post();
         } else if (!documentIsEmpty) {
             table.append();
             table.setFieldText(kDateField, key);
-            table.setMemoText(kEntryField, rtf.toStdString());
+            table.setMemoText(kEntryField, text);
             table.post();
             entryFound_ = true;
         }

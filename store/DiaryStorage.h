@@ -58,9 +58,11 @@ public:
     QByteArray LoadRichText();
     // Stores the editor's document as the entry of DiaryDate: an emptied
     // entry is blanked and deleted, a first text appends a record, and an
-    // empty document on a date without an entry writes nothing. A stored
-    // entry that the password set cannot decrypt is neither replaced nor
-    // deleted: the save raises an error before anything is written.
+    // empty document on a date without an entry writes nothing, and neither
+    // does a document equal to the stored entry. A stored entry that the
+    // password set cannot decrypt is neither replaced nor deleted: the save
+    // raises an error before anything is written. A save that fails part way
+    // leaves the table as it was, and usable.
     void SaveRichText(const QByteArray& rtf, bool documentIsEmpty);
 
     // The date of the first (last) live entry in date order, or today when

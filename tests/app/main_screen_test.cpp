@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <QTextCharFormat>
 #include <QTest>
 #include <QTimer>
 
@@ -577,6 +578,39 @@ TEST_P(MainScreenTest, UnopenedDiaryOffersToExitAndOnNoSaysWhyAndStaysUsable)
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, MainScreenTest, ::testing::Values(Storage::Memory, Storage::Table), storageName);
+
+// Every move saves the page. The editor writes an entry it loaded as the RTF
+// that was stored, so paging over unchanged entries leaves the memo file alone.
+class MainScreenTableTest : public MainScreenTest {};
+
+TEST_P(MainScreenTableTest, PagingOverUnchangedEntriesLeavesTheMemoFileAlone)
+{
+    open();
+    const QDate first(2003, 6, 10);
+    storeEntry(first, "Plain words");
+    storeEntry(first.addDays(2), "Bold ");
+    window->WPRichText1->selectAll();
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    window->WPRichText1->mergeCurrentCharFormat(bold);
+    window->SaveButtonClick();
+    storeEntry(first.addDays(3), "Last one");
+    QFile memo(programFolder.filePath("DAYVELL.FPT"));
+    ASSERT_TRUE(memo.open(QIODevice::ReadOnly));
+    const QByteArray before = memo.readAll();
+
+    goTo(first.addDays(-2));
+    for (int round = 0; round < 2; ++round) {
+        for (int step = 0; step < 7; ++step)
+            window->NextButtonClick();
+        for (int step = 0; step < 7; ++step)
+            window->PriorButtonClick();
+    }
+    memo.seek(0);
+    EXPECT_TRUE(memo.readAll() == before) << "the memo file changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, MainScreenTableTest, ::testing::Values(Storage::Table), storageName);
 
 TEST(MainScreenStartTest, ADamagedEntryOfTodayIsReportedAndThePageOpensEmpty)
 {

@@ -239,3 +239,36 @@ TEST_F(EncryptedDiaryStorage, TheDatesOfAMonthAreKnownWithoutThePassword)
     EXPECT_EQ(storage->EntryDatesOfMonth(2001, 3), QList<QDate>({kToday, kSpring}));
     EXPECT_EQ(folderImage(folder.path()), before);
 }
+
+// Every move to another date saves the page. An entry stored as it stands is
+// not written again, so paging back and forth costs no space; a sealed entry
+// is compared by its text, since a fresh nonce makes its bytes differ on
+// every write. A real change still writes.
+TEST_F(EncryptedDiaryStorage, PagingOverUnchangedEntriesWritesNothingWhileAChangeStillWrites)
+{
+    for (const QString& password : {QString(), QStringLiteral("lilac")}) {
+        SCOPED_TRACE(password.isEmpty() ? "plain" : "encrypted");
+        auto storage = openStorage(password);
+        if (!password.isEmpty())
+            changePassword(*storage, {}, password);
+        const std::string tableBefore = readBytes(folder / "DAYVELL.DBF");
+        const std::string memoBefore = readBytes(folder / "DAYVELL.FPT");
+
+        for (int pass = 0; pass < 2; ++pass) {
+            for (QDate date = kToday.addDays(-3); date <= kSummer.addDays(3); date = date.addDays(1)) {
+                storage->SetDiaryDate(date);
+                storage->FindDateRecord();
+                const QByteArray page = storage->LoadRichText();
+                storage->SaveRichText(page, page.isEmpty());
+            }
+        }
+        EXPECT_TRUE(readBytes(folder / "DAYVELL.DBF") == tableBefore) << "the table file changed";
+        EXPECT_TRUE(readBytes(folder / "DAYVELL.FPT") == memoBefore) << "the memo file changed";
+
+        save(*storage, kSpring, "{\\rtf1 crocuses and snowdrops}");
+        EXPECT_GT(readBytes(folder / "DAYVELL.FPT").size(), memoBefore.size());
+        storage.reset();
+        EXPECT_EQ(load(*openStorage(password), kSpring), "{\\rtf1 crocuses and snowdrops}");
+        save(*openStorage(password), kSpring, "{\\rtf1 crocuses}");
+    }
+}

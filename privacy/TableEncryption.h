@@ -20,7 +20,8 @@ public:
     virtual void setPassword(const QString& password) = 0;
     // Reads the current records again after the password or the records changed.
     virtual void refresh() = 0;
-    // Rewrites every record in plain text, reporting 0 to 100 as it goes.
+    // Rewrites every record in plain text, reporting 0 to 100 as it goes;
+    // the password set is dropped afterwards.
     virtual void decryptAll(const Progress& progress) = 0;
     // Rewrites every record encrypted under the password last set.
     virtual void encryptAll(const Progress& progress) = 0;

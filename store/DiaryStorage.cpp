@@ -4,6 +4,8 @@
 
 #include <QDir>
 
+#include <sodium.h>
+
 #include <exception>
 
 namespace dayvell {
@@ -56,7 +58,7 @@ bool DiaryStorage::OpenDiaryFile()
         return false;
     try {
         table_ = std::make_unique<engine::Table>(tablePath().toStdString(), options_);
-        table_->setPassword(password_);
+        table_->setPassword(password_.view());
         // A missing or unreadable index opens without the tag: build it anew.
         if (table_->tagOrder(kDateTag) == 0)
             CreateDiaryIndex();
@@ -112,11 +114,19 @@ int DiaryStorage::selectDateOrder()
     return table.setOrder(order);
 }
 
+engine::Secret DiaryStorage::passwordBytes(const QString& password)
+{
+    QByteArray utf8 = password.toUtf8();
+    engine::Secret bytes(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+    sodium_memzero(utf8.data(), static_cast<std::size_t>(utf8.size()));
+    return bytes;
+}
+
 void DiaryStorage::setPassword(const QString& password)
 {
-    password_ = password.toUtf8().toStdString();
+    password_ = passwordBytes(password);
     if (table_)
-        table_->setPassword(password_);
+        table_->setPassword(password_.view());
 }
 
 bool DiaryStorage::isEncrypted() const
@@ -126,7 +136,7 @@ bool DiaryStorage::isEncrypted() const
 
 bool DiaryStorage::checkPassword(const QString& candidate) const
 {
-    return table_ && table_->checkPassword(candidate.toUtf8().toStdString());
+    return table_ && table_->checkPassword(passwordBytes(candidate).view());
 }
 
 void DiaryStorage::FindDateRecord()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/engine/Table.h"
+#include "store/engine/crypto/Secret.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -43,8 +44,11 @@ public:
     bool EntryFound() const { return entryFound_; }
 
     // The table password for later loads and saves, empty for none; kept
-    // for a table opened later too.
+    // for a table opened later too. The password set before is wiped, with
+    // the keys derived from it.
     void setPassword(const QString& password);
+    // A password's UTF-8 bytes, as the table takes them, leaving no other copy.
+    static engine::Secret passwordBytes(const QString& password);
     // Whether the entries are stored encrypted; known without a password.
     bool isEncrypted() const;
     // Whether `candidate` opens the open table (any password opens a plain
@@ -97,7 +101,7 @@ private:
     QString folder_;
     TodaySource today_;
     engine::TableOptions options_;
-    std::string password_;
+    engine::Secret password_;
     std::unique_ptr<engine::Table> table_;
     QDate diaryDate_;
     bool entryFound_ = false;

@@ -35,6 +35,8 @@ void DiaryTableEncryption::decryptAll(const Progress& progress)
     engine::Table& table = storage_.DiaryTable();
     const ProgressConnection connection(table, progress);
     table.decryptAll();
+    // A plain diary needs no password: it is wiped with the keys it gave.
+    storage_.setPassword({});
 }
 
 void DiaryTableEncryption::encryptAll(const Progress& progress)
@@ -48,7 +50,7 @@ void DiaryTableEncryption::reencryptAll(const QString& newPassword, const Progre
 {
     engine::Table& table = storage_.DiaryTable();
     const ProgressConnection connection(table, progress);
-    table.changePassword(newPassword.toUtf8().toStdString());
+    table.changePassword(DiaryStorage::passwordBytes(newPassword).view());
     storage_.setPassword(newPassword);
 }
 

@@ -439,7 +439,7 @@ void Table::pack()
 
 // ---- encryption
 
-bool Table::checkPassword(const std::string& candidate) const
+bool Table::checkPassword(std::string_view candidate) const
 {
     return sealing_.checkPassword(candidate);
 }
@@ -532,7 +532,7 @@ void Table::encryptAll()
     swapInCopy(plan, progress);
 }
 
-void Table::changePassword(const std::string& newPassword)
+void Table::changePassword(std::string_view newPassword)
 {
     requireNotEditing("change the password");
     if (newPassword.empty())

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dayvell::engine {
@@ -137,13 +138,14 @@ public:
     // anything is read or written.
 
     // The password for later reads and writes; empty for none. Checks nothing.
-    void setPassword(const std::string& password) { sealing_.setPassword(password); }
+    // Keys derived from other passwords are dropped and wiped.
+    void setPassword(std::string_view password) { sealing_.setPassword(password); }
     // Known right after open, without a password.
     bool isEncrypted() const { return sealing_.isEncrypted(); }
     // Whether `candidate` opens the table; any password opens a plain table.
     // Changes nothing, not even the password set. Keys are derived once per
     // password and kept, so setting a checked password costs nothing.
-    bool checkPassword(const std::string& candidate) const;
+    bool checkPassword(std::string_view candidate) const;
     // Seals every memo under the password last set, with a fresh salt; does
     // nothing more than check the password when the table is encrypted
     // already. Crash-safe like pack: the table is found wholly plain or wholly
@@ -154,7 +156,7 @@ public:
     // in memory, so no entry text reaches a file in plain form, and a crash
     // leaves the table wholly under the old or wholly under the new password.
     // The new password is the one set afterwards. A plain table is encrypted.
-    void changePassword(const std::string& newPassword);
+    void changePassword(std::string_view newPassword);
     // Stores every memo plain again, opened with the password last set. The
     // table is plain afterwards: later changes are stored plain, whatever
     // password is still set. Does nothing to a plain table. Crash-safe, and

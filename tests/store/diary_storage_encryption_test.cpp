@@ -272,3 +272,16 @@ TEST_F(EncryptedDiaryStorage, PagingOverUnchangedEntriesWritesNothingWhileAChang
         save(*openStorage(password), kSpring, "{\\rtf1 crocuses}");
     }
 }
+
+// Once the diary is plain, nothing keeps the password it had: encrypting
+// again needs a password set anew.
+TEST_F(EncryptedDiaryStorage, AClearedPasswordIsNotKept)
+{
+    auto storage = openStorage();
+    changePassword(*storage, {}, "lilac");
+    changePassword(*storage, "lilac", {});
+    DiaryTableEncryption table(*storage);
+    EXPECT_THAT(messageOf([&] { table.encryptAll({}); }), HasSubstr("no password is set"));
+    EXPECT_FALSE(storage->isEncrypted());
+    EXPECT_EQ(load(*storage, kSpring), "{\\rtf1 crocuses}");
+}

@@ -103,13 +103,6 @@ std::optional<std::string> tryOpen(const unsigned char* key, std::string_view se
 
 }  // namespace
 
-MemoCipher::MemoCipher(const std::array<unsigned char, kKeySize>& key) : key_(key) {}
-
-MemoCipher::~MemoCipher()
-{
-    sodium_memzero(key_.data(), key_.size());
-}
-
 std::string MemoCipher::makeSalt()
 {
     initSodium();
@@ -137,14 +130,12 @@ MemoCipher MemoCipher::derive(std::string_view password, std::string_view salt, 
     if (!isAcceptedCost(cost))
         throw EngineError("The key derivation cost (" + std::to_string(cost.opsLimit) + " passes, "
                           + std::to_string(cost.memLimit) + " bytes) is outside the accepted range");
-    std::array<unsigned char, kKeySize> key{};
+    Secret key = Secret::zeros(kKeySize);
     if (crypto_pwhash(key.data(), key.size(), password.data(), password.size(), bytes(salt),
                       cost.opsLimit, cost.memLimit, crypto_pwhash_ALG_ARGON2ID13)
         != 0)
         throw EngineError("Not enough memory to derive the table key from the password");
-    MemoCipher cipher(key);
-    sodium_memzero(key.data(), key.size());
-    return cipher;
+    return MemoCipher(std::move(key));
 }
 
 std::string MemoCipher::seal(std::string_view plain, std::string_view dateKey) const

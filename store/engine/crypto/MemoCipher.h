@@ -1,9 +1,11 @@
 #pragma once
 
-#include <array>
+#include "store/engine/crypto/Secret.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace dayvell::engine {
 
@@ -56,9 +58,6 @@ public:
     // with it before anything is derived.
     static bool isAcceptedCost(KeyDerivationCost cost);
 
-    MemoCipher(const MemoCipher&) = default;
-    MemoCipher& operator=(const MemoCipher&) = default;
-    ~MemoCipher();
 
     std::string seal(std::string_view plain, std::string_view dateKey) const;
     std::string open(std::string_view sealed, std::string_view dateKey) const;
@@ -71,9 +70,9 @@ public:
     bool verifyKeyCheck(std::string_view keyCheck) const;
 
 private:
-    explicit MemoCipher(const std::array<unsigned char, kKeySize>& key);
+    explicit MemoCipher(Secret key) : key_(std::move(key)) {}
 
-    std::array<unsigned char, kKeySize> key_;
+    Secret key_;
 };
 
 }  // namespace dayvell::engine

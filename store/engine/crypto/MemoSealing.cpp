@@ -12,18 +12,24 @@ std::string MemoSealing::bindingText(std::string_view record) const
     return std::string(text.substr(0, text.find_last_not_of(' ') + 1));
 }
 
+void MemoSealing::setPassword(std::string_view password)
+{
+    keys_.keepOnly(password);
+    password_ = Secret(password);
+}
+
 const MemoCipher& MemoSealing::key(const std::string& purpose) const
 {
     if (password_.empty())
         throw EngineError(table_.string() + ": cannot " + purpose + ": the table is encrypted and no password is set");
-    const MemoCipher& key = keys_.keyFor(password_, settings_->salt, settings_->cost);
+    const MemoCipher& key = keys_.keyFor(password_.view(), settings_->salt, settings_->cost);
     if (!key.verifyKeyCheck(settings_->keyCheck))
         throw EngineError(table_.string() + ": cannot " + purpose +
                           ": the password set is not the password of this encrypted table");
     return key;
 }
 
-std::pair<EncryptionSettings, MemoCipher> MemoSealing::newKey(const std::string& password) const
+std::pair<EncryptionSettings, MemoCipher> MemoSealing::newKey(std::string_view password) const
 {
     EncryptionSettings settings;
     settings.salt = MemoCipher::makeSalt();
@@ -33,13 +39,16 @@ std::pair<EncryptionSettings, MemoCipher> MemoSealing::newKey(const std::string&
     return {std::move(settings), key};
 }
 
-bool MemoSealing::checkPassword(const std::string& candidate) const
+bool MemoSealing::checkPassword(std::string_view candidate) const
 {
     if (!settings_)
         return true;
     if (candidate.empty())
         return false;
-    return keys_.keyFor(candidate, settings_->salt, settings_->cost).verifyKeyCheck(settings_->keyCheck);
+    const bool opens = keys_.keyFor(candidate, settings_->salt, settings_->cost).verifyKeyCheck(settings_->keyCheck);
+    if (!opens)
+        keys_.forget(candidate);
+    return opens;
 }
 
 std::string MemoSealing::seal(const MemoCipher& key, std::string_view text, std::string_view record) const

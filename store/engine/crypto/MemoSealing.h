@@ -3,6 +3,7 @@
 #include "store/engine/crypto/DerivedKeyCache.h"
 #include "store/engine/crypto/EncryptionSettings.h"
 #include "store/engine/crypto/MemoCipher.h"
+#include "store/engine/crypto/Secret.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -35,17 +36,21 @@ public:
     const std::optional<EncryptionSettings>& settings() const { return settings_; }
     bool isEncrypted() const { return settings_.has_value(); }
 
-    // Empty for none. Checks nothing.
-    void setPassword(const std::string& password) { password_ = password; }
+    // Empty for none. Checks nothing. The keys of every other password are
+    // dropped, and the password set before is wiped.
+    void setPassword(std::string_view password);
     bool hasPassword() const { return !password_.empty(); }
     // Whether `candidate` opens the table; any password opens a plain table.
-    bool checkPassword(const std::string& candidate) const;
+    // The key of a candidate that does not is not kept.
+    bool checkPassword(std::string_view candidate) const;
     // The key of the password set; throws EngineError "cannot <purpose>: ..."
     // when none is set or it is not the table's password.
     const MemoCipher& key(const std::string& purpose) const;
     // Settings with a fresh salt for `password`, and their key.
-    std::pair<EncryptionSettings, MemoCipher> newKey(const std::string& password) const;
-    const std::string& password() const { return password_; }
+    std::pair<EncryptionSettings, MemoCipher> newKey(std::string_view password) const;
+    std::string_view password() const { return password_.view(); }
+    // How many derived keys are kept.
+    std::size_t keptKeys() const { return keys_.size(); }
 
     std::string bindingText(std::string_view record) const;
     std::string seal(const MemoCipher& key, std::string_view text, std::string_view record) const;
@@ -58,7 +63,7 @@ private:
     MemoCipher::KeyDerivationCost newKeyCost_;
     std::optional<BindingField> binding_;
     std::optional<EncryptionSettings> settings_;
-    std::string password_;
+    Secret password_;
     mutable DerivedKeyCache keys_;
 };
 

@@ -358,6 +358,7 @@ void Table::post()
     // Memos first: the record points to them only once they are on disk. When
     // the record cannot be written, the memos no record points to go again.
     const std::optional<MemoFile::End> memoEnd = memo_ ? std::optional(memo_->end()) : std::nullopt;
+    std::string replaced;
     try {
         storeMemos(memos, record, key);
         if (editing == Editing::Append) {
@@ -366,15 +367,56 @@ void Table::post()
             cursor_.goTo(recno);
         } else {
             const std::uint32_t recno = recordNumber();
-            const std::string before(table_->record(recno));
+            replaced = table_->record(recno);
             table_->rewriteRecord(recno, record);
-            indexes_.recordChanged(recno, before, record);
+            indexes_.recordChanged(recno, replaced, record);
         }
     } catch (const EngineError&) {
         if (memoEnd)
             memo_->discardAppendedSince(*memoEnd);
         throw;
     }
+    if (!replaced.empty())
+        clearReplacedMemos(replaced, record);
+}
+
+// The memos a rewritten record no longer points to are overwritten with
+// zeros: a replaced text is gone from the file, and a pointer rolled back to
+// it reads as an error, never as the older version. The new record is on
+// disk by now, so a crash leaves either the old memo or zeros that no record
+// points to. A memo another record points to as well (a damaged table) is kept.
+void Table::clearReplacedMemos(std::string_view before, std::string_view after)
+{
+    if (!memo_)
+        return;
+    const TableHeader& header = table_->header();
+    for (std::size_t index = 0; index < fields().size(); ++index) {
+        if (fields()[index].type != 'M')
+            continue;
+        const auto old = parseMemoReference(before.substr(header.fieldOffsets[index], fields()[index].width));
+        const auto now = parseMemoReference(after.substr(header.fieldOffsets[index], fields()[index].width));
+        if (!old || *old == 0 || old == now || isMemoReferenced(*old))
+            continue;
+        try {
+            memo_->clear(*old);
+        } catch (const EngineError&) {
+            // The change itself is stored; the next pack drops the old text.
+        }
+    }
+}
+
+bool Table::isMemoReferenced(std::uint32_t block) const
+{
+    const TableHeader& header = table_->header();
+    for (std::uint32_t recno = 1; recno <= table_->recordCount(); ++recno) {
+        const std::string_view record = table_->record(recno);
+        for (std::size_t index = 0; index < fields().size(); ++index) {
+            if (fields()[index].type == 'M' &&
+                parseMemoReference(record.substr(header.fieldOffsets[index], fields()[index].width)) == block)
+                return true;
+        }
+    }
+    return false;
 }
 
 void Table::cancel()

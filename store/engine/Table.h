@@ -180,6 +180,9 @@ private:
     void requireRecord(const char* operation) const;
     void requireEditing(const char* operation) const;
     void storeMemos(const std::map<std::size_t, std::string>& memos, std::string& record, const MemoCipher* key);
+    void clearReplacedMemos(std::string_view before, std::string_view after);
+    // Whether a record of the table points to the memo at `block`.
+    bool isMemoReferenced(std::uint32_t block) const;
     void resealMovedMemos(std::map<std::size_t, std::string>& memos, std::string_view before,
                           std::string_view after, const MemoCipher& key) const;
     // Every memo of every record, deleted ones too.

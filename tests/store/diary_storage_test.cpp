@@ -267,8 +267,10 @@ TEST(DiaryStoragePowerCut, DeletingAnEntryLeavesTheEntryOrNothing)
 }
 
 // Saves that fail part way, as on a full disk or with a failing flush:
-// whichever write step fails, the diary reads as before, its files hold the
-// bytes they held, and the next save works, in this run and after a restart.
+// whichever write step fails, a save that reports the failure leaves the
+// diary reading as before with its files holding the bytes they held, one
+// that returns has stored its change, and the next save works, in this run
+// and after a restart.
 struct FailingSaveCase {
     const char* name;
     QDate date;
@@ -336,12 +338,23 @@ TEST_P(FailingSave, AtAnyWriteStepLeavesTheDiaryAsBeforeAndUsable)
         faulty.setFault([step](const Call& call) { return call.change == step; });
         storage->SetDiaryDate(c.date);
         storage->FindDateRecord();
-        EXPECT_THROW(storage->SaveRichText(c.rtf, c.rtf.isEmpty()), dayvell::engine::EngineError);
+        bool failed = false;
+        try {
+            storage->SaveRichText(c.rtf, c.rtf.isEmpty());
+        } catch (const dayvell::engine::EngineError&) {
+            failed = true;
+        }
         faulty.setFault({});
 
-        for (const auto& [name, bytes] : folderImage(diary))
-            EXPECT_TRUE(bytes == filesBefore.at(name)) << name << " changed";
-        expectEntries(*storage, entriesAtTheDate);
+        if (failed) {
+            for (const auto& [name, bytes] : folderImage(diary))
+                EXPECT_TRUE(bytes == filesBefore.at(name)) << name << " changed";
+            expectEntries(*storage, entriesAtTheDate);
+        } else {
+            // Clearing the replaced text comes after the change is stored; it
+            // failing costs the save nothing.
+            expectEntries(*storage, entriesAfter);
+        }
         save(*storage, c.date, c.rtf);
         expectEntries(*storage, entriesAfter);
         storage.reset();

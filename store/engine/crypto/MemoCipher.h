@@ -23,6 +23,25 @@ namespace dayvell::engine {
 // beside the salt; it tells a wrong password before any memo is touched.
 //
 // All failures raise EngineError; a wrong key or altered bytes never yield text.
+//
+// What the encryption protects, and what it does not:
+// - Protected: the text of every entry against anyone who reads the diary's
+//   files (a copied folder, a backup, a lost disk). Altered sealed bytes, a
+//   memo moved to another date, and a record pointing to an older version
+//   (replaced memos are cleared from the file) fail with an error, never
+//   showing text that is not the entry's current one.
+// - Not hidden: which dates have entries, how many there are and roughly how
+//   long each is; the table file and the index are plain.
+// - Not prevented: whoever can write the files can delete or empty entries,
+//   or put back an older copy of all the files (a backup), with the versions
+//   it holds: a memo is bound to its date, not to a version.
+// - Not protected: the password where the program keeps it. DV.INI holds it
+//   under a scramble anyone can undo, so the files' private modes are the
+//   only guard against other users of the machine. With the files, anyone
+//   can try passwords against the key check at Argon2id's cost per guess.
+// - Not protected: the running program's memory, to anyone who can read it
+//   (a debugger, a core dump). Passwords and keys live in Secret, kept out of
+//   swap where the system allows and wiped as soon as they are dropped.
 class MemoCipher {
 public:
     static constexpr std::size_t kSaltSize = 16;

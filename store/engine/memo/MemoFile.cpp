@@ -28,6 +28,9 @@ Memo MemoFile::read(std::uint32_t block) const
     file_->readAt(offset, head, sizeof head);
     const std::uint32_t type = io::readBig32(head);
     const std::uint32_t length = io::readBig32(head + 4);
+    if (type == 0 && length == 0)
+        throw EngineError(where + " holds no memo: it was cleared when the text stored there was replaced or "
+                                  "deleted, so the record points to a version that is gone");
     if (length > fileSize_ - offset - kMemoBlockHeaderSize)
         throw EngineError(where + " claims " + std::to_string(length) + " bytes, more than the file holds after it");
     Memo memo {static_cast<MemoBlockType>(type), std::string(length, '\0')};
@@ -64,6 +67,27 @@ std::uint32_t MemoFile::append(MemoBlockType type, std::string_view data)
     header_ = grown;
     fileSize_ = std::max(fileSize_, offset + bytes.size());
     return block;
+}
+
+void MemoFile::clear(std::uint32_t block)
+{
+    if (block < header_.firstDataBlock() || block >= header_.nextFreeBlock)
+        return;
+    const std::uint64_t usedEnd =
+        std::min<std::uint64_t>(std::uint64_t(header_.nextFreeBlock) * header_.blockSize, fileSize_);
+    const std::uint64_t offset = std::uint64_t(block) * header_.blockSize;
+    if (offset + kMemoBlockHeaderSize > usedEnd)
+        return;
+    char head[kMemoBlockHeaderSize];
+    file_->readAt(offset, head, sizeof head);
+    const std::uint64_t used = kMemoBlockHeaderSize + std::uint64_t(io::readBig32(head + 4));
+    if (offset + used > usedEnd)
+        return;
+    const std::uint64_t blocks = (used + header_.blockSize - 1) / header_.blockSize;
+    const std::uint64_t end = std::min(offset + blocks * header_.blockSize, usedEnd);
+    file_->writeAt(offset, std::string(end - offset, '\0'));
+    if (syncWrites_)
+        file_->sync();
 }
 
 void MemoFile::discardAppendedSince(const End& end) noexcept

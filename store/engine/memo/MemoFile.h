@@ -28,11 +28,16 @@ public:
 
     // Throws EngineError when the block lies outside the file or its length
     // runs past the end, also when another program cut the file short since
-    // it was opened.
+    // it was opened, and when the memo there was cleared.
     Memo read(std::uint32_t block) const;
     // Writes the memo and makes it durable before returning its first block.
     // A failed append leaves the file as it was.
     std::uint32_t append(MemoBlockType type, std::string_view data);
+
+    // Overwrites the memo at `block` with zeros and flushes, once no record
+    // points to it. A block whose head does not describe a memo lying wholly
+    // in the used part of the file is left as it is.
+    void clear(std::uint32_t block);
 
     // Where the file ends, to go back to when the change that appends memos
     // fails after some were stored.

@@ -278,7 +278,9 @@ TEST_F(DiaryTable, EditingTheKeyMovesTheRecordInTheIndexAndOnDisk)
     EXPECT_EQ(tags[0].entries[0].recno, 2u);
 }
 
-TEST_F(DiaryTable, ARewrittenMemoGoesToNewBlocksAndLeavesTheOldOneIntact)
+// The new text goes to fresh blocks, so a crash before the record points to
+// it loses nothing; the old blocks are cleared only after that.
+TEST_F(DiaryTable, ARewrittenMemoGoesToNewBlocksAndTheOldOneIsClearedAfterwards)
 {
     auto table = openIndexed();
     appendEntry(*table, "20010301", "old text");
@@ -288,8 +290,9 @@ TEST_F(DiaryTable, ARewrittenMemoGoesToNewBlocksAndLeavesTheOldOneIntact)
     table->post();
     EXPECT_EQ(table->memoText("ENTRY"), "new text");
     const std::string after = readBytes(folder / "DAYVELL.FPT");
-    EXPECT_EQ(after.substr(64, before.size() - 64), before.substr(64)) << "nothing written over existing blocks";
-    EXPECT_GT(after.size(), before.size());
+    ASSERT_GT(after.size(), before.size());
+    EXPECT_NE(after.find("new text", before.size()), std::string::npos) << "written past the old end";
+    EXPECT_EQ(after.substr(512, before.size() - 512), std::string(before.size() - 512, '\0')) << "old block cleared";
 }
 
 TEST_F(DiaryTable, PendingChangesAreVisibleBeforePostAndCountOnlyAfter)

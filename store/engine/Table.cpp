@@ -355,29 +355,29 @@ void Table::post()
                                                        : "save record " + std::to_string(recordNumber()));
     if (key != nullptr && editing == Editing::Edit)
         resealMovedMemos(memos, table_->record(recordNumber()), record, *key);
-    // Memos first: the record points to them only once they are on disk. When
-    // the record cannot be written, the memos no record points to go again.
+    // Memos first: the record points to them only once they are on disk.
     const std::optional<MemoFile::End> memoEnd = memo_ ? std::optional(memo_->end()) : std::nullopt;
-    std::string replaced;
     try {
         storeMemos(memos, record, key);
-        if (editing == Editing::Append) {
-            const std::uint32_t recno = table_->appendRecord(record);
-            indexes_.recordAppended(recno, record);
-            cursor_.goTo(recno);
-        } else {
-            const std::uint32_t recno = recordNumber();
-            replaced = table_->record(recno);
-            table_->rewriteRecord(recno, record);
-            indexes_.recordChanged(recno, replaced, record);
-        }
     } catch (const EngineError&) {
         if (memoEnd)
             memo_->discardAppendedSince(*memoEnd);
         throw;
     }
-    if (!replaced.empty())
+    // A record that cannot be written is put back by the table file as far as
+    // the disk lets it. Its new memos stay: should the disk have kept the new
+    // record after all, it points to them; else they are unused until a pack.
+    if (editing == Editing::Append) {
+        const std::uint32_t recno = table_->appendRecord(record);
+        indexes_.recordAppended(recno, record);
+        cursor_.goTo(recno);
+    } else {
+        const std::uint32_t recno = recordNumber();
+        const std::string replaced(table_->record(recno));
+        table_->rewriteRecord(recno, record);
+        indexes_.recordChanged(recno, replaced, record);
         clearReplacedMemos(replaced, record);
+    }
 }
 
 // The memos a rewritten record no longer points to are overwritten with

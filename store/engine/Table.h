@@ -94,7 +94,8 @@ public:
     // Changes: append or edit, set fields, post. Nothing reaches the file
     // before `post`, which stores new memo texts first and then the record,
     // and returns once both are on disk. A failing post drops the change and
-    // puts the files back as they were (as far as the disk still lets it).
+    // puts the table file back as it was (as far as the disk still lets it);
+    // the memo file keeps what it held, at most grown by unused blocks.
     void append();
     void edit();
     void setFieldText(const std::string& field, const std::string& text);

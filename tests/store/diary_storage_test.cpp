@@ -268,9 +268,9 @@ TEST(DiaryStoragePowerCut, DeletingAnEntryLeavesTheEntryOrNothing)
 
 // Saves that fail part way, as on a full disk or with a failing flush:
 // whichever write step fails, a save that reports the failure leaves the
-// diary reading as before with its files holding the bytes they held, one
-// that returns has stored its change, and the next save works, in this run
-// and after a restart.
+// diary reading as before, its table file as it was and no stored memo
+// written over; one that returns has stored its change; and the next save
+// works, in this run and after a restart.
 struct FailingSaveCase {
     const char* name;
     QDate date;
@@ -347,8 +347,11 @@ TEST_P(FailingSave, AtAnyWriteStepLeavesTheDiaryAsBeforeAndUsable)
         faulty.setFault({});
 
         if (failed) {
-            for (const auto& [name, bytes] : folderImage(diary))
-                EXPECT_TRUE(bytes == filesBefore.at(name)) << name << " changed";
+            const auto filesAfter = folderImage(diary);
+            EXPECT_TRUE(filesAfter.at("DAYVELL.DBF") == filesBefore.at("DAYVELL.DBF")) << "the table file changed";
+            const std::string& memoBefore = filesBefore.at("DAYVELL.FPT");
+            EXPECT_TRUE(filesAfter.at("DAYVELL.FPT").substr(512, memoBefore.size() - 512) == memoBefore.substr(512))
+                << "a stored memo was written over";
             expectEntries(*storage, entriesAtTheDate);
         } else {
             // Clearing the replaced text comes after the change is stored; it

@@ -85,9 +85,9 @@ void MemoFile::clear(std::uint32_t block)
         return;
     const std::uint64_t blocks = (used + header_.blockSize - 1) / header_.blockSize;
     const std::uint64_t end = std::min(offset + blocks * header_.blockSize, usedEnd);
+    // No flush of its own: zeros lost in a crash leave the old text, which no
+    // record points to, until the file's next flush or a pack.
     file_->writeAt(offset, std::string(end - offset, '\0'));
-    if (syncWrites_)
-        file_->sync();
 }
 
 void MemoFile::discardAppendedSince(const End& end) noexcept

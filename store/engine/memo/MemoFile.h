@@ -34,8 +34,7 @@ public:
     // A failed append leaves the file as it was.
     std::uint32_t append(MemoBlockType type, std::string_view data);
 
-    // Overwrites the memo at `block` with zeros and flushes, once no record
-    // points to it. A block whose head does not describe a memo lying wholly
+    // Overwrites the memo at `block` with zeros, once no record points to it. A block whose head does not describe a memo lying wholly
     // in the used part of the file is left as it is.
     void clear(std::uint32_t block);
 

@@ -405,14 +405,22 @@ void Table::clearReplacedMemos(std::string_view before, std::string_view after)
     }
 }
 
+// Most records are told apart by the last digit of their reference alone;
+// only the others are parsed.
 bool Table::isMemoReferenced(std::uint32_t block) const
 {
     const TableHeader& header = table_->header();
-    for (std::uint32_t recno = 1; recno <= table_->recordCount(); ++recno) {
-        const std::string_view record = table_->record(recno);
-        for (std::size_t index = 0; index < fields().size(); ++index) {
-            if (fields()[index].type == 'M' &&
-                parseMemoReference(record.substr(header.fieldOffsets[index], fields()[index].width)) == block)
+    const std::string_view records = table_->allRecords();
+    const char lastDigit = static_cast<char>('0' + block % 10);
+    for (std::size_t index = 0; index < fields().size(); ++index) {
+        if (fields()[index].type != 'M')
+            continue;
+        const std::size_t width = fields()[index].width;
+        for (std::size_t at = header.fieldOffsets[index]; at + width <= records.size(); at += header.recordLength) {
+            const char last = records[at + width - 1];
+            if (width != 4 && last >= '0' && last <= '9' && last != lastDigit)
+                continue;
+            if (parseMemoReference(records.substr(at, width)) == block)
                 return true;
         }
     }

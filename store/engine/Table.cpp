@@ -1,5 +1,6 @@
 #include "store/engine/Table.h"
 
+#include "store/engine/CounterCheck.h"
 #include "store/engine/EngineError.h"
 #include "store/engine/memo/MemoFileWriter.h"
 #include "store/engine/io/NameCase.h"
@@ -54,9 +55,17 @@ Table::Table(const std::filesystem::path& file, TableOptions options)
     locked = TableRewriter(files(), names_).recover(std::move(locked));
     table_ = std::make_unique<TableFile>(std::move(locked), options_.syncWrites);
     cursor_.attach(*table_);
-    table_->cutUncountedTail();
-    removeStrayTemporaryFiles();
     openMemoFile();
+    damage_ = findCounterDisagreements(*table_, memo_.get());
+    if (isReadOnly()) {
+        table_->makeReadOnly();
+        if (memo_)
+            memo_->makeReadOnly();
+        indexes_.keepInMemory();
+    } else {
+        table_->cutUncountedTail();
+        removeStrayTemporaryFiles();
+    }
     // Files an older version made readable by others are made private.
     for (const std::filesystem::path& part :
          {names_.table, io::findIgnoringCase(files(), names_.memo), io::findIgnoringCase(files(), names_.structuralIndex)})
@@ -148,6 +157,15 @@ void Table::requireNotEditing(const char* operation) const
         throw EngineError(path().string() + ": cannot " + operation + " while a record is being edited; post it first");
 }
 
+void Table::requireWritable(const char* operation) const
+{
+    requireNotEditing(operation);
+    if (isReadOnly())
+        throw EngineError(path().string() + ": cannot " + operation +
+                          ": the table is damaged and open read-only, so that no write makes it worse (" +
+                          damage_.front() + ")");
+}
+
 void Table::requireRecord(const char* operation) const
 {
     if (atEnd())
@@ -176,7 +194,7 @@ void Table::createIndexTag(const std::filesystem::path& indexFile, const std::st
     definition.unique = unique;
     ProgressReporter progress(progress_);
     cursor_.setOrder(indexes_.createTag(file, definition, *table_, progress));
-    if (structural)
+    if (structural && !isReadOnly())
         table_->setFlags(table_->header().flags | TableHeader::kHasStructuralIndex);
 }
 
@@ -288,14 +306,14 @@ std::string Table::memoText(const std::string& field) const
 
 void Table::append()
 {
-    requireNotEditing("append");
+    requireWritable("append");
     buffer_.assign(table_->header().recordLength, ' ');
     editing_ = Editing::Append;
 }
 
 void Table::edit()
 {
-    requireNotEditing("edit");
+    requireWritable("edit");
     requireRecord("edit");
     buffer_ = std::string(table_->record(recordNumber()));
     editing_ = Editing::Edit;
@@ -436,7 +454,7 @@ void Table::cancel()
 
 void Table::deleteRecord()
 {
-    requireNotEditing("delete");
+    requireWritable("delete");
     requireRecord("delete");
     const std::uint32_t recno = recordNumber();
     if (isEncrypted())
@@ -470,7 +488,7 @@ void Table::setFilter(const std::string& expression)
 
 void Table::pack()
 {
-    requireNotEditing("pack");
+    requireWritable("pack");
     ProgressReporter progress(progress_);
     progress.report(0);
     TableRewriter packer(files(), names_);
@@ -552,7 +570,7 @@ void Table::swapInCopy(const TableCopyPlan& plan, ProgressReporter& progress)
 
 void Table::encryptAll()
 {
-    requireNotEditing("encrypt the table");
+    requireWritable("encrypt the table");
     const std::string failure = path().string() + ": cannot encrypt the table: ";
     if (!memo_)
         throw EngineError(failure + "it has no memo field");
@@ -584,7 +602,7 @@ void Table::encryptAll()
 
 void Table::changePassword(std::string_view newPassword)
 {
-    requireNotEditing("change the password");
+    requireWritable("change the password");
     if (newPassword.empty())
         throw EngineError(path().string() + ": cannot change the password to an empty one; decrypt the table instead");
     if (!isEncrypted()) {
@@ -614,7 +632,7 @@ void Table::changePassword(std::string_view newPassword)
 
 void Table::decryptAll()
 {
-    requireNotEditing("decrypt the table");
+    requireWritable("decrypt the table");
     ProgressReporter progress(progress_);
     progress.report(0);
     if (!isEncrypted()) {

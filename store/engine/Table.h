@@ -42,6 +42,8 @@ public:
     // with the table when it exists, is checked against the records and
     // rebuilt where it disagrees; when it cannot be read it is left closed
     // (`tagOrder` finds no tag), to be created anew. The active order is 0.
+    // When the header counters disagree with the files (findCounterDisagreements),
+    // the table opens read-only: see `damage`.
     explicit Table(const std::filesystem::path& file, TableOptions options = {});
     // Writes index files whose keys changed; failures are dropped, since the
     // next open rebuilds an index that disagrees with the table.
@@ -52,6 +54,15 @@ public:
     const std::filesystem::path& path() const { return names_.table; }
     const std::vector<FieldDefinition>& fields() const { return table_->header().fields; }
     std::uint32_t recordCount() const { return table_->recordCount(); }
+
+    // Why the table is open read-only, one line per disagreement between its
+    // header counters and its files; empty when it can be changed. A
+    // read-only table can be read, searched and ordered (index keys are kept
+    // in memory, and every whole record the file holds is counted), but every
+    // change (edit, append, delete, pack, encryption) fails before anything
+    // is written, and no file of the table is written, not even at open.
+    const std::vector<std::string>& damage() const { return damage_; }
+    bool isReadOnly() const { return !damage_.empty(); }
 
     // Index tags. An empty `indexFile` means the table's structural compound
     // index (same name as the table, extension CDX). The key expression must
@@ -178,6 +189,7 @@ private:
     std::size_t fieldIndex(const std::string& name) const;
     std::string_view currentRecord() const;
     void requireNotEditing(const char* operation) const;
+    void requireWritable(const char* operation) const;
     void requireRecord(const char* operation) const;
     void requireEditing(const char* operation) const;
     void storeMemos(const std::map<std::size_t, std::string>& memos, std::string& record, const MemoCipher* key);
@@ -208,6 +220,7 @@ private:
     std::string buffer_;
     std::map<std::size_t, std::string> pendingMemos_;
     std::string unusableReason_;
+    std::vector<std::string> damage_;
 };
 
 }  // namespace dayvell::engine

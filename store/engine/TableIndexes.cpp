@@ -228,6 +228,8 @@ void TableIndexes::writeChanged()
 
 void TableIndexes::write(OpenFile& file)
 {
+    if (inMemoryOnly_)
+        return;
     std::vector<IndexTag> tags;
     tags.reserve(file.tags.size());
     for (const OpenTag& tag : file.tags)

@@ -52,6 +52,8 @@ public:
     void rebuild(const TableFile& table);
     // Writes every file whose keys changed since it was last written.
     void writeChanged();
+    // From now on the keys are kept in memory only: no index file is written.
+    void keepInMemory() { inMemoryOnly_ = true; }
 
 private:
     struct OpenFile {
@@ -65,6 +67,7 @@ private:
 
     io::FileSystem& fileSystem_;
     bool syncWrites_;
+    bool inMemoryOnly_ = false;
     std::vector<OpenFile> files_;
 };
 

@@ -3,6 +3,8 @@
 #include "store/engine/EngineError.h"
 #include "store/engine/io/ByteCoding.h"
 
+#include <algorithm>
+
 namespace dayvell::engine {
 
 std::unique_ptr<io::File> openLockedTableFile(io::FileSystem& files, const std::filesystem::path& path)
@@ -35,6 +37,31 @@ void TableFile::load()
 void TableFile::reload()
 {
     load();
+    if (readOnly_)
+        makeReadOnly();
+}
+
+std::uint32_t TableFile::wholeRecordsInFile() const
+{
+    return static_cast<std::uint32_t>(
+        std::min<std::uint64_t>((fileSize_ - header_.headerLength) / header_.recordLength, 0xFFFFFFFFu));
+}
+
+void TableFile::makeReadOnly()
+{
+    readOnly_ = true;
+    const std::uint32_t whole = wholeRecordsInFile();
+    if (whole <= header_.recordCount)
+        return;
+    const std::string image = file_->readAll();
+    header_.recordCount = whole;
+    records_ = image.substr(header_.headerLength, std::size_t(whole) * header_.recordLength);
+}
+
+void TableFile::requireWritable() const
+{
+    if (readOnly_)
+        throw EngineError(path().string() + ": the table file is open read-only; nothing is written to it");
 }
 
 void TableFile::writeImage(io::FileSystem& files, const std::filesystem::path& path, const TableHeader& header,
@@ -50,6 +77,7 @@ void TableFile::writeImage(io::FileSystem& files, const std::filesystem::path& p
 
 bool TableFile::cutUncountedTail()
 {
+    requireWritable();
     const std::uint64_t end = header_.recordOffset(header_.recordCount + 1);
     if (fileSize_ <= end + 1 || fileSize_ > end + header_.recordLength + 1)
         return false;
@@ -73,6 +101,7 @@ void TableFile::syncIfWanted()
 
 void TableFile::rewriteRecord(std::uint32_t recno, std::string_view bytes)
 {
+    requireWritable();
     const std::uint64_t offset = header_.recordOffset(recno);
     try {
         file_->writeAt(offset, bytes);
@@ -88,6 +117,7 @@ std::uint32_t TableFile::appendRecord(std::string_view bytes)
 {
     // The record goes in before the count that makes it part of the table, so
     // a crash in between leaves only unused bytes after the last record.
+    requireWritable();
     std::string withEnd(bytes);
     withEnd.push_back(TableHeader::kEndOfFile);
     const std::uint32_t recno = header_.recordCount + 1;
@@ -139,6 +169,7 @@ void TableFile::setFlags(std::uint8_t flags)
 {
     if (header_.flags == flags)
         return;
+    requireWritable();
     file_->writeAt(28, std::string(1, char(flags)));
     syncIfWanted();
     header_.flags = flags;

@@ -25,6 +25,9 @@ public:
     const std::filesystem::path& path() const { return file_->path(); }
     const TableHeader& header() const { return header_; }
     std::uint32_t recordCount() const { return header_.recordCount; }
+    std::uint64_t fileSize() const { return fileSize_; }
+    // How many whole records the file holds after its header, whatever it counts.
+    std::uint32_t wholeRecordsInFile() const;
     // The bytes of record `recno` (1-based), its deletion mark first.
     std::string_view record(std::uint32_t recno) const;
     std::string_view allRecords() const { return records_; }
@@ -41,6 +44,9 @@ public:
     // record (up to one record and the end mark), which other xBase readers
     // would count as a record. True when there were any.
     bool cutUncountedTail();
+    // Refuses every later write, and counts every whole record the file
+    // holds, in memory only, so that records a count too low hides can be read.
+    void makeReadOnly();
 
     io::File& file() { return *file_; }
 
@@ -49,12 +55,14 @@ private:
     void syncIfWanted();
     void putBack(std::uint64_t offset, std::string_view bytes) noexcept;
     void cutBackTo(std::uint32_t recordCount) noexcept;
+    void requireWritable() const;
 
     std::unique_ptr<io::File> file_;
     bool syncWrites_;
     TableHeader header_;
     std::string records_;
     std::uint64_t fileSize_ = 0;
+    bool readOnly_ = false;
 };
 
 // Opens `path` and locks it. When a pack swapped another file in under that

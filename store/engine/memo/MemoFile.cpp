@@ -16,7 +16,7 @@ MemoFile::MemoFile(io::FileSystem& files, const std::filesystem::path& path, boo
     header_ = MemoFileHeader::decode(path, head, fileSize_);
 }
 
-Memo MemoFile::read(std::uint32_t block) const
+MemoBlockHead MemoFile::readHead(std::uint32_t block) const
 {
     const std::string where = path().string() + ": memo block " + std::to_string(block);
     if (block < header_.firstDataBlock())
@@ -26,20 +26,30 @@ Memo MemoFile::read(std::uint32_t block) const
         throw EngineError(where + " lies past the end of the file");
     char head[kMemoBlockHeaderSize];
     file_->readAt(offset, head, sizeof head);
-    const std::uint32_t type = io::readBig32(head);
-    const std::uint32_t length = io::readBig32(head + 4);
-    if (type == 0 && length == 0)
+    return {io::readBig32(head), io::readBig32(head + 4)};
+}
+
+Memo MemoFile::read(std::uint32_t block) const
+{
+    const std::string where = path().string() + ": memo block " + std::to_string(block);
+    const MemoBlockHead head = readHead(block);
+    const std::uint64_t offset = std::uint64_t(block) * header_.blockSize + kMemoBlockHeaderSize;
+    if (head.type == 0 && head.length == 0)
         throw EngineError(where + " holds no memo: it was cleared when the text stored there was replaced or "
                                   "deleted, so the record points to a version that is gone");
-    if (length > fileSize_ - offset - kMemoBlockHeaderSize)
-        throw EngineError(where + " claims " + std::to_string(length) + " bytes, more than the file holds after it");
-    Memo memo {static_cast<MemoBlockType>(type), std::string(length, '\0')};
-    file_->readAt(offset + kMemoBlockHeaderSize, memo.data.data(), length);
+    if (head.length == 0)
+        throw EngineError(where + " is empty: its head was damaged");
+    if (head.length > fileSize_ - offset)
+        throw EngineError(where + " claims " + std::to_string(head.length) + " bytes, more than the file holds after it");
+    Memo memo {static_cast<MemoBlockType>(head.type), std::string(head.length, '\0')};
+    file_->readAt(offset, memo.data.data(), head.length);
     return memo;
 }
 
 std::uint32_t MemoFile::append(MemoBlockType type, std::string_view data)
 {
+    if (readOnly_)
+        throw EngineError(path().string() + ": the memo file is open read-only; nothing is written to it");
     if (data.size() > 0xFFFFFFFFu - kMemoBlockHeaderSize)
         throw EngineError(path().string() + ": a memo of " + std::to_string(data.size()) + " bytes is too long");
     const std::uint32_t block = header_.nextFreeBlock;
@@ -71,6 +81,8 @@ std::uint32_t MemoFile::append(MemoBlockType type, std::string_view data)
 
 void MemoFile::clear(std::uint32_t block)
 {
+    if (readOnly_)
+        throw EngineError(path().string() + ": the memo file is open read-only; nothing is written to it");
     if (block < header_.firstDataBlock() || block >= header_.nextFreeBlock)
         return;
     const std::uint64_t usedEnd =

@@ -16,6 +16,12 @@ struct Memo {
     std::string data;
 };
 
+// The head of a memo's first block: its type and the length of its data.
+struct MemoBlockHead {
+    std::uint32_t type = 0;
+    std::uint32_t length = 0;
+};
+
 // The live memo file of an open table. New memos always go to fresh blocks
 // at the end of the file, so a memo that a record points to is never
 // overwritten; the blocks a record no longer points to are reclaimed by a pack.
@@ -25,14 +31,22 @@ public:
 
     const std::filesystem::path& path() const { return file_->path(); }
     const MemoFileHeader& header() const { return header_; }
+    std::uint64_t size() const { return fileSize_; }
 
     // Throws EngineError when the block lies outside the file or its length
     // runs past the end, also when another program cut the file short since
-    // it was opened, and when the memo there was cleared.
+    // it was opened, and when the memo is empty: a memo cleared when the text
+    // stored there was replaced, or a zeroed or damaged block (this engine
+    // never writes an empty memo).
     Memo read(std::uint32_t block) const;
+    // The head of the block; throws EngineError when the block lies inside
+    // the file header or its head past the end of the file.
+    MemoBlockHead readHead(std::uint32_t block) const;
     // Writes the memo and makes it durable before returning its first block.
     // A failed append leaves the file as it was.
     std::uint32_t append(MemoBlockType type, std::string_view data);
+    // Refuses every later append.
+    void makeReadOnly() { readOnly_ = true; }
 
     // Overwrites the memo at `block` with zeros, once no record points to it. A block whose head does not describe a memo lying wholly
     // in the used part of the file is left as it is.
@@ -56,6 +70,7 @@ private:
     bool syncWrites_;
     MemoFileHeader header_;
     std::uint64_t fileSize_ = 0;
+    bool readOnly_ = false;
 };
 
 }  // namespace dayvell::engine

@@ -179,3 +179,135 @@ TEST_F(DamagedTable, AMemoFileCutShortWhileOpenFailsOnlyTheLostEntries)
 }
 
 }  // namespace
+
+namespace {
+
+// Header counters that disagree with the files: every write would land on live
+// data or far past it, so the table opens read-only and writes nothing.
+struct CounterDamage {
+    const char* name;
+    std::function<void(const std::filesystem::path& folder)> apply;
+    const char* reason;
+    // The entries that still read, by date; the others fail to read.
+    std::map<std::string, std::string> readable;
+};
+
+const std::map<std::string, std::string> kThreeEntries = {
+    {"20010301", "first entry"}, {"20010302", "second entry"}, {"20010303", "third entry"}};
+
+void patchFile(const std::filesystem::path& file, std::size_t at, const std::string& bytes)
+{
+    std::string content = readBytes(file);
+    content.replace(at, bytes.size(), bytes);
+    writeBytes(file, content);
+}
+
+// Each entry fits one 64-byte block: the memos of records 1 to 3 are blocks 8
+// to 10, and the next free block is 11.
+const std::vector<CounterDamage>& counterDamages()
+{
+    static const std::vector<CounterDamage> list = {
+        {"next free block inside live data",
+         [](const auto& f) { patchFile(f / "DAYVELL.FPT", 0, std::string("\0\0\0\x09", 4)); },
+         "DAYVELL.FPT: the next free block 9 lies inside the memo of record 3", kThreeEntries},
+        {"record count too low",
+         [](const auto& f) { patchFile(f / "DAYVELL.DBF", 4, std::string("\x01", 1)); },
+         "DAYVELL.DBF: the header counts 1 records, but the file holds 3", kThreeEntries},
+        {"record count zero",
+         [](const auto& f) { patchFile(f / "DAYVELL.DBF", 4, std::string("\x00", 1)); },
+         "the header counts 0 records, but the file holds 3", kThreeEntries},
+        {"next free block near 2^32",
+         [](const auto& f) { patchFile(f / "DAYVELL.FPT", 0, std::string("\xff\xff\xff\xf0", 4)); },
+         "the next free block 4294967280 lies past the end of the file", kThreeEntries},
+        {"memo file cut in half",
+         [](const auto& f) { std::filesystem::resize_file(f / "DAYVELL.FPT", 512 + 64 + 32); },
+         "the memo of record 3 (block 10) lies past the end of the file",
+         {{"20010301", "first entry"}, {"20010302", "second entry"}}},
+        {"zeroed memo block",
+         [](const auto& f) { patchFile(f / "DAYVELL.FPT", 9 * 64, std::string(8, '\0')); },
+         "DAYVELL.FPT: the memo of record 2 (block 9) is empty",
+         {{"20010301", "first entry"}, {"20010303", "third entry"}}},
+    };
+    return list;
+}
+
+std::map<std::string, std::string> readableEntries(Table& open)
+{
+    std::map<std::string, std::string> entries;
+    open.setOrder(open.tagOrder("DATE"));
+    for (open.first(); !open.atEnd(); open.next()) {
+        try {
+            entries[open.fieldText("DATE")] = open.memoText("ENTRY");
+        } catch (const EngineError&) {
+        }
+    }
+    return entries;
+}
+
+class CounterDamageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Table::create(table, diaryFields());
+        Table open(table);
+        for (const auto& [date, text] : kThreeEntries)
+            appendEntry(open, date, text);
+        open.createIndexTag({}, "DATE", "date");
+    }
+
+    TemporaryFolder folder;
+    std::filesystem::path table = folder / "DAYVELL.DBF";
+};
+
+TEST_F(CounterDamageTest, OpensReadOnlyReadsEveryReadableEntryAndWritesNothing)
+{
+    const auto intact = folderImage(folder.path());
+    for (const CounterDamage& damage : counterDamages()) {
+        SCOPED_TRACE(damage.name);
+        for (const auto& [name, bytes] : intact)
+            writeBytes(folder / name, bytes);
+        damage.apply(folder.path());
+        const auto damaged = folderImage(folder.path());
+        {
+            Table open(table);
+            ASSERT_TRUE(open.isReadOnly());
+            EXPECT_THAT(open.damage().front(), HasSubstr(damage.reason));
+            EXPECT_EQ(readableEntries(open), damage.readable);
+
+            ASSERT_TRUE(open.seek("20010301"));
+            EXPECT_THAT(messageOf([&] { open.edit(); }), HasSubstr("damaged and open read-only"));
+            EXPECT_FALSE(open.isEditing());
+            EXPECT_THROW(open.append(), EngineError);
+            EXPECT_THROW(open.deleteRecord(), EngineError);
+            EXPECT_THROW(open.pack(), EngineError);
+            open.setPassword("secret");
+            EXPECT_THROW(open.encryptAll(), EngineError);
+            EXPECT_THROW(open.changePassword("other"), EngineError);
+            // Index keys are kept in memory only.
+            open.createIndexTag({}, "DATE2", "date");
+            open.flush();
+            EXPECT_EQ(readableEntries(open), damage.readable);
+        }
+        EXPECT_EQ(folderImage(folder.path()), damaged) << "a file of the damaged table changed";
+    }
+}
+
+// What a killed save leaves behind is not damage: bytes past the next free
+// block that no record points to, and one record past the count.
+TEST_F(CounterDamageTest, LeftoversOfAnInterruptedSaveOpenWritable)
+{
+    std::string memo = readBytes(folder / "DAYVELL.FPT");
+    memo += std::string(64, 'x');
+    writeBytes(folder / "DAYVELL.FPT", memo);
+    std::string records = readBytes(table);
+    records.pop_back();
+    records += std::string(" 20010304         8") + '\x1a';
+    writeBytes(table, records);
+
+    Table open(table);
+    EXPECT_FALSE(open.isReadOnly()) << open.damage().front();
+    appendEntry(open, "20010305", "fifth entry");
+    EXPECT_EQ(readableEntries(open).size(), 4u);
+}
+
+}  // namespace

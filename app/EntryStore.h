@@ -27,6 +27,9 @@ public:
     // failure, with the reason in lastError().
     virtual bool OpenDiaryFile() = 0;
     virtual QString lastError() const = 0;
+    // Why the open diary can only be read (its damage, one line per fault);
+    // empty when it can be changed.
+    virtual QString readOnlyReason() const { return {}; }
 
     // Seeks the live record of the date; true (EntryFound) when there is one.
     virtual bool FindDateRecord(const QDate& date) = 0;

@@ -13,7 +13,7 @@ namespace dayvell {
 
 void TMainScreen::closeEvent(QCloseEvent* event)
 {
-    if (AskConfirm(QStringLiteral("Exit program?")))
+    if (AskConfirm(ExitQuestionText(exitReason_)))
         event->accept();
     else
         event->ignore();

@@ -98,11 +98,18 @@ void TMainScreen::showChangedButtons(bool shown)
 
 void TMainScreen::WPRichText1Change()
 {
+    if (readOnly_)
+        return;
     showChangedButtons(true);
 }
 
 void TMainScreen::SaveButtonClick()
 {
+    // The page of a read-only diary takes no typing: there is nothing to store.
+    if (readOnly_) {
+        showChangedButtons(false);
+        return;
+    }
     // An empty page over an entry that could not be read is left alone, so
     // that the user can move on and the entry stays as it is.
     if (!(entryUnread_ && WPRichText1->isEmpty())) {

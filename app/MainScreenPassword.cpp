@@ -86,9 +86,11 @@ void TMainScreen::uncoverDiary(const QString& password)
         protection->setPassword(DiaryPassword);
     HideAllThings(false);
     WPRichText1->setFocus();
-    if (storedPasswordLost)
+    // A damaged diary opened read-only is left exactly as it is found, DV.INI too.
+    if (storedPasswordLost && !readOnly_)
         RunReportingErrors([this] { preferences_.SavePreferences(DiaryPassword); });
-    if (PasswordProtection* protection = tableProtection(); protection && !protection->isEncrypted())
+    if (PasswordProtection* protection = tableProtection();
+        protection && !protection->isEncrypted() && !readOnly_)
         RunReportingErrors([this, protection] { finishInterruptedEncryption(*protection); });
     if (tableOpen_) {
         FindDateRecord();

@@ -16,6 +16,7 @@ public:
 
     bool OpenDiaryFile() override;
     QString lastError() const override;
+    QString readOnlyReason() const override { return storage_.readOnlyReason(); }
     bool FindDateRecord(const QDate& date) override;
     QByteArray LoadRichText() override;
     void SaveRichText(const QByteArray& rtf, bool documentIsEmpty) override;

@@ -315,15 +315,20 @@ void TMainScreen::FormCreate()
     loadStoredPassword();
     tableOpen_ = store_->OpenDiaryFile();
     if (!tableOpen_) {
-        // Offer to end the program; whoever stays gets told why and keeps a
-        // window without a diary.
+        // Offer to end the program, saying why; whoever stays keeps a window
+        // without a diary.
         QMetaObject::invokeMethod(
             this,
             [this] {
-                if (!close())
-                    ShowInformation(openFailureText());
+                exitReason_ = openFailureText();
+                close();
+                exitReason_.clear();
             },
             Qt::QueuedConnection);
+    } else if (const QString damage = store_->readOnlyReason(); !damage.isEmpty()) {
+        // Before the menus are locked behind the password panel, so that
+        // unlocking them gives back no command that writes.
+        openReadOnly(damage);
     }
 
     PasswordProtection* protection = tableProtection();

@@ -34,6 +34,11 @@ class TLineShape;
 class TRingPanel;
 class TextButton;
 
+// The box a damaged diary opened read-only brings up: what was found, and how to mend it.
+QString DamagedDiaryText(const QString& reason);
+// "Exit program?", with the reason for asking above it when there is one.
+QString ExitQuestionText(const QString& reason);
+
 // The main window: a ring-binder page showing the entry of one date, with the
 // formatting toolbar above it, the button bar below and the menus. It owns the
 // current date, the diary password and the diary table for the whole run.
@@ -152,6 +157,9 @@ public:
     void FormResize();
     void FormActivate();
 
+    // Whether the diary is damaged and open read-only (MainScreenReadOnly.cpp).
+    bool IsReadOnly() const { return readOnly_; }
+
     // Window commands (MainScreenCommands.cpp).
     void HideButtonClick();
     void mnuWrapTexttofitScreenClick();
@@ -211,6 +219,9 @@ private:
     // Printing (MainScreenPrint.cpp).
     void putPageBackAfterPrinting();
 
+    // Read-only diary (MainScreenReadOnly.cpp).
+    void openReadOnly(const QString& reason);
+
     // Search (MainScreenSearch.cpp).
     void finishSearch(const std::optional<QDate>& found, const QString& noneFound);
 
@@ -220,6 +231,10 @@ private:
     std::unique_ptr<MenuLock> menuLock_;
     Qt::FocusPolicy editorFocusPolicy_ = Qt::StrongFocus;
     bool tableOpen_ = false;
+    bool readOnly_ = false;
+    // Shown above "Exit program?" when the program offers to end because the
+    // diary could not be opened.
+    QString exitReason_;
     // The entry of DiaryDate could not be looked up or read: the page shows
     // none of it and must never be stored over it.
     bool entryUnread_ = false;

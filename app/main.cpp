@@ -31,6 +31,9 @@ int main(int argc, char** argv)
     steps.runMessageLoop = [&] {
         backup.noteStart();
         const int code = QApplication::exec();
+        // A damaged diary was only read: its index is not written, nor copied over a good backup.
+        if (entries != nullptr && entries->Storage().isOpen() && !entries->Storage().readOnlyReason().isEmpty())
+            return code;
         // The window, and with it the table's lock, is still there.
         backup.finish([&] {
             if (entries != nullptr && entries->Storage().isOpen())

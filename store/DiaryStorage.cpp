@@ -3,6 +3,7 @@
 #include "store/engine/EngineError.h"
 
 #include <QDir>
+#include <QStringList>
 
 #include <sodium.h>
 
@@ -62,7 +63,8 @@ bool DiaryStorage::OpenDiaryFile()
         // A missing or unreadable index opens without the tag: build it anew.
         if (table_->tagOrder(kDateTag) == 0)
             CreateDiaryIndex();
-        retireDatelessRecords();
+        if (!table_->isReadOnly())
+            retireDatelessRecords();
         selectDateOrder();
         table_->setDeletedHidden(true);
     } catch (const std::exception& error) {
@@ -71,6 +73,16 @@ bool DiaryStorage::OpenDiaryFile()
         return false;
     }
     return true;
+}
+
+QString DiaryStorage::readOnlyReason() const
+{
+    QStringList lines;
+    if (table_) {
+        for (const std::string& line : table_->damage())
+            lines << QString::fromStdString(line);
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 // A live record with neither date nor entry is what an older version left

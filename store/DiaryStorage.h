@@ -38,6 +38,10 @@ public:
     void CreateDiaryIndex();
     QString lastError() const { return lastError_; }
     bool isOpen() const { return table_ != nullptr; }
+    // Why the open table is read-only (its damage, one line per fault);
+    // empty when it can be changed. A read-only diary is read, searched and
+    // printed as usual, and every save fails before anything is written.
+    QString readOnlyReason() const;
 
     QDate DiaryDate() const { return diaryDate_; }
     void SetDiaryDate(const QDate& date) { diaryDate_ = date; }

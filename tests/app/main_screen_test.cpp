@@ -558,14 +558,16 @@ TEST_P(MainScreenTest, AboutShowsTheSplashWithItsOkButtonAndLeavesTheDiaryAlone)
     EXPECT_FALSE(stored(QDate(2005, 5, 5)));
 }
 
-TEST_P(MainScreenTest, UnopenedDiaryOffersToExitAndOnNoSaysWhyAndStaysUsable)
+TEST_P(MainScreenTest, UnopenedDiarySaysWhyAboveTheExitQuestionAndOnNoStaysUsable)
 {
     exitAnswer = MessageResultNo;
     open(false);
     QApplication::processEvents();
-    EXPECT_EQ(questions, QStringList{ "Exit program?" });
-    ASSERT_EQ(informations.size(), 1);
-    EXPECT_FALSE(informations[0].isEmpty());
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions[0].endsWith("\n\nExit program?")) << questions[0].toStdString();
+    const QString shownReason = questions[0].chopped(QStringLiteral("\n\nExit program?").size());
+    EXPECT_TRUE(shownReason.contains("DAYVELL.")) << shownReason.toStdString();
+    EXPECT_TRUE(informations.isEmpty()) << "the reason was shown with the question already";
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->Store(), nullptr);
     EXPECT_EQ(window->DiaryDate, QDate::currentDate());
@@ -573,8 +575,13 @@ TEST_P(MainScreenTest, UnopenedDiaryOffersToExitAndOnNoSaysWhyAndStaysUsable)
         window->NextButtonClick();
         FAIL() << "moving without a diary must fail";
     } catch (const std::runtime_error& error) {
-        EXPECT_NE(std::string(error.what()).find(informations[0].toStdString()), std::string::npos);
+        EXPECT_NE(std::string(error.what()).find(shownReason.toStdString()), std::string::npos);
     }
+
+    // A later exit asks the plain question.
+    window->close();
+    ASSERT_EQ(questions.size(), 2);
+    EXPECT_EQ(questions[1], "Exit program?");
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, MainScreenTest, ::testing::Values(Storage::Memory, Storage::Table), storageName);

@@ -74,13 +74,15 @@ std::optional<std::uint32_t> DiarySearch::find(SearchStart start)
     std::vector<std::uint32_t> records;
     std::vector<std::string> keys;
     std::vector<std::string> texts;
+    // An entry that cannot be read (a damaged one, or one the password does not open) is passed
+    // over, so that the entries after it can still be found; when none holds the text, the first
+    // such error reaches the caller.
+    std::exception_ptr readError;
     while (!m_table.atEnd()) {
         records.clear();
         keys.clear();
         texts.resize(kBatchEntries);
         std::size_t count = 0;
-        // An entry that cannot be read ends the search, but only after the entries before it.
-        std::exception_ptr readError;
         for (; count < kBatchEntries && !m_table.atEnd(); m_table.next()) {
             std::string key = m_table.fieldText(DiaryStorage::kDateField);
             if (key.empty())
@@ -88,8 +90,9 @@ std::optional<std::uint32_t> DiarySearch::find(SearchStart start)
             try {
                 texts[count] = m_table.memoText(DiaryStorage::kEntryField);
             } catch (...) {
-                readError = std::current_exception();
-                break;
+                if (!readError)
+                    readError = std::current_exception();
+                continue;
             }
             records.push_back(m_table.recordNumber());
             keys.push_back(std::move(key));
@@ -101,9 +104,9 @@ std::optional<std::uint32_t> DiarySearch::find(SearchStart start)
             standOn(keys[found], records[found]);
             return records[found];
         }
-        if (readError)
-            std::rethrow_exception(readError);
     }
+    if (readError)
+        std::rethrow_exception(readError);
     return std::nullopt;
 }
 

@@ -22,8 +22,9 @@ public:
     DiarySearch(engine::Table& table, const QString& text);
 
     // The record number of the first entry from `start` on that holds the text, with the table
-    // standing on it; nothing, with the table at its end, when none does. Errors of the table (an
-    // entry that cannot be read) end the search and reach the caller.
+    // standing on it; nothing, with the table at its end, when none does. An entry that cannot be
+    // read is passed over; when no entry holds the text, the error of the first one reaches the
+    // caller.
     std::optional<std::uint32_t> find(SearchStart start);
 
 private:

@@ -24,6 +24,40 @@ DiaryReader::DiaryReader(const DiaryFiles& files) : files_(files), table_(files.
     entries_.reserve(byDate.size());
     for (const auto& [date, record] : byDate)
         entries_.push_back(*record);
+    checkNextFreeBlock();
+}
+
+// New memos go to the next free block: it must lie past every memo a live
+// record points to, and within the file.
+void DiaryReader::checkNextFreeBlock()
+{
+    if (!memo_.headerIntact())
+        return;
+    const std::string memoName = files_.memo.filename().string();
+    std::uint64_t endOfMemos = 0;
+    std::uint32_t lastRecno = 0;
+    for (const DiaryRecord& record : table_.records()) {
+        if (record.deleted || !record.memoBlock || *record.memoBlock == 0)
+            continue;
+        try {
+            const std::uint64_t end = memo_.endBlock(*record.memoBlock);
+            if (end > endOfMemos) {
+                endOfMemos = end;
+                lastRecno = record.recno;
+            }
+        } catch (const std::runtime_error&) {
+            // Reported with the entry it belongs to.
+        }
+    }
+    const std::uint32_t nextFree = memo_.nextFreeBlock();
+    if (nextFree < endOfMemos)
+        nextFreeProblems_.push_back({memoName, {}, "the next free block " + std::to_string(nextFree) +
+                                                       " lies inside the memo of record " + std::to_string(lastRecno) +
+                                                       ", which ends at block " + std::to_string(endOfMemos)});
+    if (nextFree > memo_.blocksInFile())
+        nextFreeProblems_.push_back({memoName, {}, "the next free block " + std::to_string(nextFree) +
+                                                       " lies past the end of the file, which has " +
+                                                       std::to_string(memo_.blocksInFile()) + " blocks"});
 }
 
 bool DiaryReader::usePassword(const std::string& password)
@@ -45,6 +79,7 @@ std::vector<DiaryProblem> DiaryReader::structureProblems() const
     std::vector<DiaryProblem> problems = table_.problems();
     problems.insert(problems.end(), memo_.problems().begin(), memo_.problems().end());
     problems.insert(problems.end(), duplicates_.begin(), duplicates_.end());
+    problems.insert(problems.end(), nextFreeProblems_.begin(), nextFreeProblems_.end());
     return problems;
 }
 

@@ -23,6 +23,7 @@ MemoScan::MemoScan(const std::filesystem::path& file) : name_(file.filename().st
         file_->readAt(0, head.data(), head.size());
         const engine::MemoFileHeader header = engine::MemoFileHeader::decode(file, head, size_);
         blockSize_ = header.blockSize;
+        nextFreeBlock_ = header.nextFreeBlock;
         headerIntact_ = true;
         encryption_ = engine::EncryptionSettings::readFrom(header, file);
     } catch (const engine::EngineError& error) {
@@ -44,10 +45,18 @@ MemoScan::BlockHead MemoScan::checkedHead(std::uint32_t block) const
     char head[engine::kMemoBlockHeaderSize];
     file_->readAt(offset, head, sizeof head);
     const std::uint32_t length = engine::io::readBig32(head + 4);
+    if (length == 0)
+        throw std::runtime_error(where + " is empty: its block was zeroed");
     if (length > size_ - offset - engine::kMemoBlockHeaderSize)
         throw std::runtime_error(where + " claims " + std::to_string(length) +
                                  " bytes, more than the memo file holds after it");
     return {offset, engine::io::readBig32(head), length};
+}
+
+std::uint64_t MemoScan::endBlock(std::uint32_t block) const
+{
+    const BlockHead head = checkedHead(block);
+    return block + (engine::kMemoBlockHeaderSize + head.length + blockSize_ - 1) / blockSize_;
 }
 
 engine::MemoBlockType MemoScan::blockType(std::uint32_t block) const

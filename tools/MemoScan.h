@@ -22,6 +22,12 @@ public:
     explicit MemoScan(const std::filesystem::path& file);
 
     bool headerIntact() const { return headerIntact_; }
+    // The header's next free block (0 when the header is damaged) and the
+    // blocks the file holds, the last one perhaps in part.
+    std::uint32_t nextFreeBlock() const { return nextFreeBlock_; }
+    std::uint64_t blocksInFile() const { return (size_ + blockSize_ - 1) / blockSize_; }
+    // The block after the memo that starts at `block`; throws like blockData.
+    std::uint64_t endBlock(std::uint32_t block) const;
     const std::optional<engine::EncryptionSettings>& encryption() const { return encryption_; }
     const std::vector<DiaryProblem>& problems() const { return problems_; }
 
@@ -43,6 +49,7 @@ private:
     std::uint64_t size_ = 0;
     std::uint16_t blockSize_ = engine::MemoFileHeader::kDefaultBlockSize;
     bool headerIntact_ = false;
+    std::uint32_t nextFreeBlock_ = 0;
     std::optional<engine::EncryptionSettings> encryption_;
     std::vector<DiaryProblem> problems_;
 };

@@ -64,6 +64,17 @@ TableScan::TableScan(const std::filesystem::path& file) : name_(file.filename().
             return;
         }
         headerIntact_ = true;
+        // More than one record past the count (what an interrupted append
+        // leaves) is a count too low: the records it hides are read too.
+        const std::uint64_t whole = (bytes.size() - header.headerLength) / header.recordLength;
+        const std::uint64_t countedEnd = header.recordOffset(header.recordCount + 1);
+        if (bytes.size() > countedEnd + header.recordLength + 1) {
+            problems_.push_back({name_, {}, "the header counts " + std::to_string(header.recordCount) +
+                                                " records, but the file holds " + std::to_string(whole)});
+            recordsIntact_ = false;
+            readRecords(bytes, header.headerLength, static_cast<std::uint32_t>(whole));
+            return;
+        }
         readRecords(bytes, header.headerLength, header.recordCount);
         return;
     } catch (const engine::EngineError& error) {

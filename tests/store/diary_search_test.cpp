@@ -290,6 +290,21 @@ TEST_F(DiarySearchTest, AnEntryThatCannotBeOpenedEndsTheSearchWithItsError)
     EXPECT_NE(messageOf([&] { DiarySearch(table, QStringLiteral("pie")).find(SearchStart::FirstRecord); }), "");
 }
 
+// In a damaged diary the readable entries after a damaged one are still found; a search that
+// finds nothing says what could not be read.
+TEST_F(DiarySearchTest, AnEntryThatCannotBeReadIsPassedOverAndReportedWhenNothingIsFound)
+{
+    std::string records = dayvell::engine::testing::readBytes(file());
+    records.replace(97 + 2 * 19 + 9, 10, "   9999999");  // the entry of 20010305
+    dayvell::engine::testing::writeBytes(file(), records);
+    Table table(file(), options);
+    table.setOrder(1);
+    EXPECT_EQ(datesFound(table, QStringLiteral("apple")),
+              (std::vector<std::string>{"20010301", "20010310", "20010320"}));
+    EXPECT_THAT(messageOf([&] { DiarySearch(table, QStringLiteral("pears")).find(SearchStart::FirstRecord); }),
+                ::testing::HasSubstr("memo block 9999999"));
+}
+
 }  // namespace
 
 // Entries are read and matched in batches; what is found must not depend on where a batch ends.

@@ -123,7 +123,10 @@ qint64 largestOfferedForm(const QMimeData& source)
 
 bool RichTextEditor::refusesInsert(const QMimeData& source)
 {
-    const qint64 bytes = document()->characterCount() + largestOfferedForm(source);
+    // What is pasted takes the place of the selection; a drop has no selection at its insertion point.
+    const QTextCursor target = textCursor();
+    const qint64 bytes = document()->characterCount() - (target.selectionEnd() - target.selectionStart())
+                       + largestOfferedForm(source);
     if (bytes <= m_insertLimit)
         return false;
     emit insertRefused(bytes);

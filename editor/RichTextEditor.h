@@ -47,7 +47,8 @@ public:
     // Editing. Inserts at the caret (replacing a selection) unless read-only, then reports the change.
     void insertText(const QString& text);
     // Pastes and drops that would take the document past this many bytes are refused before any of it
-    // goes in: measured as the document's characters plus the largest form the source offers.
+    // goes in: measured as the document's characters, less a selection the paste replaces, plus the
+    // largest form the source offers.
     void setInsertLimit(qint64 bytes) { m_insertLimit = bytes; }
     // True, after reporting insertRefused, when inserting the source would pass the limit.
     bool refusesInsert(const QMimeData& source);

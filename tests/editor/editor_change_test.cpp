@@ -200,6 +200,21 @@ TEST_P(InsertLimit, RefusesWhatWouldPassItAndLetsTheRestIn)
 
 INSTANTIATE_TEST_SUITE_P(Ways, InsertLimit, ::testing::ValuesIn(kInsertWays), caseName<InsertWay>);
 
+// A paste takes the place of the selection: replacing most of a document near the limit with as much
+// again stays within it.
+TEST_F(EditorFixture, InsertLimitCountsTheSelectionAPasteReplaces)
+{
+    editor.insertText(QString(60, u'x'));
+    editor.setInsertLimit(64);
+    QSignalSpy refusals(&editor, &RichTextEditor::insertRefused);
+    editor.setSelection(0, 50);
+    QApplication::clipboard()->setText(QString(50, u'y'));
+    editor.paste();
+    EXPECT_TRUE(refusals.isEmpty());
+    EXPECT_EQ(editor.toPlainText(), QString(50, u'y') + QString(10, u'x'));
+    QApplication::clipboard()->clear();
+}
+
 TEST_F(EditorFixture, InsertTextReportsOneChangeAndLandsAtTheCaret)
 {
     QTest::keyClicks(&editor, "ab");

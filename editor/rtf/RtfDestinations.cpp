@@ -11,10 +11,17 @@ constexpr int maxFontNameLength = 256;
 
 }
 
+void RtfFontTableReader::start()
+{
+    completeName();
+    m_font = -1;
+}
+
 void RtfFontTableReader::word(RtfKeyword keyword, int parameter)
 {
     switch (keyword) {
     case RtfKeyword::Font:
+        completeName();
         m_font = parameter;
         m_nameComplete = false;
         m_tables.declareFont(parameter).name.clear();
@@ -47,11 +54,21 @@ void RtfFontTableReader::nameBytes(QByteArrayView bytes)
         const int codePage = font.codePage != 0 ? font.codePage : m_tables.codePage();
         m_decoder.decode(name.first(qMin<qsizetype>(name.size(), maxFontNameLength)), codePage, font.name);
     }
-    if (end >= 0) {
-        m_nameComplete = true;
-        font.name = font.name.trimmed();
-        font.symbols = symbolFontOf(font.name, font.symbolCharset);
-    }
+    if (end >= 0)
+        completeName();
+}
+
+// A symbol font is known by its name, so its text can be read as the characters it shows only once the
+// name is whole, and only by the name as it will be written back.
+void RtfFontTableReader::completeName()
+{
+    if (m_font < 0 || m_nameComplete)
+        return;
+    m_nameComplete = true;
+    RtfFont& font = m_tables.declareFont(m_font);
+    font.name.removeIf([](QChar character) { return character.unicode() < 0x20; });   // not written back
+    font.name = font.name.trimmed();
+    font.symbols = symbolFontOf(font.name, font.symbolCharset);
 }
 
 void RtfFontTableReader::nameCharacter(char16_t character)

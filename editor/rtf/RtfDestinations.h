@@ -19,12 +19,15 @@ class RtfFontTableReader {
 public:
     RtfFontTableReader(RtfTables& tables, RtfTextDecoder& decoder) : m_tables(tables), m_decoder(decoder) {}
 
-    void start() { m_font = -1; }
+    // Called where the table opens and where it closes; a name the table ends without its ';' is whole.
+    void start();
     void word(RtfKeyword keyword, int parameter);
     void nameBytes(QByteArrayView bytes);
     void nameCharacter(char16_t character);
 
 private:
+    void completeName();
+
     RtfTables& m_tables;
     RtfTextDecoder& m_decoder;
     int m_font = -1;

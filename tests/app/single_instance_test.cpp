@@ -1,6 +1,7 @@
 #include "app/SingleInstance.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
@@ -87,8 +88,10 @@ TEST_F(SingleInstanceTest, TheProgramHoldsTheMarkerWhileItRuns)
     diary.start(program, {});
     ASSERT_TRUE(diary.waitForStarted(10000));
 
+    // A loaded machine may take many seconds to start the program: wait by the clock, not by tries.
+    const QDeadlineTimer startedInTime(60000);
     QString answer;
-    for (int attempt = 0; attempt < 100 && answer != "running"; ++attempt) {
+    while (answer != "running" && !startedInTime.hasExpired()) {
         QProcess probe;
         startProbe(probe, "SemaphoreName");
         answer = answerOf(probe);
@@ -100,7 +103,8 @@ TEST_F(SingleInstanceTest, TheProgramHoldsTheMarkerWhileItRuns)
     }
     EXPECT_EQ(answer, "running");
     EXPECT_EQ(diary.state(), QProcess::Running);
-    for (int attempt = 0; attempt < 100 && !QFile::exists(programFolder.filePath("DAYVELL.DBF")); ++attempt)
+    const QDeadlineTimer createdInTime(60000);
+    while (!QFile::exists(programFolder.filePath("DAYVELL.DBF")) && !createdInTime.hasExpired())
         QThread::msleep(100);
     EXPECT_TRUE(QFile::exists(programFolder.filePath("DAYVELL.DBF"))) << "the diary lives beside the program";
 

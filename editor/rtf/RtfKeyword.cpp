@@ -1,5 +1,6 @@
 #include "editor/rtf/RtfKeyword.h"
 
+#include <cstdint>
 #include <string_view>
 #include <unordered_map>
 
@@ -7,7 +8,18 @@ namespace dayvell::rtf {
 
 namespace {
 
-using KeywordMap = std::unordered_map<std::string_view, RtfKeyword>;
+// Control words are short: an inline FNV-1a hash costs a fraction of the library's general one.
+struct ControlWordHash {
+    std::size_t operator()(std::string_view word) const noexcept
+    {
+        std::uint64_t hash = 0xcbf29ce484222325;
+        for (const char c : word)
+            hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3;
+        return static_cast<std::size_t>(hash);
+    }
+};
+
+using KeywordMap = std::unordered_map<std::string_view, RtfKeyword, ControlWordHash>;
 
 KeywordMap makeKeywordMap()
 {

@@ -16,6 +16,7 @@ void MemoSealing::setPassword(std::string_view password)
 {
     keys_.keepOnly(password);
     password_ = Secret(password);
+    keyChecked_ = false;
 }
 
 const MemoCipher& MemoSealing::key(const std::string& purpose) const
@@ -23,9 +24,10 @@ const MemoCipher& MemoSealing::key(const std::string& purpose) const
     if (password_.empty())
         throw EngineError(table_.string() + ": cannot " + purpose + ": the table is encrypted and no password is set");
     const MemoCipher& key = keys_.keyFor(password_.view(), settings_->salt, settings_->cost);
-    if (!key.verifyKeyCheck(settings_->keyCheck))
+    if (!keyChecked_ && !key.verifyKeyCheck(settings_->keyCheck))
         throw EngineError(table_.string() + ": cannot " + purpose +
                           ": the password set is not the password of this encrypted table");
+    keyChecked_ = true;
     return key;
 }
 

@@ -32,7 +32,11 @@ public:
 
     void setBindingField(std::optional<BindingField> field) { binding_ = field; }
     // The settings read from the memo file; nothing for a plain table.
-    void setSettings(std::optional<EncryptionSettings> settings) { settings_ = std::move(settings); }
+    void setSettings(std::optional<EncryptionSettings> settings)
+    {
+        settings_ = std::move(settings);
+        keyChecked_ = false;
+    }
     const std::optional<EncryptionSettings>& settings() const { return settings_; }
     bool isEncrypted() const { return settings_.has_value(); }
 
@@ -65,6 +69,9 @@ private:
     std::optional<EncryptionSettings> settings_;
     Secret password_;
     mutable DerivedKeyCache keys_;
+    // The key of the password set passed the key check of the settings; a read of every memo need
+    // not open the key check again.
+    mutable bool keyChecked_ = false;
 };
 
 }  // namespace dayvell::engine

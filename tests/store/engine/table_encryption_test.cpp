@@ -106,6 +106,27 @@ TEST_F(EncryptedDiary, EncryptingSealsEveryMemoAndLeavesTheDatesReadable)
     EXPECT_EQ(table.memoText("ENTRY"), entries.at("20010305"));
 }
 
+// A read after a read that passed the key check is checked again once the password or the key
+// settings change: a wrong password set later, or the old one after a change, opens nothing.
+TEST_F(EncryptedDiary, APasswordSetAfterASuccessfulReadIsCheckedAgain)
+{
+    encrypt();
+    auto table = open(kPassword);
+    ASSERT_TRUE(table->seek("20010305"));
+    EXPECT_EQ(table->memoText("ENTRY"), entries.at("20010305"));
+    table->setPassword("Lily");
+    EXPECT_THAT(messageOf([&] { table->memoText("ENTRY"); }), HasSubstr("not the password"));
+    table->setPassword(kPassword);
+    EXPECT_EQ(table->memoText("ENTRY"), entries.at("20010305"));
+
+    table->changePassword("Lily");
+    table->setPassword(kPassword);
+    ASSERT_TRUE(table->seek("20010305"));
+    EXPECT_THAT(messageOf([&] { table->memoText("ENTRY"); }), HasSubstr("not the password"));
+    table->setPassword("Lily");
+    EXPECT_EQ(readAll(*table), entries);
+}
+
 TEST_F(EncryptedDiary, DecryptingStoresEveryMemoPlainAndForgetsTheKey)
 {
     encrypt();

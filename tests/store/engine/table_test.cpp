@@ -162,6 +162,29 @@ TEST_F(DiaryTable, EntriesSurviveReopening)
     EXPECT_EQ(table->fieldText("DATE"), "");
 }
 
+// A memo is read with its block header in one piece of a few kilobytes, and the rest after it: memos
+// just shorter, as long as and longer than that piece, and the last one at the end of the file, come
+// back whole and without bytes of their neighbours.
+TEST_F(DiaryTable, MemosAroundTheLengthOfOneReadComeBackWhole)
+{
+    const std::vector<std::size_t> lengths {4087, 4088, 4089, 20000, 1};
+    auto textOf = [](std::size_t entry, std::size_t length) {
+        std::string text(length, ' ');
+        for (std::size_t i = 0; i < length; ++i)
+            text[i] = char('a' + (i + entry * 7) % 26);
+        return text;
+    };
+    {
+        auto table = open();
+        for (std::size_t i = 0; i < lengths.size(); ++i)
+            appendEntry(*table, "2001010" + std::to_string(i + 1), textOf(i, lengths[i]));
+    }
+    auto table = open();
+    table->first();
+    for (std::size_t i = 0; i < lengths.size(); ++i, table->next())
+        EXPECT_EQ(table->memoText("ENTRY"), textOf(i, lengths[i])) << lengths[i] << " bytes";
+}
+
 TEST_F(DiaryTable, IndexOrderVisitsRecordsByKey)
 {
     auto table = open();

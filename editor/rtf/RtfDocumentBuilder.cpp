@@ -331,7 +331,20 @@ const QTextCharFormat& RtfDocumentBuilder::charFormat(const RtfCharacterState& c
     return m_cachedFormat;
 }
 
-QTextBlockFormat RtfDocumentBuilder::blockFormat(const RtfParagraphState& paragraph) const
+// Paragraphs in a row, and the cells of a table above all, mostly share one formatting.
+const QTextBlockFormat& RtfDocumentBuilder::blockFormat(const RtfParagraphState& paragraph)
+{
+    if (!m_hasCachedBlockFormat || paragraph != m_cachedParagraph
+        || m_pageBreakBeforeBlock != m_cachedPageBreakBeforeBlock) {
+        m_cachedBlockFormat = newBlockFormat(paragraph);
+        m_cachedParagraph = paragraph;
+        m_cachedPageBreakBeforeBlock = m_pageBreakBeforeBlock;
+        m_hasCachedBlockFormat = true;
+    }
+    return m_cachedBlockFormat;
+}
+
+QTextBlockFormat RtfDocumentBuilder::newBlockFormat(const RtfParagraphState& paragraph) const
 {
     QTextBlockFormat format;
     format.setAlignment(qtAlignment(paragraph.alignment));

@@ -46,7 +46,8 @@ public:
 
 private:
     const QTextCharFormat& charFormat(const RtfCharacterState& character);
-    QTextBlockFormat blockFormat(const RtfParagraphState& paragraph) const;
+    const QTextBlockFormat& blockFormat(const RtfParagraphState& paragraph);
+    QTextBlockFormat newBlockFormat(const RtfParagraphState& paragraph) const;
     void finishBlock(const RtfCharacterState& character, const RtfParagraphState& paragraph);
     const RtfListLevel* listLevelOf(const RtfParagraphState& paragraph, int& list, int& level) const;
     void addToList(const RtfListLevel& listLevel, int list, int level);
@@ -73,6 +74,11 @@ private:
     bool m_pageBreakBeforeBlock = false;
     QByteArrayList m_keptGroups;
     int m_notes = 0;
+
+    RtfParagraphState m_cachedParagraph;
+    bool m_cachedPageBreakBeforeBlock = false;
+    QTextBlockFormat m_cachedBlockFormat;
+    bool m_hasCachedBlockFormat = false;
 
     // The lists items are added to, by list (\\ls, 0 for the older \\pn form) and level.
     std::map<std::pair<int, int>, QTextList*> m_lists;

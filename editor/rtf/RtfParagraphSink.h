@@ -32,7 +32,12 @@ public:
     void cellEnd(const RtfCharacterState& character, const RtfParagraphState& paragraph) override;
     void rowEnd() override;
     void nestedCellEnd(const RtfCharacterState& character, const RtfParagraphState& paragraph) override;
-    void nestedRowEnd() override { endParagraph(); }
+    // A row end outside a nested table ends nothing, as in the document.
+    void nestedRowEnd() override
+    {
+        if (m_inNestedTable)
+            endParagraph();
+    }
     void documentEnd(const RtfCharacterState& character, const RtfParagraphState& paragraph) override;
 
 private:

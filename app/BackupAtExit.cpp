@@ -1,12 +1,13 @@
 #include "app/BackupAtExit.h"
 
 #include "privacy/BackupFolderSetting.h"
+#include "store/DiaryFileNames.h"
 #include "store/backup/BackupRotation.h"
 #include "store/backup/BackupWriter.h"
+#include "store/engine/TableFileNames.h"
+#include "store/engine/io/FileSystem.h"
 
-#include <QDir>
-
-#include <sys/stat.h>
+#include <QFile>
 
 namespace dayvell {
 
@@ -19,13 +20,13 @@ BackupAtExit::BackupAtExit(const QString& programFolder, Today today, Report rep
 // deletion, a pack or a re-encryption changes at least one of them.
 std::string BackupAtExit::stampOfDiary() const
 {
+    const engine::TableFileNames names(std::filesystem::path(QFile::encodeName(folder_).toStdString()) / kDiaryTableName);
     std::string stamp;
-    for (const char* name : {"DAYVELL.DBF", "DAYVELL.FPT"}) {
-        struct stat info {};
-        if (::stat(QDir(folder_).filePath(QLatin1String(name)).toLocal8Bit().constData(), &info) != 0)
-            continue;
-        stamp += std::to_string(info.st_ino) + ':' + std::to_string(info.st_size) + ':' +
-                 std::to_string(info.st_mtim.tv_sec) + '.' + std::to_string(info.st_mtim.tv_nsec) + ';';
+    for (const std::filesystem::path& file : {names.table, names.memo}) {
+        const std::optional<engine::io::FileStatus> status = engine::io::FileSystem::posix().status(file);
+        if (status)
+            stamp += std::to_string(status->identity) + ':' + std::to_string(status->size) + ':' +
+                     std::to_string(status->modified) + ';';
     }
     return stamp;
 }
@@ -45,8 +46,9 @@ void BackupAtExit::finish(const std::function<void()>& flushTable)
         const QDate today = today_();
         const backup::Day day = std::chrono::year(today.year()) / std::chrono::month(unsigned(today.month())) /
                                 std::chrono::day(unsigned(today.day()));
-        backup::writeBackup(folder_.toStdString(), root.toStdString(), backup::backupName(day));
-        backup::rotateBackups(root.toStdString());
+        backup::writeBackup(QFile::encodeName(folder_).toStdString(), QFile::encodeName(root).toStdString(),
+                            backup::backupName(day));
+        backup::rotateBackups(QFile::encodeName(root).toStdString());
     } catch (const std::exception& error) {
         report_(QStringLiteral("The diary could not be copied to %1: %2").arg(root, QString::fromStdString(error.what())));
     }

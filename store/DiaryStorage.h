@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/DiaryFileNames.h"
 #include "store/engine/Table.h"
 #include "store/engine/crypto/Secret.h"
 
@@ -20,7 +21,7 @@ class DiaryStorage {
 public:
     using TodaySource = std::function<QDate()>;
 
-    static constexpr const char* kTableName = "DAYVELL.DBF";
+    static constexpr const char* kTableName = kDiaryTableName;
     static constexpr const char* kIndexName = "DAYVELL.CDX";
     static constexpr const char* kDateTag = "DATE";
     static constexpr const char* kDateField = "DATE";

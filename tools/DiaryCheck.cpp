@@ -33,10 +33,10 @@ CheckReport checkDiary(const DiaryReader& reader)
         report.lastDate = isoDateOfKey(reader.entries().back().dateKey);
     }
     if (reader.tableIntact()) {
-        const auto indexProblems = checkIndex(reader.files().index, reader.records());
+        const auto indexProblems = checkIndex(reader.files().structuralIndex, reader.records());
         report.problems.insert(report.problems.end(), indexProblems.begin(), indexProblems.end());
     } else {
-        report.problems.push_back({reader.files().index.filename().string(), {},
+        report.problems.push_back({reader.files().structuralIndex.filename().string(), {},
                                    "not compared with the table, whose records are damaged"});
     }
     return report;

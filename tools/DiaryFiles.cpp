@@ -1,27 +1,23 @@
 #include "tools/DiaryFiles.h"
 
-#include "store/DiaryStorage.h"
-#include "store/engine/TableFileNames.h"
+#include "store/DiaryFileNames.h"
+#include "store/engine/io/FileSystem.h"
 #include "tools/ToolError.h"
 
 namespace dayvell::tools {
 
-DiaryFiles::DiaryFiles(const std::filesystem::path& diaryFolder) : folder(diaryFolder)
+DiaryFiles::DiaryFiles(const std::filesystem::path& diaryFolder)
+    : engine::TableFileNames(diaryFolder / kDiaryTableName), folder(diaryFolder),
+      settings(diaryFolder / kDiarySettingsName), backups(diaryFolder / kDiaryBackupsName)
 {
-    const engine::TableFileNames names(folder / DiaryStorage::kTableName);
-    table = names.table;
-    memo = names.memo;
-    index = names.structuralIndex;
-    settings = folder / "DV.INI";
-    backups = folder / "Backups";
 }
 
 void DiaryFiles::requireDiary() const
 {
-    std::error_code error;
-    if (!std::filesystem::is_directory(folder, error))
+    engine::io::FileSystem& files = engine::io::FileSystem::posix();
+    if (!engine::io::isFolder(files, folder))
         throw ToolError("No diary folder " + folder.string());
-    if (!std::filesystem::exists(table, error))
+    if (!files.exists(table))
         throw ToolError("No diary in " + folder.string() + ": " + table.filename().string() + " is missing");
 }
 

@@ -1,18 +1,18 @@
 #pragma once
 
+#include "store/engine/TableFileNames.h"
+
 #include <filesystem>
 #include <string>
 
 namespace dayvell::tools {
 
-// The files of the diary kept in one folder.
-struct DiaryFiles {
+// The files of the diary kept in one folder: the table's own (named as the
+// engine names them) and the program's beside them.
+struct DiaryFiles : engine::TableFileNames {
     explicit DiaryFiles(const std::filesystem::path& folder);
 
     std::filesystem::path folder;
-    std::filesystem::path table;
-    std::filesystem::path memo;
-    std::filesystem::path index;
     std::filesystem::path settings;  // DV.INI
     std::filesystem::path backups;   // the default place of backup copies
 

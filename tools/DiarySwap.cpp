@@ -1,6 +1,5 @@
 #include "tools/DiarySwap.h"
 
-#include "store/engine/TableFileNames.h"
 #include "store/engine/io/FileSystem.h"
 
 namespace dayvell::tools {
@@ -8,12 +7,12 @@ namespace dayvell::tools {
 void swapInDiaryFiles(const DiaryFiles& staged, const DiaryFiles& live)
 {
     engine::io::FileSystem& files = engine::io::FileSystem::posix();
-    const engine::TableFileNames names(live.table);
-    const bool hasIndex = files.exists(staged.index);
+    const engine::TableFileNames& names = live;
+    const bool hasIndex = files.exists(staged.structuralIndex);
     for (const auto& file : {staged.table, staged.memo})
         files.open(file, engine::io::OpenMode::ReadOnly)->sync();
     if (hasIndex)
-        files.open(staged.index, engine::io::OpenMode::ReadOnly)->sync();
+        files.open(staged.structuralIndex, engine::io::OpenMode::ReadOnly)->sync();
 
     files.rename(staged.memo, names.newMemo);
     files.rename(staged.table, names.newTable);
@@ -26,9 +25,9 @@ void swapInDiaryFiles(const DiaryFiles& staged, const DiaryFiles& live)
     files.rename(names.newMemo, names.memo);
     files.rename(*newTable, names.table);
     if (hasIndex)
-        files.rename(staged.index, live.index);
+        files.rename(staged.structuralIndex, live.structuralIndex);
     else
-        files.remove(live.index);
+        files.remove(live.structuralIndex);
     files.remove(names.commitMarker);
     files.syncFolder(live.folder);
 }

@@ -1,35 +1,42 @@
 #include "tools/DiaryWorkCopy.h"
 
 #include "store/backup/FileCopy.h"
+#include "store/engine/io/FileSystem.h"
 #include "tools/DiarySwap.h"
 #include "tools/ToolError.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <cstdio>
-
 namespace dayvell::tools {
+namespace {
+
+void removeQuietly(const std::filesystem::path& folder)
+{
+    try {
+        engine::io::removeTree(engine::io::FileSystem::posix(), folder);
+    } catch (const std::exception&) {
+    }
+}
+
+}  // namespace
 
 DiaryWorkCopy::DiaryWorkCopy(const DiaryFiles& live, const engine::TableOptions& options, Start start) : live_(live)
 {
-    std::string pattern = (live.folder / ".dayvell-work-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-        throw ToolError(live.folder.string() + ": cannot create a work folder: " + std::strerror(errno));
-    folder_ = pattern;
+    engine::io::FileSystem& files = engine::io::FileSystem::posix();
+    try {
+        folder_ = files.createTemporaryFolder(live.folder / ".dayvell-work");
+    } catch (const std::exception& error) {
+        throw ToolError(std::string("cannot create a work folder: ") + error.what());
+    }
     const DiaryFiles copy(folder_);
     try {
         if (start != Start::Empty) {
             backup::copyFileDurably(live.table, copy.table);
-            std::error_code error;
-            if (std::filesystem::exists(live.memo, error))
+            if (files.exists(live.memo))
                 backup::copyFileDurably(live.memo, copy.memo);
-            if (start == Start::Copy && std::filesystem::exists(live.index, error))
-                backup::copyFileDurably(live.index, copy.index);
+            if (start == Start::Copy && files.exists(live.structuralIndex))
+                backup::copyFileDurably(live.structuralIndex, copy.structuralIndex);
         }
     } catch (const std::exception& error) {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
+        removeQuietly(folder_);
         throw ToolError(error.what());
     }
     engine::TableOptions copyOptions = options;
@@ -40,8 +47,7 @@ DiaryWorkCopy::DiaryWorkCopy(const DiaryFiles& live, const engine::TableOptions&
     if (!storage_->OpenDiaryFile()) {
         const std::string why = storage_->lastError().toStdString();
         storage_.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
+        removeQuietly(folder_);
         throw ToolError("cannot open a copy of the diary: " + why);
     }
 }
@@ -49,8 +55,7 @@ DiaryWorkCopy::DiaryWorkCopy(const DiaryFiles& live, const engine::TableOptions&
 DiaryWorkCopy::~DiaryWorkCopy()
 {
     storage_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
+    removeQuietly(folder_);
 }
 
 void DiaryWorkCopy::commit()

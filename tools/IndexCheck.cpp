@@ -2,6 +2,7 @@
 
 #include "store/engine/index/CompoundIndexFile.h"
 #include "store/engine/EngineError.h"
+#include "store/engine/io/FileSystem.h"
 
 #include <algorithm>
 #include <cctype>
@@ -20,8 +21,7 @@ std::string upper(std::string text)
 std::vector<DiaryProblem> checkIndex(const std::filesystem::path& indexFile, const std::vector<DiaryRecord>& records)
 {
     const std::string name = indexFile.filename().string();
-    std::error_code error;
-    if (!std::filesystem::exists(indexFile, error))
+    if (!engine::io::FileSystem::posix().exists(indexFile))
         return {{name, {}, "is missing; the program builds it again when it opens the diary"}};
     std::vector<engine::IndexTag> tags;
     try {

@@ -34,17 +34,17 @@ std::filesystem::path backUpDamagedFiles(const DiaryFiles& files, const QDateTim
 {
     const std::filesystem::path folder =
         files.backups / ("repair-" + now.toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString());
+    engine::io::FileSystem& disk = engine::io::FileSystem::posix();
     try {
-        backup::createPrivateFolder(files.backups);
-        if (std::filesystem::exists(folder))
+        engine::io::createFolders(disk, files.backups);
+        if (disk.exists(folder))
             throw ToolError(folder.string() + " exists already; try again in a second");
-        backup::createPrivateFolder(folder);
-        std::error_code error;
-        for (const auto& file : {files.table, files.memo, files.index, files.settings}) {
-            if (std::filesystem::exists(file, error))
+        disk.createFolder(folder);
+        for (const auto& file : {files.table, files.memo, files.structuralIndex, files.settings}) {
+            if (disk.exists(file))
                 backup::copyFileDurably(file, folder / file.filename());
         }
-        engine::io::FileSystem::posix().syncFolder(folder);
+        disk.syncFolder(folder);
     } catch (const ToolError&) {
         throw;
     } catch (const std::exception& error) {

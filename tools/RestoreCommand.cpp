@@ -9,31 +9,38 @@
 #include "tools/ToolCommand.h"
 #include "tools/ToolError.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <memory>
 #include <ostream>
 
 namespace dayvell::tools {
 namespace {
 
+void removeQuietly(engine::io::FileSystem& disk, const std::filesystem::path& folder)
+{
+    if (folder.empty())
+        return;
+    try {
+        engine::io::removeTree(disk, folder);
+    } catch (const std::exception&) {
+    }
+}
+
 // The diary's present files, copied durably into Backups/before-restore-...
 std::filesystem::path setCurrentFilesAside(const DiaryFiles& files, const QDateTime& now)
 {
     const std::filesystem::path folder =
         files.backups / ("before-restore-" + now.toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString());
-    backup::createPrivateFolder(files.backups);
-    if (std::filesystem::exists(folder))
+    engine::io::FileSystem& disk = engine::io::FileSystem::posix();
+    engine::io::createFolders(disk, files.backups);
+    if (disk.exists(folder))
         throw ToolError(folder.string() + " exists already; try again in a second");
-    backup::createPrivateFolder(folder);
-    std::error_code error;
+    disk.createFolder(folder);
     for (const std::string& name : backup::diaryFileNames()) {
         const std::filesystem::path file = files.folder / name;
-        if (std::filesystem::exists(file, error))
+        if (disk.exists(file))
             backup::copyFileDurably(file, folder / name);
     }
-    engine::io::FileSystem::posix().syncFolder(folder);
+    disk.syncFolder(folder);
     return folder;
 }
 
@@ -57,11 +64,11 @@ int runRestore(const CommandLine& line, const ToolContext& context)
     if (line.positionals().size() != 1)
         throw ToolError("name the one backup folder to restore");
     const DiaryFiles files = diaryOf(line, context);
-    std::error_code error;
-    if (!std::filesystem::is_directory(files.folder, error))
+    engine::io::FileSystem& disk = engine::io::FileSystem::posix();
+    if (!engine::io::isFolder(disk, files.folder))
         throw ToolError("No diary folder " + files.folder.string());
     std::unique_ptr<DiaryLock> lock;
-    if (std::filesystem::exists(files.table, error))
+    if (disk.exists(files.table))
         lock = std::make_unique<DiaryLock>(files);
     const DiaryFiles copy(std::filesystem::absolute(line.positionals().front()));
     copy.requireDiary();
@@ -71,29 +78,24 @@ int runRestore(const CommandLine& line, const ToolContext& context)
     std::filesystem::path staging;
     try {
         aside = setCurrentFilesAside(files, context.now());
-        std::string pattern = (files.folder / ".dayvell-restore-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw ToolError(files.folder.string() + ": cannot create a work folder: " + std::strerror(errno));
-        staging = pattern;
+        staging = disk.createTemporaryFolder(files.folder / ".dayvell-restore");
         for (const std::string& name : backup::diaryFileNames()) {
-            const std::filesystem::path file = engine::io::findIgnoringCase(engine::io::FileSystem::posix(), copy.folder / name);
-            if (std::filesystem::exists(file, error))
+            const std::filesystem::path file = engine::io::findIgnoringCase(disk, copy.folder / name);
+            if (disk.exists(file))
                 backup::copyFileDurably(file, staging / name);
         }
         const DiaryFiles staged(staging);
         swapInDiaryFiles(staged, files);
-        if (std::filesystem::exists(staged.settings, error)) {
-            if (::rename(staged.settings.c_str(), files.settings.c_str()) != 0)
-                throw ToolError(files.settings.string() + ": replacing failed: " + std::strerror(errno));
-            engine::io::FileSystem::posix().syncFolder(files.folder);
+        if (disk.exists(staged.settings)) {
+            disk.rename(staged.settings, files.settings);
+            disk.syncFolder(files.folder);
         }
     } catch (const std::exception& failure) {
-        if (!staging.empty())
-            std::filesystem::remove_all(staging, error);
+        removeQuietly(disk, staging);
         throw ToolError(std::string("restoring failed: ") + failure.what() +
                         (aside.empty() ? "" : "; the files it was to replace are in " + aside.string()));
     }
-    std::filesystem::remove_all(staging, error);
+    removeQuietly(disk, staging);
     context.out << "The diary was restored from " << copy.folder.string() << "\n"
                 << "The files it replaced are in " << aside.string() << "\n";
     return kDone;

@@ -1,71 +1,62 @@
 #include "tools/StagedOutput.h"
 
-#include "store/engine/io/FileSystem.h"
 #include "tools/ToolError.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <utility>
 
 namespace dayvell::tools {
 namespace {
 
-[[noreturn]] void fail(const std::filesystem::path& path, const std::string& what)
+// The layer's errors name the file; the tool reports them as its own.
+template <typename Step>
+auto asToolError(Step&& step)
 {
-    throw ToolError(path.string() + ": " + what + " failed: " + std::strerror(errno));
-}
-
-void writeAll(int fd, std::string_view bytes, const std::filesystem::path& path)
-{
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            fail(path, "writing");
-        }
-        bytes.remove_prefix(std::size_t(written));
+    try {
+        return step();
+    } catch (const ToolError&) {
+        throw;
+    } catch (const std::exception& error) {
+        throw ToolError(error.what());
     }
 }
 
 }  // namespace
 
-StagedOutput::StagedOutput(const std::filesystem::path& targetFolder, bool overwrite)
-    : target_(targetFolder), overwrite_(overwrite)
+StagedOutput::StagedOutput(const std::filesystem::path& targetFolder, bool overwrite, engine::io::FileSystem& files)
+    : files_(files), target_(std::filesystem::absolute(targetFolder)), overwrite_(overwrite)
 {
-    std::error_code error;
-    stagingIsTarget_ = !std::filesystem::exists(target_, error);
-    const std::filesystem::path parent = stagingIsTarget_ ? std::filesystem::absolute(target_).parent_path() : target_;
-    std::filesystem::create_directories(parent, error);
-    if (error)
-        throw ToolError(parent.string() + ": cannot create the folder: " + error.message());
-    std::string pattern =
-        (parent / (stagingIsTarget_ ? "." + target_.filename().string() + ".dayvell-writing-XXXXXX"
-                                    : std::string(".dayvell-writing-XXXXXX")))
-            .string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-        fail(target_, "creating a temporary folder");
-    staging_ = pattern;
+    asToolError([&] {
+        stagingIsTarget_ = !files_.exists(target_);
+        const std::filesystem::path parent = stagingIsTarget_ ? target_.parent_path() : target_;
+        engine::io::createFolders(files_, parent);
+        staging_ = files_.createTemporaryFolder(
+            parent / (stagingIsTarget_ ? "." + target_.filename().string() + ".dayvell-writing" : ".dayvell-writing"));
+    });
 }
 
 StagedOutput::~StagedOutput()
 {
     closeOpenFile();
-    if (!committed_) {
-        std::error_code ignored;
-        std::filesystem::remove_all(staging_, ignored);
+    if (committed_)
+        return;
+    try {
+        engine::io::removeTree(files_, staging_);
+    } catch (const std::exception&) {
+        // A hidden folder is all that is left.
     }
 }
 
 void StagedOutput::closeOpenFile()
 {
-    if (openFd_ >= 0)
-        ::close(openFd_);
-    openFd_ = -1;
+    openFile_.reset();
     openName_.clear();
+    openSize_ = 0;
+}
+
+void StagedOutput::note(const std::string& name)
+{
+    if (known_.insert(name).second)
+        names_.push_back(name);
 }
 
 void StagedOutput::writeFile(const std::string& name, std::string_view bytes)
@@ -77,17 +68,26 @@ void StagedOutput::writeFile(const std::string& name, std::string_view bytes)
 
 void StagedOutput::append(const std::string& name, std::string_view bytes)
 {
-    const std::filesystem::path path = staging_ / name;
-    if (openName_ != name) {
-        closeOpenFile();
-        openFd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-        if (openFd_ < 0)
-            fail(path, "creating");
-        openName_ = name;
-        if (known_.insert(name).second)
-            names_.push_back(name);
-    }
-    writeAll(openFd_, bytes, target_ / name);
+    asToolError([&] {
+        if (openName_ != name) {
+            closeOpenFile();
+            openFile_ = files_.open(staging_ / name, engine::io::OpenMode::OpenOrCreate);
+            openName_ = name;
+            openSize_ = openFile_->size();
+            note(name);
+        }
+        openFile_->writeAt(openSize_, bytes);
+        // The disk starts on it while the next file is prepared, which leaves
+        // little for the flush at the end.
+        openFile_->startWriteBack(openSize_, bytes.size());
+        openSize_ += bytes.size();
+    });
+}
+
+void StagedOutput::addWritten(const std::string& name)
+{
+    note(name);
+    writtenByOthers_.push_back(name);
 }
 
 void StagedOutput::commit()
@@ -95,44 +95,34 @@ void StagedOutput::commit()
     closeOpenFile();
     if (!overwrite_) {
         std::vector<std::string> taken;
-        std::error_code error;
-        for (const std::string& name : names_) {
-            if (std::filesystem::exists(target_ / name, error))
-                taken.push_back(name);
+        if (!stagingIsTarget_) {
+            for (const std::string& name : names_) {
+                if (files_.exists(target_ / name))
+                    taken.push_back(name);
+            }
         }
         if (!taken.empty())
             throw ToolError((target_ / taken.front()).string() + " exists" +
                             (taken.size() > 1 ? " (and " + std::to_string(taken.size() - 1) + " more)" : "") +
                             "; nothing was written. Use --force to overwrite.");
     }
-    // One flush of the whole file system is much cheaper than one per file.
-    const int folder = ::open(staging_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
-        fail(staging_, "opening");
-    const int synced = ::syncfs(folder);
-    ::close(folder);
-    if (synced != 0)
-        fail(staging_, "flushing to disk");
-    if (stagingIsTarget_) {
-        if (::rename(staging_.c_str(), target_.c_str()) != 0)
-            fail(target_, "moving into place");
-        committed_ = true;
-    } else {
-        for (const std::string& name : names_) {
-            if (::rename((staging_ / name).c_str(), (target_ / name).c_str()) != 0)
-                fail(target_ / name, "moving into place");
+    asToolError([&] {
+        for (const std::string& name : writtenByOthers_)
+            engine::io::keepPrivate(files_, staging_ / name);
+        // One flush of the whole file system is much cheaper than one per file.
+        files_.syncFileSystem(staging_);
+        if (stagingIsTarget_) {
+            files_.rename(staging_, target_);
+            committed_ = true;
+            files_.syncFolder(target_.parent_path());
+            return;
         }
-    }
-    try {
-        engine::io::FileSystem::posix().syncFolder(stagingIsTarget_ ? std::filesystem::absolute(target_).parent_path() : target_);
-    } catch (const std::exception& error) {
-        throw ToolError(error.what());
-    }
-    if (stagingIsTarget_)
-        return;
-    committed_ = true;
-    std::error_code ignored;
-    std::filesystem::remove_all(staging_, ignored);
+        for (const std::string& name : names_)
+            files_.rename(staging_ / name, target_ / name);
+        committed_ = true;
+        files_.syncFolder(target_);
+        engine::io::removeTree(files_, staging_);
+    });
 }
 
 }  // namespace dayvell::tools

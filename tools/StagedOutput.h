@@ -1,6 +1,10 @@
 #pragma once
 
+#include "store/engine/io/FileSystem.h"
+
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -16,7 +20,8 @@ namespace dayvell::tools {
 // name is taken.
 class StagedOutput {
 public:
-    StagedOutput(const std::filesystem::path& targetFolder, bool overwrite);
+    StagedOutput(const std::filesystem::path& targetFolder, bool overwrite,
+                 engine::io::FileSystem& files = engine::io::FileSystem::posix());
     ~StagedOutput();
     StagedOutput(const StagedOutput&) = delete;
     StagedOutput& operator=(const StagedOutput&) = delete;
@@ -24,6 +29,10 @@ public:
     void writeFile(const std::string& name, std::string_view bytes);
     // Adds to the end of a file written piece by piece.
     void append(const std::string& name, std::string_view bytes);
+    // Where a file that another writer creates itself goes; once written
+    // there, addWritten takes it in.
+    std::filesystem::path stagedPath(const std::string& name) const { return staging_ / name; }
+    void addWritten(const std::string& name);
 
     // Raises ToolError when a final name is taken (without overwrite) or a
     // move fails.
@@ -32,7 +41,9 @@ public:
 
 private:
     void closeOpenFile();
+    void note(const std::string& name);
 
+    engine::io::FileSystem& files_;
     std::filesystem::path target_;
     std::filesystem::path staging_;
     bool overwrite_;
@@ -41,8 +52,11 @@ private:
     bool committed_ = false;
     std::vector<std::string> names_;
     std::unordered_set<std::string> known_;
+    // Created by another writer, which may not have made them private.
+    std::vector<std::string> writtenByOthers_;
     std::string openName_;
-    int openFd_ = -1;
+    std::unique_ptr<engine::io::File> openFile_;
+    std::uint64_t openSize_ = 0;
 };
 
 }  // namespace dayvell::tools

@@ -85,27 +85,35 @@ bool parseBackupName(const std::string& name, Day& day)
     return day.ok() && backupName(day) == name;
 }
 
-std::vector<std::filesystem::path> rotateBackups(const std::filesystem::path& root)
+namespace {
+
+// What a crashed copy or deletion left; one that will not go now goes next time.
+void removeLeftover(engine::io::FileSystem& files, const std::filesystem::path& leftover)
+{
+    try {
+        engine::io::removeTree(files, leftover);
+    } catch (const std::exception&) {
+    }
+}
+
+}  // namespace
+
+std::vector<std::filesystem::path> rotateBackups(const std::filesystem::path& root, engine::io::FileSystem& files)
 {
     std::vector<Day> copies;
-    std::vector<std::filesystem::path> leftovers;
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
+    for (const std::string& name : files.list(root)) {
         Day day;
-        if (it->is_directory(error) && parseBackupName(name, day))
+        if (parseBackupName(name, day) && engine::io::isFolder(files, root / name))
             copies.push_back(day);
         else if (name.rfind(".partial-", 0) == 0 || name.rfind(".removing-", 0) == 0)
-            leftovers.push_back(it->path());
+            removeLeftover(files, root / name);
     }
-    for (const auto& leftover : leftovers)
-        std::filesystem::remove_all(leftover, error);
     const std::set<Day> kept = copiesToKeep(copies);
     std::vector<std::filesystem::path> deleted;
     for (const Day& day : copies) {
         if (kept.count(day) != 0)
             continue;
-        removeBackup(root / backupName(day));
+        removeBackup(root / backupName(day), files);
         deleted.push_back(root / backupName(day));
     }
     return deleted;

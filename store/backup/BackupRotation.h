@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/engine/io/FileSystem.h"
+
 #include <chrono>
 #include <filesystem>
 #include <set>
@@ -19,7 +21,8 @@ std::set<Day> copiesToKeep(const std::vector<Day>& copies);
 // complete copies by construction (a copy being written has a hidden name),
 // and removes what crashed writes and deletions left behind. Returns the
 // copies it deleted. Throws std::runtime_error when a deletion fails.
-std::vector<std::filesystem::path> rotateBackups(const std::filesystem::path& root);
+std::vector<std::filesystem::path> rotateBackups(const std::filesystem::path& root,
+                                                 engine::io::FileSystem& files = engine::io::FileSystem::posix());
 
 // The folder name of a day's copy, YYYY-MM-DD; and back (nothing for another name).
 std::string backupName(const Day& day);

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "store/engine/io/FileSystem.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace dayvell::backup {
 
-// The files a copy of the diary holds, those of them that exist.
+// The names of the files a copy of the diary holds (those of them that exist):
+// the table, its memo file and index, and the settings.
 std::vector<std::string> diaryFileNames();
 
 // Copies the diary files of `diaryFolder` into `root`/`name` (created 0700,
@@ -17,10 +20,11 @@ std::vector<std::string> diaryFileNames();
 // meanwhile (it holds the table's lock). Throws std::runtime_error naming
 // what failed; the diary itself is only read.
 std::filesystem::path writeBackup(const std::filesystem::path& diaryFolder, const std::filesystem::path& root,
-                                  const std::string& name);
+                                  const std::string& name,
+                                  engine::io::FileSystem& files = engine::io::FileSystem::posix());
 
 // Removes a folder of the backup root so that no half-deleted copy is ever
 // left under its name: it is first renamed to a hidden name.
-void removeBackup(const std::filesystem::path& folder);
+void removeBackup(const std::filesystem::path& folder, engine::io::FileSystem& files = engine::io::FileSystem::posix());
 
 }  // namespace dayvell::backup

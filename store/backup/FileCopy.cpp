@@ -1,20 +1,15 @@
 #include "store/backup/FileCopy.h"
 
-#include "store/engine/io/FileSystem.h"
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <stdexcept>
-#include <sys/stat.h>
+#include <string>
 
 namespace dayvell::backup {
 
-void copyFileDurably(const std::filesystem::path& from, const std::filesystem::path& to)
+std::unique_ptr<engine::io::File> copyFile(engine::io::FileSystem& files, const std::filesystem::path& from,
+                                           const std::filesystem::path& to)
 {
-    engine::io::FileSystem& files = engine::io::FileSystem::posix();
     const auto source = files.open(from, engine::io::OpenMode::ReadOnly);
-    const auto target = files.open(to, engine::io::OpenMode::CreateNew);
+    auto target = files.open(to, engine::io::OpenMode::CreateNew);
     constexpr std::uint64_t kChunk = std::uint64_t(4) << 20;
     std::string buffer;
     const std::uint64_t size = source->size();
@@ -22,19 +17,15 @@ void copyFileDurably(const std::filesystem::path& from, const std::filesystem::p
         buffer.resize(std::min(kChunk, size - offset));
         source->readAt(offset, buffer.data(), buffer.size());
         target->writeAt(offset, buffer);
+        target->startWriteBack(offset, buffer.size());
     }
-    target->sync();
+    return target;
 }
 
-void createPrivateFolder(const std::filesystem::path& folder)
+void copyFileDurably(const std::filesystem::path& from, const std::filesystem::path& to,
+                     engine::io::FileSystem& files)
 {
-    std::error_code error;
-    if (std::filesystem::is_directory(folder, error))
-        return;
-    if (folder.has_parent_path() && folder.parent_path() != folder)
-        createPrivateFolder(folder.parent_path());
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        throw std::runtime_error(folder.string() + ": creating the folder failed: " + std::strerror(errno));
+    copyFile(files, from, to)->sync();
 }
 
 }  // namespace dayvell::backup

@@ -1,16 +1,23 @@
 #pragma once
 
+#include "store/engine/io/FileSystem.h"
+
 #include <filesystem>
+#include <memory>
 
 namespace dayvell::backup {
 
 // Copies `from` to `to`, which must not exist yet, as a file only its owner
-// may read and write (0600), and flushes the copy to disk before returning.
+// may read and write (0600), and returns the copy still open and not yet
+// flushed: its bytes are already on their way to the disk, so that flushing
+// several copies after all are written costs little more than flushing one.
 // Nothing is decoded, so an encrypted diary's copy is as encrypted as the
 // diary. Throws EngineError naming the file that failed.
-void copyFileDurably(const std::filesystem::path& from, const std::filesystem::path& to);
+std::unique_ptr<engine::io::File> copyFile(engine::io::FileSystem& files, const std::filesystem::path& from,
+                                           const std::filesystem::path& to);
 
-// Creates `folder` (and missing parents) readable only by its owner (0700).
-void createPrivateFolder(const std::filesystem::path& folder);
+// copyFile, and the copy flushed to disk before returning.
+void copyFileDurably(const std::filesystem::path& from, const std::filesystem::path& to,
+                     engine::io::FileSystem& files = engine::io::FileSystem::posix());
 
 }  // namespace dayvell::backup

@@ -16,6 +16,40 @@ void keepPrivate(FileSystem& files, const std::filesystem::path& path)
         files.open(path, OpenMode::ReadOnly)->setPermissions(*permissions & ~077u);
 }
 
+bool isFolder(FileSystem& files, const std::filesystem::path& path)
+{
+    // "folder/." names the folder a symbolic link points to.
+    const std::optional<FileStatus> status = files.status(path / ".");
+    return status && status->kind == FileStatus::Kind::Folder;
+}
+
+void createFolders(FileSystem& files, const std::filesystem::path& folder)
+{
+    if (folder.empty() || isFolder(files, folder))
+        return;
+    const std::filesystem::path parent = folder.lexically_normal().parent_path();
+    if (!parent.empty() && parent != folder)
+        createFolders(files, parent);
+    if (!isFolder(files, folder)) {
+        files.createFolder(folder);
+        files.syncFolder(folderOf(folder.lexically_normal()));
+    }
+}
+
+void removeTree(FileSystem& files, const std::filesystem::path& path)
+{
+    const std::optional<FileStatus> status = files.status(path);
+    if (!status)
+        return;
+    if (status->kind != FileStatus::Kind::Folder) {
+        files.remove(path);
+        return;
+    }
+    for (const std::string& name : files.list(path))
+        removeTree(files, path / name);
+    files.removeFolder(path);
+}
+
 std::filesystem::path folderOf(const std::filesystem::path& path)
 {
     return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");

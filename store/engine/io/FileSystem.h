@@ -30,6 +30,14 @@ public:
     // Makes the data written so far durable (not the file's directory entry:
     // see FileSystem::syncFolder).
     virtual void sync() = 0;
+    // Asks for the bytes written in the range to start going to the disk now,
+    // without waiting for them, so that a later sync() has less left to do.
+    // Durability is still sync()'s alone.
+    virtual void startWriteBack(std::uint64_t offset, std::uint64_t length)
+    {
+        (void)offset;
+        (void)length;
+    }
     // Permission bits, as in chmod.
     virtual void setPermissions(unsigned permissions) = 0;
     // Takes an advisory lock held by this open file: it excludes every other
@@ -49,6 +57,17 @@ protected:
 private:
     friend class FileSystem;
     std::filesystem::path path_;
+};
+
+// What a name stands for; a symbolic link is not followed.
+struct FileStatus {
+    enum class Kind { File, Folder, Other };
+    Kind kind = Kind::File;
+    // Which file it is: another file under the same name has another identity.
+    std::uint64_t identity = 0;
+    std::uint64_t size = 0;
+    // When its contents last changed, in nanoseconds of some clock.
+    std::int64_t modified = 0;
 };
 
 enum class OpenMode {
@@ -89,6 +108,24 @@ public:
     // Makes the creations, renames and removals inside `folder` durable.
     virtual void syncFolder(const std::filesystem::path& folder) = 0;
 
+    // The entry under the name itself; nothing when there is none.
+    virtual std::optional<FileStatus> status(const std::filesystem::path& path) = 0;
+    // A new folder only its owner may use (0700) in an existing folder; fails
+    // when the name exists.
+    virtual void createFolder(const std::filesystem::path& folder) = 0;
+    // A new folder as with createFolder, beside `beside` and named after it
+    // plus a unique suffix.
+    virtual std::filesystem::path createTemporaryFolder(const std::filesystem::path& beside) = 0;
+    // Removes an empty folder; a missing one is no error.
+    virtual void removeFolder(const std::filesystem::path& folder) = 0;
+    // Swaps two existing names in one step, files or folders: no instant
+    // sees either name missing.
+    virtual void exchange(const std::filesystem::path& first, const std::filesystem::path& second) = 0;
+    // Makes everything written on the file system that holds `path` durable,
+    // data and folder entries alike: one call where many files would each
+    // need a sync.
+    virtual void syncFileSystem(const std::filesystem::path& path) = 0;
+
     // Renames an open file, which answers to its new name afterwards.
     virtual void rename(File& file, const std::filesystem::path& to)
     {
@@ -103,6 +140,17 @@ protected:
 // Takes every permission of group and others away from the file, when it
 // has any; a missing file is left missing.
 void keepPrivate(FileSystem& files, const std::filesystem::path& path);
+
+// Whether `path` is a folder, or a symbolic link to one.
+bool isFolder(FileSystem& files, const std::filesystem::path& path);
+
+// Creates `folder` and the folders missing above it, each as createFolder
+// does and flushed into its parent; an existing folder is left as it is.
+void createFolders(FileSystem& files, const std::filesystem::path& folder);
+
+// Removes a file, or a folder with everything in it (symbolic links are
+// removed, never followed); a missing name is no error.
+void removeTree(FileSystem& files, const std::filesystem::path& path);
 
 // The folder a file lies in; "." for a bare name.
 std::filesystem::path folderOf(const std::filesystem::path& path);

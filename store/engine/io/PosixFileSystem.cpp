@@ -3,6 +3,7 @@
 #include "store/engine/EngineError.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -76,6 +77,12 @@ public:
     {
         if (::fdatasync(fd_) != 0)
             throwSystemError(path(), "flushing to disk");
+    }
+
+    void startWriteBack(std::uint64_t offset, std::uint64_t length) override
+    {
+        // Only a hint: a file system that cannot do it loses nothing.
+        ::sync_file_range(fd_, static_cast<off_t>(offset), static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE);
     }
 
     void setPermissions(unsigned permissions) override
@@ -205,6 +212,59 @@ void PosixFileSystem::syncFolder(const std::filesystem::path& folder)
     ::close(fd);
     if (result != 0)
         throwSystemError(target, "flushing the folder to disk", error);
+}
+
+std::optional<FileStatus> PosixFileSystem::status(const std::filesystem::path& path)
+{
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    FileStatus status;
+    status.kind = S_ISREG(info.st_mode)   ? FileStatus::Kind::File
+                  : S_ISDIR(info.st_mode) ? FileStatus::Kind::Folder
+                                          : FileStatus::Kind::Other;
+    status.identity = static_cast<std::uint64_t>(info.st_ino);
+    status.size = static_cast<std::uint64_t>(info.st_size);
+    status.modified = std::int64_t(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+    return status;
+}
+
+void PosixFileSystem::createFolder(const std::filesystem::path& folder)
+{
+    if (::mkdir(folder.c_str(), 0700) != 0)
+        throwSystemError(folder, "creating the folder");
+}
+
+std::filesystem::path PosixFileSystem::createTemporaryFolder(const std::filesystem::path& beside)
+{
+    std::string name = beside.string() + ".XXXXXX";
+    if (::mkdtemp(name.data()) == nullptr)
+        throwSystemError(beside, "creating a temporary folder");
+    return name;
+}
+
+void PosixFileSystem::removeFolder(const std::filesystem::path& folder)
+{
+    if (::rmdir(folder.c_str()) != 0 && errno != ENOENT)
+        throwSystemError(folder, "removing the folder");
+}
+
+void PosixFileSystem::exchange(const std::filesystem::path& first, const std::filesystem::path& second)
+{
+    if (::renameat2(AT_FDCWD, first.c_str(), AT_FDCWD, second.c_str(), RENAME_EXCHANGE) != 0)
+        throwSystemError(first, "exchanging with " + second.string());
+}
+
+void PosixFileSystem::syncFileSystem(const std::filesystem::path& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throwSystemError(path, "opening");
+    const int result = ::syncfs(fd);
+    const int error = errno;
+    ::close(fd);
+    if (result != 0)
+        throwSystemError(path, "flushing the file system to disk", error);
 }
 
 }  // namespace dayvell::engine::io

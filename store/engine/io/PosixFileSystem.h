@@ -15,6 +15,12 @@ public:
     void rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
     void remove(const std::filesystem::path& path) override;
     void syncFolder(const std::filesystem::path& folder) override;
+    std::optional<FileStatus> status(const std::filesystem::path& path) override;
+    void createFolder(const std::filesystem::path& folder) override;
+    std::filesystem::path createTemporaryFolder(const std::filesystem::path& beside) override;
+    void removeFolder(const std::filesystem::path& folder) override;
+    void exchange(const std::filesystem::path& first, const std::filesystem::path& second) override;
+    void syncFileSystem(const std::filesystem::path& path) override;
     using FileSystem::rename;
 };
 

@@ -1,6 +1,9 @@
 #include "store/backup/BackupRotation.h"
 #include "store/backup/BackupWriter.h"
 #include "store/engine/ChildProcess.h"
+#include "store/engine/EngineError.h"
+#include "store/engine/io/FaultInjectingFileSystem.h"
+#include "store/engine/io/SimulatedDisk.h"
 #include "store/engine/TableTestSupport.h"
 #include "support/TemporaryFolder.h"
 
@@ -11,6 +14,8 @@
 
 using namespace dayvell::backup;
 using dayvell::engine::testing::Child;
+using dayvell::engine::testing::FaultInjectingFileSystem;
+using dayvell::engine::testing::SimulatedDisk;
 using dayvell::engine::testing::folderImage;
 using dayvell::engine::testing::readBytes;
 using dayvell::engine::testing::writeBytes;
@@ -121,4 +126,67 @@ TEST_F(BackupWriterTest, RotationDeletesOnlyDatedCopiesBeyondTheRule)
     EXPECT_TRUE(std::filesystem::exists(root() / "repair-20240101-120000"));
     EXPECT_TRUE(std::filesystem::exists(root() / "my notes"));
     EXPECT_TRUE(std::filesystem::exists(root() / "2024-05-03"));
+}
+
+namespace {
+
+using DiskImage = std::map<std::string, std::string>;
+
+void putDiary(SimulatedDisk& disk, const std::string& version)
+{
+    for (const std::string& name : diaryFileNames())
+        disk.setContents("/diary/" + name, name + " " + version);
+}
+
+// The files under `folder`, by their names relative to it.
+DiskImage imageOf(const SimulatedDisk& disk, const std::filesystem::path& folder)
+{
+    DiskImage image;
+    for (const auto& [path, bytes] : disk.allContents()) {
+        const std::filesystem::path relative = path.lexically_relative(folder);
+        if (!relative.empty() && *relative.begin() != "..")
+            image[relative.string()] = bytes;
+    }
+    return image;
+}
+
+}  // namespace
+
+// Replacing a day's copy, stopped by a power cut after any step: the day's
+// folder holds the old copy or the new one, whole; once the call returned,
+// the new one. Rotation then clears whatever the cut left hidden.
+TEST(BackupPowerCut, ADaysCopyIsWholeAfterAPowerCutAtAnyStep)
+{
+    SimulatedDisk reference;
+    putDiary(reference, "old");
+    const DiskImage oldCopy = imageOf(reference, "/diary");
+    putDiary(reference, "new");
+    const DiskImage newCopy = imageOf(reference, "/diary");
+
+    for (int stop = 1;; ++stop) {
+        SCOPED_TRACE(stop);
+        SimulatedDisk disk;
+        putDiary(disk, "old");
+        writeBackup("/diary", "/backups", "2024-05-06", disk);
+        putDiary(disk, "new");
+        FaultInjectingFileSystem faulty(disk);
+        faulty.stopAtChange(stop);
+        bool returned = true;
+        try {
+            writeBackup("/diary", "/backups", "2024-05-06", faulty);
+        } catch (const dayvell::engine::EngineError&) {
+            returned = false;
+        }
+        disk.powerCut();
+        const DiskImage copy = imageOf(disk, "/backups/2024-05-06");
+        if (returned)
+            EXPECT_EQ(copy, newCopy);
+        else
+            EXPECT_TRUE(copy == oldCopy || copy == newCopy);
+        EXPECT_EQ(imageOf(disk, "/diary"), newCopy);
+        rotateBackups("/backups", disk);
+        EXPECT_THAT(disk.list("/backups"), ElementsAre("2024-05-06"));
+        if (returned)
+            break;
+    }
 }

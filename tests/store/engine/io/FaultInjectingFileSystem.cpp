@@ -42,6 +42,10 @@ public:
         system_.check(CallKind::Sync, path());
         target_->sync();
     }
+    void startWriteBack(std::uint64_t offset, std::uint64_t length) override
+    {
+        target_->startWriteBack(offset, length);
+    }
     void setPermissions(unsigned permissions) override
     {
         system_.check(CallKind::SetPermissions, path());
@@ -115,6 +119,36 @@ void FaultInjectingFileSystem::syncFolder(const std::filesystem::path& folder)
 {
     check(CallKind::SyncFolder, folder);
     target_.syncFolder(folder);
+}
+
+void FaultInjectingFileSystem::createFolder(const std::filesystem::path& folder)
+{
+    check(CallKind::CreateFolder, folder);
+    target_.createFolder(folder);
+}
+
+std::filesystem::path FaultInjectingFileSystem::createTemporaryFolder(const std::filesystem::path& beside)
+{
+    check(CallKind::CreateFolder, beside);
+    return target_.createTemporaryFolder(beside);
+}
+
+void FaultInjectingFileSystem::removeFolder(const std::filesystem::path& folder)
+{
+    check(CallKind::RemoveFolder, folder);
+    target_.removeFolder(folder);
+}
+
+void FaultInjectingFileSystem::exchange(const std::filesystem::path& first, const std::filesystem::path& second)
+{
+    check(CallKind::Exchange, first);
+    target_.exchange(first, second);
+}
+
+void FaultInjectingFileSystem::syncFileSystem(const std::filesystem::path& path)
+{
+    check(CallKind::SyncFileSystem, path);
+    target_.syncFileSystem(path);
 }
 
 }  // namespace dayvell::engine::testing

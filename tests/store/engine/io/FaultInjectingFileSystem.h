@@ -23,6 +23,10 @@ enum class CallKind {
     Rename,
     Remove,
     SyncFolder,
+    CreateFolder,
+    RemoveFolder,
+    Exchange,
+    SyncFileSystem,
 };
 
 struct Call {
@@ -66,6 +70,12 @@ public:
     void rename(io::File& file, const std::filesystem::path& to) override;
     void remove(const std::filesystem::path& path) override;
     void syncFolder(const std::filesystem::path& folder) override;
+    std::optional<io::FileStatus> status(const std::filesystem::path& path) override { return target_.status(path); }
+    void createFolder(const std::filesystem::path& folder) override;
+    std::filesystem::path createTemporaryFolder(const std::filesystem::path& beside) override;
+    void removeFolder(const std::filesystem::path& folder) override;
+    void exchange(const std::filesystem::path& first, const std::filesystem::path& second) override;
+    void syncFileSystem(const std::filesystem::path& path) override;
 
 private:
     io::FileSystem& target_;

@@ -136,12 +136,52 @@ TEST_F(PosixFileSystemTest, FailedReplacementLeavesTheOldFileAndNoTemporaryFile)
     }
 }
 
+TEST_F(PosixFileSystemTest, NewFoldersAreTheOwnersOnly)
+{
+    LooseUmask loose;
+    io::createFolders(files, folder / "Backups" / "2024-05-06");
+    const std::filesystem::path temporary = files.createTemporaryFolder(folder / "Backups" / ".partial");
+    for (const auto& created : {folder / "Backups", folder / "Backups" / "2024-05-06", temporary})
+        EXPECT_EQ(permissionsOf(created), 0700u) << created;
+    EXPECT_THROW(files.createFolder(folder / "Backups"), EngineError);
+}
+
+TEST_F(PosixFileSystemTest, ExchangeSwapsTwoFoldersWithTheirFiles)
+{
+    std::filesystem::create_directories(folder / "old");
+    std::filesystem::create_directories(folder / "new");
+    writeBytes(folder / "old" / "DAYVELL.FPT", "old");
+    writeBytes(folder / "new" / "DAYVELL.FPT", "new");
+    files.exchange(folder / "new", folder / "old");
+    EXPECT_EQ(readBytes(folder / "old" / "DAYVELL.FPT"), "new");
+    EXPECT_EQ(readBytes(folder / "new" / "DAYVELL.FPT"), "old");
+    EXPECT_THROW(files.exchange(folder / "new", folder / "missing"), EngineError);
+}
+
+// A link inside the tree is removed itself; what it points to stays.
+TEST_F(PosixFileSystemTest, RemovingATreeNeverFollowsALink)
+{
+    std::filesystem::create_directories(folder / "kept");
+    std::filesystem::create_directories(folder / "tree" / "inner");
+    writeBytes(folder / "kept" / "DAYVELL.DBF", "kept");
+    writeBytes(folder / "tree" / "inner" / "file", "gone");
+    std::filesystem::create_directory_symlink(folder / "kept", folder / "tree" / "link");
+    io::removeTree(files, folder / "tree");
+    EXPECT_FALSE(std::filesystem::exists(folder / "tree"));
+    EXPECT_EQ(readBytes(folder / "kept" / "DAYVELL.DBF"), "kept");
+    EXPECT_TRUE(io::isFolder(files, folder / "kept"));
+    std::filesystem::create_directory_symlink(folder / "kept", folder / "linked");
+    EXPECT_TRUE(io::isFolder(files, folder / "linked"));
+    EXPECT_FALSE(io::isFolder(files, folder / "kept" / "DAYVELL.DBF"));
+    io::removeTree(files, folder / "missing");
+}
+
 // The simulated disk must lose exactly what a real one may lose, or the
 // power-cut tests built on it prove nothing.
 struct PowerCutCase {
     const char* name;
     std::function<void(SimulatedDisk&)> before;
-    std::map<std::string, std::string> after;  // file name -> contents
+    std::map<std::string, std::string> after;  // path -> contents
 };
 
 class SimulatedDiskTest : public ::testing::TestWithParam<PowerCutCase> {};
@@ -154,7 +194,7 @@ TEST_P(SimulatedDiskTest, KeepsOnlyWhatWasFlushed)
     disk.powerCut();
     std::map<std::string, std::string> found;
     for (const auto& [path, bytes] : disk.allContents())
-        found[path.filename().string()] = bytes;
+        found[path.string()] = bytes;
     EXPECT_EQ(found, GetParam().after);
 }
 
@@ -163,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PowerCutCase {"UnsyncedWriteIsLost",
                       [](SimulatedDisk& d) { d.open("d/OLD", io::OpenMode::ReadWrite)->writeAt(0, "new"); },
-                      {{"OLD", "old"}}},
+                      {{"d/OLD", "old"}}},
         PowerCutCase {"SyncedWriteStays",
                       [](SimulatedDisk& d) {
                           auto f = d.open("d/OLD", io::OpenMode::ReadWrite);
@@ -171,10 +211,10 @@ INSTANTIATE_TEST_SUITE_P(
                           f->sync();
                           f->writeAt(0, "X");
                       },
-                      {{"OLD", "older"}}},
+                      {{"d/OLD", "older"}}},
         PowerCutCase {"NewFileWithoutFolderFlushIsLost",
                       [](SimulatedDisk& d) { d.open("d/NEW", io::OpenMode::CreateNew)->sync(); },
-                      {{"OLD", "old"}}},
+                      {{"d/OLD", "old"}}},
         PowerCutCase {"NewFileWithFolderFlushStays",
                       [](SimulatedDisk& d) {
                           auto f = d.open("d/NEW", io::OpenMode::CreateNew);
@@ -182,17 +222,60 @@ INSTANTIATE_TEST_SUITE_P(
                           f->sync();
                           d.syncFolder("d");
                       },
-                      {{"NEW", "new"}, {"OLD", "old"}}},
+                      {{"d/NEW", "new"}, {"d/OLD", "old"}}},
         PowerCutCase {"UnflushedRenameIsUndone",
                       [](SimulatedDisk& d) { d.rename("d/OLD", "d/MOVED"); },
-                      {{"OLD", "old"}}},
+                      {{"d/OLD", "old"}}},
         PowerCutCase {"FlushedRenameStays",
                       [](SimulatedDisk& d) {
                           d.rename("d/OLD", "d/MOVED");
                           d.syncFolder("d");
                       },
-                      {{"MOVED", "old"}}},
-        PowerCutCase {"UnflushedRemovalIsUndone", [](SimulatedDisk& d) { d.remove("d/OLD"); }, {{"OLD", "old"}}}),
+                      {{"d/MOVED", "old"}}},
+        PowerCutCase {"UnflushedRemovalIsUndone", [](SimulatedDisk& d) { d.remove("d/OLD"); }, {{"d/OLD", "old"}}},
+        PowerCutCase {"FileInAnUnflushedNewFolderIsLost",
+                      [](SimulatedDisk& d) {
+                          d.createFolder("d/copy");
+                          auto f = d.open("d/copy/NEW", io::OpenMode::CreateNew);
+                          f->writeAt(0, "new");
+                          f->sync();
+                          d.syncFolder("d/copy");
+                      },
+                      {{"d/OLD", "old"}}},
+        PowerCutCase {"FlushedFolderMoveTakesItsFilesAlong",
+                      [](SimulatedDisk& d) {
+                          d.createFolder("d/partial");
+                          auto f = d.open("d/partial/NEW", io::OpenMode::CreateNew);
+                          f->writeAt(0, "new");
+                          f->sync();
+                          d.syncFolder("d/partial");
+                          d.syncFolder("d");
+                          d.rename("d/partial", "d/copy");
+                          d.syncFolder("d");
+                      },
+                      {{"d/OLD", "old"}, {"d/copy/NEW", "new"}}},
+        PowerCutCase {"UnflushedExchangeIsUndone",
+                      [](SimulatedDisk& d) {
+                          d.setContents("d/copy/NEW", "first");
+                          d.setContents("d/other/NEW", "second");
+                          d.exchange("d/copy", "d/other");
+                      },
+                      {{"d/OLD", "old"}, {"d/copy/NEW", "first"}, {"d/other/NEW", "second"}}},
+        PowerCutCase {"FlushedExchangeStays",
+                      [](SimulatedDisk& d) {
+                          d.setContents("d/copy/NEW", "first");
+                          d.setContents("d/other/NEW", "second");
+                          d.exchange("d/copy", "d/other");
+                          d.syncFolder("d");
+                      },
+                      {{"d/OLD", "old"}, {"d/copy/NEW", "second"}, {"d/other/NEW", "first"}}},
+        PowerCutCase {"FileSystemFlushKeepsEverything",
+                      [](SimulatedDisk& d) {
+                          d.createFolder("d/copy");
+                          d.open("d/copy/NEW", io::OpenMode::CreateNew)->writeAt(0, "new");
+                          d.syncFileSystem("d/copy");
+                      },
+                      {{"d/OLD", "old"}, {"d/copy/NEW", "new"}}}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(SimulatedDisk, FilesOpenWhenThePowerFailedAreDead)

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace dayvell {
+
+// The names in a diary folder. The table's memo file and index are named
+// after the table (engine::TableFileNames).
+inline constexpr char kDiaryTableName[] = "DAYVELL.DBF";
+inline constexpr char kDiarySettingsName[] = "DV.INI";
+// The default place of the backup copies.
+inline constexpr char kDiaryBackupsName[] = "Backups";
+
+}  // namespace dayvell

@@ -55,10 +55,7 @@ bool TPrintStatusForm::printAllPurpose(const QString& proposedFile, bool filePer
     QPrinter* printer = m_output.startJob({proposedFile, filePerEntry}, entryDate);
     if (!printer)
         return false;
-    SetWPPageSize(*WPRichTextAllPurpose, *printer);
-    WPRichTextAllPurpose->reformat();
-    printer->setDocName(HeaderText);
-    WPRichTextAllPurpose->print(*printer);
+    PrintOnPaper(*WPRichTextAllPurpose, *printer, HeaderText);
     return true;
 }
 

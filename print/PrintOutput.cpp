@@ -21,13 +21,18 @@ bool PrintOutput::printsOnPrinter() const
         && !m_chosen.printerName().isEmpty();
 }
 
+std::unique_ptr<QPrinter> PrintOutput::newPdfPrinter()
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setCreator(QStringLiteral("Dayvell"));
+    return printer;
+}
+
 QPrinter& PrintOutput::pdfPrinter()
 {
-    if (!m_pdf) {
-        m_pdf = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        m_pdf->setOutputFormat(QPrinter::PdfFormat);
-        m_pdf->setCreator(QStringLiteral("Dayvell"));
-    }
+    if (!m_pdf)
+        m_pdf = newPdfPrinter();
     m_pdf->setPageLayout(m_chosen.pageLayout());
     return *m_pdf;
 }

@@ -47,6 +47,9 @@ public:
     // Tells the user where the PDF files went; empty when none was written.
     QString whereItWent() const;
 
+    // A printer writing PDF files at high resolution, on the system's default paper.
+    static std::unique_ptr<QPrinter> newPdfPrinter();
+
     static QString isoDate(const QDate& date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
 
 private:

@@ -37,6 +37,14 @@ void SetWPPageSize(editor::RichTextEditor& editor, const QPrinter& printer)
                          twips(TruePrinterPageHeight(printer), printer.logicalDpiY()));
 }
 
+void PrintOnPaper(editor::RichTextEditor& editor, QPrinter& printer, const QString& documentName)
+{
+    SetWPPageSize(editor, printer);
+    editor.reformat();
+    printer.setDocName(documentName);
+    editor.print(printer);
+}
+
 void DrawPageHeader(QPainter& canvas, const QString& text, int x, int y, int w, int h)
 {
     QFont font(QStringLiteral("Arial"));

@@ -6,6 +6,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextImageFormat>
+#include <QTextTable>
 #include <QUrl>
 
 #include <map>
@@ -84,6 +85,45 @@ void escapeLinkTargets(QTextDocument& document)
         cursor.setPosition(link.position + link.length, QTextCursor::KeepAnchor);
         cursor.setCharFormat(link.format);
     }
+}
+
+namespace {
+
+void markCellParagraphs(QTextFrame& frame)
+{
+    for (QTextFrame* child : frame.childFrames()) {
+        if (auto* table = qobject_cast<QTextTable*>(child)) {
+            for (int row = 0; row < table->rows(); ++row) {
+                for (int column = 0; column < table->columns(); ++column) {
+                    const QTextTableCell cell = table->cellAt(row, column);
+                    if (cell.row() != row || cell.column() != column)
+                        continue;  // a spanned cell, met at its first place
+                    // From the last paragraph back, so that the positions ahead stay put.
+                    QTextCursor cursor = cell.lastCursorPosition();
+                    for (QTextBlock block = cursor.block(); block.position() > cell.firstPosition();
+                         block = cursor.block()) {
+                        cursor.setPosition(block.position());
+                        cursor.deletePreviousChar();
+                        cursor.insertText(QString(kCellBreakMark));
+                        cursor.setPosition(cursor.position() - 1);
+                    }
+                }
+            }
+        }
+        markCellParagraphs(*child);
+    }
+}
+
+}  // namespace
+
+void markCellParagraphs(QTextDocument& document)
+{
+    markCellParagraphs(*document.rootFrame());
+}
+
+QString markdownCellBreaks(QString markdown)
+{
+    return markdown.replace(kCellBreakMark, QLatin1String("<br>"));
 }
 
 QString htmlBody(const QString& html)

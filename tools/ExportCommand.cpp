@@ -1,3 +1,4 @@
+#include "print/EntriesToPdf.h"
 #include "tools/DateRange.h"
 #include "tools/DiaryLock.h"
 #include "tools/DiaryPassword.h"
@@ -25,12 +26,12 @@ int runExport(const CommandLine& line, const ToolContext& context)
     if (!line.positionals().empty())
         throw ToolError("unexpected argument \"" + line.positionals().front() + "\"");
     const std::string formatName = line.value("format", "txt");
+    std::unique_ptr<ExportFormat> format;
+    std::unique_ptr<print::EntriesToPdf> pdf;
     if (formatName == "pdf")
-        throw ToolError("PDF export is not available yet: it lays entries out as the merged print job does, "
-                        "which this version does not have");
-    std::unique_ptr<ExportFormat> format = makeExportFormat(formatName);
-    if (!format)
-        throw ToolError("unknown format \"" + formatName + "\"; use txt, md, html or rtf");
+        pdf = std::make_unique<print::EntriesToPdf>(print::DateWriting {longDate, longDate});
+    else if (!(format = makeExportFormat(formatName)))
+        throw ToolError("unknown format \"" + formatName + "\"; use txt, md, html, rtf or pdf");
     DateRange range;
     if (const auto from = line.value("from"))
         range.from = parseDateOption("from", *from);
@@ -60,34 +61,50 @@ int runExport(const CommandLine& line, const ToolContext& context)
         output.append(name, std::string_view(bytes.constData(), std::size_t(bytes.size())));
     };
 
-    std::size_t exported = 0;
-    std::size_t failed = 0;
-    if (oneFile)
-        put(oneFileName, format->oneFileStart());
-    for (const DiaryRecord& entry : reader.entries()) {
-        const QDate date = dateOf(entry);
-        if (!range.contains(date))
-            continue;
-        QByteArray rtf;
-        try {
-            rtf = QByteArray::fromStdString(reader.entryText(entry));
-        } catch (const std::exception& error) {
-            context.err << date.toString(Qt::ISODate).toStdString() << ": not exported: " << error.what() << "\n";
-            ++failed;
-            continue;
-        }
+    // Writes one entry; false when it makes no file (a PDF of an entry without text).
+    auto exportEntry = [&](const QDate& date, const QByteArray& rtf) {
         const QString baseName = date.toString(Qt::ISODate);
-        if (oneFile) {
+        if (pdf && oneFile) {
+            pdf->addToMerged(date, rtf);
+        } else if (pdf) {
+            const std::string name = baseName.toStdString() + ".pdf";
+            if (!pdf->writeEntry(date, rtf, QString::fromStdString(output.stagedPath(name).string())))
+                return false;
+            output.addWritten(name);
+        } else if (oneFile) {
             put(oneFileName, format->oneFileEntry(date, rtf, pictures));
         } else {
             const QByteArray bytes = format->entryFile(rtf, baseName, pictures);
             output.writeFile((baseName + QLatin1Char('.') + format->extension()).toStdString(),
                              std::string_view(bytes.constData(), std::size_t(bytes.size())));
         }
-        ++exported;
+        return true;
+    };
+
+    std::size_t exported = 0;
+    std::size_t failed = 0;
+    if (oneFile && format)
+        put(oneFileName, format->oneFileStart());
+    for (const DiaryRecord& entry : reader.entries()) {
+        const QDate date = dateOf(entry);
+        if (!range.contains(date))
+            continue;
+        try {
+            if (exportEntry(date, QByteArray::fromStdString(reader.entryText(entry))))
+                ++exported;
+        } catch (const ToolError&) {
+            throw;  // the output failed: nothing is written
+        } catch (const std::exception& error) {
+            context.err << date.toString(Qt::ISODate).toStdString() << ": not exported: " << error.what() << "\n";
+            ++failed;
+        }
     }
-    if (oneFile)
+    if (oneFile && format)
         put(oneFileName, format->oneFileEnd());
+    if (oneFile && pdf) {
+        pdf->writeMerged(QString::fromStdString(output.stagedPath(oneFileName).string()));
+        output.addWritten(oneFileName);
+    }
     output.commit();
     context.out << "Exported " << exported << (exported == 1 ? " entry" : " entries") << " to " << out.string()
                 << "\n";
@@ -100,14 +117,16 @@ int runExport(const CommandLine& line, const ToolContext& context)
 
 ToolCommand exportCommand()
 {
-    return {"export", "writes the entries out as text, Markdown, HTML or RTF files",
+    return {"export", "writes the entries out as text, Markdown, HTML, RTF or PDF files",
             "Usage: dayvell-tool export --to OUT [--format txt|md|html|rtf|pdf] [--from YYYY-MM-DD]\n"
             "                           [--until YYYY-MM-DD] [--one-file] [--force] [--diary FOLDER]\n"
             "                           [--password-stdin]\n"
             "Writes one file per entry into the folder OUT, named YYYY-MM-DD.txt (.md, .html, .rtf), or with\n"
             "--one-file the single file OUT holding the entries in date order, each under its long date.\n"
             "txt is the entry's plain text; md and html keep its formatting as far as they can (pictures are\n"
-            "files beside the Markdown and embedded in the HTML); rtf is the entry as stored.\n"
+            "files beside the Markdown and embedded in the HTML); rtf is the entry as stored; pdf is laid out\n"
+            "as the program prints: one entry a document under its long date, or with --one-file the entries\n"
+            "merged under \"Diary Entries\" (entries without text make no PDF).\n"
             "Files appear only once all are complete. An existing file is not overwritten without --force.\n"
             "  --password-stdin  read the password of an encrypted diary from standard input\n"
             "Exit status: 0 done, 1 some entries could not be read, 2 could not run.\n",

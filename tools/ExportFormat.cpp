@@ -64,7 +64,8 @@ private:
             return name;
         });
         escapeLinkTargets(document);
-        return document.toMarkdown().toUtf8();
+        markCellParagraphs(document);
+        return markdownCellBreaks(document.toMarkdown()).toUtf8();
     }
 };
 

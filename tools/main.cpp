@@ -2,17 +2,17 @@
 #include "tools/DiaryPassword.h"
 #include "tools/ToolRunner.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <cstdlib>
 #include <iostream>
 
 int main(int argc, char** argv)
 {
-    // The tool opens no window; documents are laid out off screen.
+    // The tool opens no window; documents are laid out and printed off screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
+    QApplication application(argc, argv);
 
     dayvell::tools::ToolContext context{std::cout, std::cerr,
                                         dayvell::tools::defaultDiaryFolder(std::getenv("DAYVELL_HOME"), std::getenv("HOME")),

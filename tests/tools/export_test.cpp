@@ -1,9 +1,12 @@
+#include "support/PdfFile.h"
 #include "tools/ExportFormat.h"
 #include "tools/ToolTestSupport.h"
 
 #include <gmock/gmock.h>
 
 #include <QFile>
+
+#include <tuple>
 
 using namespace dayvell::tools::testing;
 using dayvell::tools::longDate;
@@ -64,6 +67,57 @@ TEST_F(ExportTest, WritesOneFilePerEntryInEachFormat)
         EXPECT_THAT(readBytes(out() / c.fileName), HasSubstr(c.contains));
         EXPECT_EQ(std::filesystem::status(out() / c.fileName).permissions() & std::filesystem::perms::all,
                   std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    }
+}
+
+// Laid out as the separate print job prints: the long date in each page's
+// header, the entry's text below.
+TEST_F(ExportTest, PdfPerEntryIsLaidOutAsTheSeparatePrintJob)
+{
+    const ToolRun result = run({"export", "--to", out().string(), "--format", "pdf"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_THAT(result.out, HasSubstr("Exported 3 entries"));
+    EXPECT_EQ(namesIn(out()), (std::vector<std::string> {"2001-03-05.pdf", "2001-03-06.pdf", "2001-04-01.pdf"}));
+    for (const auto& [name, day, text] : {std::tuple {"2001-03-05.pdf", QDate(2001, 3, 5), "bold and italic"},
+                                          std::tuple {"2001-04-01.pdf", QDate(2001, 4, 1), "April"}}) {
+        SCOPED_TRACE(name);
+        const QString file = QString::fromStdString((out() / name).string());
+        const QStringList pages = pdf::pages(file);
+        ASSERT_EQ(pages.size(), 1);
+        EXPECT_TRUE(pages[0].contains(longDate(day))) << pages[0].toStdString();
+        EXPECT_TRUE(pages[0].contains(QLatin1String(text))) << pages[0].toStdString();
+        EXPECT_LT(pages[0].indexOf(longDate(day)), pages[0].indexOf(QLatin1String(text)));
+        EXPECT_EQ(std::filesystem::status(out() / name).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    }
+}
+
+// Laid out as the merged print job prints: "Diary Entries" heading every
+// page, each entry under its long date, in date order, across pages.
+TEST_F(ExportTest, PdfOneFileIsLaidOutAsTheMergedPrintJob)
+{
+    std::string longEntry = "first line";
+    for (int line = 0; line < 150; ++line)
+        longEntry += "\\par line " + std::to_string(line);
+    longEntry += "\\par last line";
+    std::filesystem::remove_all(diary());
+    writeDiary({{QDate(2001, 3, 5), "early entry"}, {QDate(2001, 3, 6), longEntry}, {QDate(2001, 4, 1), "late entry"}});
+    const std::filesystem::path all = folder.path() / "all.pdf";
+    const ToolRun result = run({"export", "--to", all.string(), "--format", "pdf", "--one-file"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const QStringList pages = pdf::pages(QString::fromStdString(all.string()));
+    ASSERT_GE(pages.size(), 3);
+    for (const QString& page : pages)
+        EXPECT_TRUE(page.contains(QLatin1String("Diary Entries"))) << page.toStdString();
+    const QString text = pages.join(QLatin1Char('\f'));
+    const QStringList inOrder {longDate(QDate(2001, 3, 5)), QStringLiteral("early entry"), longDate(QDate(2001, 3, 6)),
+                               QStringLiteral("first line"), QStringLiteral("last line"), longDate(QDate(2001, 4, 1)),
+                               QStringLiteral("late entry")};
+    qsizetype at = -1;
+    for (const QString& part : inOrder) {
+        const qsizetype found = text.indexOf(part, at + 1);
+        EXPECT_GT(found, at) << part.toStdString();
+        at = std::max(at, found);
     }
 }
 
@@ -128,6 +182,19 @@ TEST_F(ExportTest, MarkdownKeepsLinksWhoseTargetHasSpaces)
                  "Visit {\\field{\\*\\fldinst HYPERLINK \"http://example.com/a b\"}{\\fldrslt the site}} now"}});
     ASSERT_EQ(run({"export", "--to", out().string(), "--format", "md"}).status, 0);
     EXPECT_THAT(readBytes(out() / "2001-03-05.md"), HasSubstr("[the site](http://example.com/a%20b)"));
+}
+
+// Markdown's rows are one line: a cell's paragraphs meet at <br>, and stay
+// apart from the next cell's.
+TEST_F(ExportTest, MarkdownTableCellsKeepTheirParagraphs)
+{
+    std::filesystem::remove_all(diary());
+    writeDiary({{QDate(2001, 3, 5),
+                 "\\trowd\\cellx2000\\cellx4000\\intbl first\\par second\\par third\\cell other\\cell\\row after"}});
+    ASSERT_EQ(run({"export", "--to", out().string(), "--format", "md"}).status, 0);
+    const std::string markdown = readBytes(out() / "2001-03-05.md");
+    EXPECT_THAT(markdown, HasSubstr("|first<br>second<br>third|other|"));
+    EXPECT_THAT(markdown, HasSubstr("after"));
 }
 
 TEST_F(ExportTest, EncryptedDiaryNeedsItsPassword)

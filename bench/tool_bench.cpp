@@ -11,7 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <fcntl.h>
 #include <fstream>
@@ -109,6 +109,24 @@ void BM_ExportTextOneFile(benchmark::State& state)
 }
 BENCHMARK(BM_ExportTextOneFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The last year's entries, each a PDF file laid out as the print job lays it out.
+void BM_ExportPdfYear(benchmark::State& state)
+{
+    const std::string diary = Workspace::instance().diary().string();
+    const std::chrono::year_month_day from(bench::today() - std::chrono::days(364));
+    char fromText[16];
+    std::snprintf(fromText, sizeof fromText, "%04d-%02u-%02u", int(from.year()), unsigned(from.month()),
+                  unsigned(from.day()));
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto out = Workspace::instance().freshFolder("pdf");
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(
+            runTool({"export", "--diary", diary, "--to", out.string(), "--format", "pdf", "--from", fromText}));
+    }
+}
+BENCHMARK(BM_ExportPdfYear)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_ImportTextFiles(benchmark::State& state)
 {
     const std::string texts = Workspace::instance().textFiles().string();
@@ -181,7 +199,7 @@ BENCHMARK(BM_ExitWithBackup)->Unit(benchmark::kMillisecond)->Iterations(10);
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
+    QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     Workspace::instance();
     benchmark::RunSpecifiedBenchmarks();

@@ -62,8 +62,13 @@ void StagedOutput::note(const std::string& name)
 void StagedOutput::writeFile(const std::string& name, std::string_view bytes)
 {
     closeOpenFile();
-    append(name, bytes);
-    closeOpenFile();
+    asToolError([&] {
+        // A new file: no size to ask for. Its bytes go to the disk with all the
+        // others at commit: asking for each file's write-back to start now
+        // costs more processor time than the one flush saves.
+        files_.open(staging_ / name, engine::io::OpenMode::CreateNew)->writeAt(0, bytes);
+        note(name);
+    });
 }
 
 void StagedOutput::append(const std::string& name, std::string_view bytes)
@@ -77,9 +82,6 @@ void StagedOutput::append(const std::string& name, std::string_view bytes)
             note(name);
         }
         openFile_->writeAt(openSize_, bytes);
-        // The disk starts on it while the next file is prepared, which leaves
-        // little for the flush at the end.
-        openFile_->startWriteBack(openSize_, bytes.size());
         openSize_ += bytes.size();
     });
 }

@@ -28,9 +28,11 @@ std::filesystem::path writeBackup(const std::filesystem::path& diaryFolder, cons
             if (files.exists(source))
                 copies.push_back(copyFile(files, source, partial / file));
         }
-        // Every copy is already being written out: these flushes overlap.
+        // Every copy is already being written out; the flushes overlap.
+        std::vector<engine::io::File*> open;
         for (const auto& copy : copies)
-            copy->sync();
+            open.push_back(copy.get());
+        files.syncTogether(open);
         files.syncFolder(partial);
         if (files.exists(target)) {
             files.exchange(partial, target);

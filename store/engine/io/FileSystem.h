@@ -126,6 +126,14 @@ public:
     // need a sync.
     virtual void syncFileSystem(const std::filesystem::path& path) = 0;
 
+    // Makes the data of several open files durable, as sync() on each does;
+    // the flushes may overlap, so that they cost little more than one.
+    virtual void syncTogether(const std::vector<File*>& files)
+    {
+        for (File* file : files)
+            file->sync();
+    }
+
     // Renames an open file, which answers to its new name afterwards.
     virtual void rename(File& file, const std::filesystem::path& to)
     {

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <exception>
+#include <thread>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -265,6 +267,36 @@ void PosixFileSystem::syncFileSystem(const std::filesystem::path& path)
     ::close(fd);
     if (result != 0)
         throwSystemError(path, "flushing the file system to disk", error);
+}
+
+void PosixFileSystem::syncTogether(const std::vector<File*>& files)
+{
+    // One thread per file: the file system commits flushes that wait at the
+    // same time together.
+    std::vector<std::exception_ptr> failures(files.size());
+    std::vector<std::thread> threads;
+    for (std::size_t i = 1; i < files.size(); ++i) {
+        threads.emplace_back([&, i] {
+            try {
+                files[i]->sync();
+            } catch (...) {
+                failures[i] = std::current_exception();
+            }
+        });
+    }
+    if (!files.empty()) {
+        try {
+            files[0]->sync();
+        } catch (...) {
+            failures[0] = std::current_exception();
+        }
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const std::exception_ptr& failure : failures) {
+        if (failure)
+            std::rethrow_exception(failure);
+    }
 }
 
 }  // namespace dayvell::engine::io

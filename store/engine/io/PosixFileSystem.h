@@ -21,6 +21,7 @@ public:
     void removeFolder(const std::filesystem::path& folder) override;
     void exchange(const std::filesystem::path& first, const std::filesystem::path& second) override;
     void syncFileSystem(const std::filesystem::path& path) override;
+    void syncTogether(const std::vector<File*>& files) override;
     using FileSystem::rename;
 };
 

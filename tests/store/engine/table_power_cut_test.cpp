@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <optional>
@@ -240,6 +241,105 @@ TEST_P(TablePowerCut, ACommitMarkerNamingAShortCopyIsRolledBack)
     EXPECT_EQ(liveEntries(table), before);
     EXPECT_FALSE(disk.exists(marker));
     EXPECT_FALSE(disk.exists(copy));
+}
+
+// A century of daily entries, encrypted, has its password changed; the change
+// is stopped at a spread of its write steps and the power cut each time. The
+// diary opens wholly under the old password or wholly under the new one, with
+// every entry, and no entry text is on the disk at any of those instants.
+TEST(TablePowerCutAtFullSize, APasswordChangeOfACenturyIsWhollyOldOrWhollyNewAndNeverPlain)
+{
+    constexpr int kDays = 36500;
+    SimulatedDisk disk;
+    FaultInjectingFileSystem faulty {disk};
+    TableOptions options {true, MemoCipher::kQuickTestCost};
+    options.fileSystem = &faulty;
+
+    Entries entries;
+    {
+        // Written without flushes to save time: the image is then put on the disk flushed.
+        TableOptions building = options;
+        building.syncWrites = false;
+        Table::create(kTable, diaryFields(), faulty);
+        Table table(kTable, building);
+        table.setPassword(kPassword);
+        table.createIndexTag({}, "DATE", "date");
+        std::chrono::sys_days day = std::chrono::year {1926} / std::chrono::January / 1;
+        for (int n = 0; n < kDays; ++n, day += std::chrono::days {1}) {
+            const std::chrono::year_month_day date {day};
+            const auto twoDigits = [](unsigned v) { return std::string(v < 10 ? "0" : "") + std::to_string(v); };
+            const std::string key = std::to_string(int(date.year())) + twoDigits(unsigned(date.month()))
+                + twoDigits(unsigned(date.day()));
+            std::string text = "{\\rtf1 " + kPlainWord + " " + key + " ";
+            text.append(400 + std::size_t(n % 5) * 100, char('a' + n % 26));
+            text += "}";
+            appendEntry(table, key, text);
+            entries[key] = text;
+        }
+        table.encryptAll();
+    }
+    const auto image = disk.allContents();
+    const auto restore = [&] {
+        disk = SimulatedDisk();
+        for (const auto& [path, bytes] : image)
+            disk.setContents(path, bytes);
+        faulty.reset();
+    };
+    const auto plainTextOnDisk = [&]() -> std::optional<std::filesystem::path> {
+        for (const auto& [path, bytes] : disk.allContents()) {
+            if (bytes.find(kPlainWord) != std::string::npos)
+                return path;
+        }
+        return std::nullopt;
+    };
+    const auto liveEntries = [](Table& table) {
+        Entries found;
+        table.setDeletedHidden(true);
+        table.setOrder(table.tagOrder("DATE"));
+        for (table.first(); !table.atEnd(); table.next())
+            found[table.fieldText("DATE")] = table.memoText("ENTRY");
+        return found;
+    };
+    ASSERT_FALSE(plainTextOnDisk());
+
+    restore();
+    {
+        Table table(kTable, options);
+        table.setPassword(kPassword);
+        table.changePassword(kNewPassword);
+    }
+    const int steps = faulty.changes();
+    ASSERT_GT(steps, 0);
+
+    constexpr int kCuts = 12;
+    for (int cut = 1; cut <= kCuts + 1; ++cut) {
+        const int stop = cut > kCuts ? steps + 1 : 1 + (steps - 1) * (cut - 1) / (kCuts - 1);
+        SCOPED_TRACE("stopped at write step " + std::to_string(stop) + " of " + std::to_string(steps));
+        restore();
+        faulty.stopAtChange(stop);
+        bool returned = false;
+        try {
+            Table table(kTable, options);
+            table.setPassword(kPassword);
+            table.changePassword(kNewPassword);
+            returned = true;
+        } catch (const EngineError&) {
+        }
+        const auto plain = plainTextOnDisk();
+        EXPECT_FALSE(plain) << "plain text in " << plain.value_or("").string();
+        disk.powerCut();
+        faulty.reset();
+
+        Table table(kTable, options);
+        const bool underNewPassword = !table.checkPassword(kPassword);
+        if (returned) {
+            EXPECT_TRUE(underNewPassword) << "the change returned, but the old password still opens the table";
+        }
+        table.setPassword(underNewPassword ? kNewPassword : kPassword);
+        EXPECT_TRUE(table.isEncrypted());
+        EXPECT_TRUE(liveEntries(table) == entries) << "entries lost or garbled";
+        EXPECT_FALSE(plainTextOnDisk());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, TablePowerCut, ::testing::ValuesIn(kChanges),

@@ -203,17 +203,28 @@ void PosixFileSystem::remove(const std::filesystem::path& path)
         throwSystemError(path, "removing the file");
 }
 
-void PosixFileSystem::syncFolder(const std::filesystem::path& folder)
+namespace {
+
+// Opens `path` for reading only to hand its descriptor to `flush` (fsync of a
+// folder, syncfs of the file system holding it).
+void flushThrough(const std::filesystem::path& path, int openFlags, int (*flush)(int), const std::string& what)
 {
-    const std::filesystem::path target = folder.empty() ? std::filesystem::path(".") : folder;
-    const int fd = ::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | openFlags);
     if (fd < 0)
-        throwSystemError(target, "opening the folder");
-    const int result = ::fsync(fd);
+        throwSystemError(path, (openFlags & O_DIRECTORY) != 0 ? "opening the folder" : "opening");
+    const int result = flush(fd);
     const int error = errno;
     ::close(fd);
     if (result != 0)
-        throwSystemError(target, "flushing the folder to disk", error);
+        throwSystemError(path, what, error);
+}
+
+}  // namespace
+
+void PosixFileSystem::syncFolder(const std::filesystem::path& folder)
+{
+    const std::filesystem::path target = folder.empty() ? std::filesystem::path(".") : folder;
+    flushThrough(target, O_DIRECTORY, ::fsync, "flushing the folder to disk");
 }
 
 std::optional<FileStatus> PosixFileSystem::status(const std::filesystem::path& path)
@@ -259,14 +270,7 @@ void PosixFileSystem::exchange(const std::filesystem::path& first, const std::fi
 
 void PosixFileSystem::syncFileSystem(const std::filesystem::path& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throwSystemError(path, "opening");
-    const int result = ::syncfs(fd);
-    const int error = errno;
-    ::close(fd);
-    if (result != 0)
-        throwSystemError(path, "flushing the file system to disk", error);
+    flushThrough(path, 0, ::syncfs, "flushing the file system to disk");
 }
 
 void PosixFileSystem::syncTogether(const std::vector<File*>& files)

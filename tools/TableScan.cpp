@@ -64,6 +64,15 @@ TableScan::TableScan(const std::filesystem::path& file) : name_(file.filename().
             return;
         }
         headerIntact_ = true;
+        if (header.statedRecordCount > header.recordCount) {
+            problems_.push_back({name_, {}, "the header counts " + std::to_string(header.statedRecordCount) +
+                                                " records, but the file holds only " +
+                                                std::to_string(header.recordCount)});
+            recordsIntact_ = false;
+            readRecords(bytes, header.headerLength, header.recordCount);
+            noteRecordCutShort(bytes.size() - header.headerLength, header.recordCount);
+            return;
+        }
         // More than one record past the count (what an interrupted append
         // leaves) is a count too low: the records it hides are read too.
         const std::uint64_t whole = (bytes.size() - header.headerLength) / header.recordLength;
@@ -87,10 +96,15 @@ TableScan::TableScan(const std::filesystem::path& file) : name_(file.filename().
         return;
     const auto whole = static_cast<std::uint32_t>((bytes.size() - kDiaryHeaderLength) / kRecordLength);
     readRecords(bytes, kDiaryHeaderLength, whole);
-    // A last record cut short; a single byte left over is the end-of-file mark.
-    if ((bytes.size() - kDiaryHeaderLength) % kRecordLength > 1) {
-        problems_.push_back({name_, {}, "the file ends inside record " + std::to_string(whole + 1)});
-        damagedRecords_.push_back("record " + std::to_string(whole + 1));
+    noteRecordCutShort(bytes.size() - kDiaryHeaderLength, whole);
+}
+
+// A last record cut short; a single byte left over is the end-of-file mark.
+void TableScan::noteRecordCutShort(std::size_t bytesAfterHeader, std::uint32_t wholeRecords)
+{
+    if (bytesAfterHeader % kRecordLength > 1) {
+        problems_.push_back({name_, {}, "the file ends inside record " + std::to_string(wholeRecords + 1)});
+        damagedRecords_.push_back("record " + std::to_string(wholeRecords + 1));
     }
 }
 

@@ -38,6 +38,7 @@ public:
 
 private:
     void readRecords(const std::string& bytes, std::size_t headerLength, std::uint32_t count);
+    void noteRecordCutShort(std::size_t bytesAfterHeader, std::uint32_t wholeRecords);
 
     std::string name_;
     bool headerIntact_ = false;

@@ -83,6 +83,8 @@ const std::vector<Damage>& damages()
           "lies inside the memo of record 3", {} },
         { "record count too low", [](const auto& d) { patch(d / "DAYVELL.DBF", 4, std::string("\x01", 1)); },
           "the header counts 1 records, but the file holds 3", {} },
+        { "record count too high", [](const auto& d) { patch(d / "DAYVELL.DBF", 4, std::string("\xE8\x03", 2)); },
+          "the header counts 1000 records, but the file holds only 3", {} },
         { "record count zero", [](const auto& d) { patch(d / "DAYVELL.DBF", 4, std::string("\x00", 1)); },
           "the header counts 0 records, but the file holds 3", {} },
         { "next free block near 2^32", [](const auto& d) { patch(d / "DAYVELL.FPT", 0, big32(0xFFFFFFF0u)); },

@@ -55,7 +55,9 @@ const std::vector<Damage>& damages()
 {
     static const std::vector<Damage> list = {
         {"truncated table", [](const auto& d) { truncate(d / "DAYVELL.DBF", recordOffset(3) + 5); },
-         "counts 3 records but the file holds only 2", {QDate(2001, 3, 7)}, "record 3"},
+         "counts 3 records, but the file holds only 2", {QDate(2001, 3, 7)}, "record 3"},
+        {"record count too high", [](const auto& d) { patch(d / "DAYVELL.DBF", 4, std::string("\xE8\x03", 2)); },
+         "the header counts 1000 records, but the file holds only 3", {}},
         {"bad table header", [](const auto& d) { patch(d / "DAYVELL.DBF", 0, std::string(1, '\x42')); },
          "unknown version byte", {}},
         {"memo pointer past the end", [](const auto& d) { patch(d / "DAYVELL.DBF", recordOffset(2) + 9, "    999999"); },

@@ -136,9 +136,8 @@ TableHeader TableHeader::decode(const std::filesystem::path& file, std::string_v
         corrupt("the record length " + std::to_string(statedLength) + " does not match the fields, which need " +
                 std::to_string(header.recordLength));
     const std::uint64_t room = (fileSize - header.headerLength) / header.recordLength;
-    if (header.recordCount > room)
-        corrupt("it counts " + std::to_string(header.recordCount) + " records but the file holds only " +
-                std::to_string(room));
+    header.statedRecordCount = header.recordCount;
+    header.recordCount = static_cast<std::uint32_t>(std::min<std::uint64_t>(header.recordCount, room));
     return header;
 }
 

@@ -28,7 +28,11 @@ struct TableHeader {
     std::uint8_t version = kFoxProWithMemo;
     std::uint8_t flags = 0;
     std::uint8_t codePage = kWindowsAnsiCodePage;
+    // The whole records the file holds, at most what the header counts.
     std::uint32_t recordCount = 0;
+    // What the header counted when the file was read: more than recordCount
+    // when the file was cut short or the count damaged.
+    std::uint32_t statedRecordCount = 0;
     std::uint16_t headerLength = 0;
     std::uint16_t recordLength = 0;
     std::vector<FieldDefinition> fields;

@@ -70,9 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DamageFoundAtOpen,
     ::testing::Values(
         OpenDamage {"TableCutInTheHeader", "DBF", [](std::string& b) { b.resize(10); }, "too short"},
-        OpenDamage {"TableCutInARecord", "DBF", [](std::string& b) { b.resize(b.size() - 6); }, "holds only 1"},
         OpenDamage {"UnknownVersion", "DBF", [](std::string& b) { b[0] = 0x00; }, "version byte"},
-        OpenDamage {"CountBeyondTheFile", "DBF", [](std::string& b) { b[4] = char(0xE8); b[5] = 0x03; }, "counts 1000 records"},
         OpenDamage {"HeaderLengthBeyondTheFile", "DBF", [](std::string& b) { b[8] = 0x60; b[9] = char(0xEA); }, "header length"},
         OpenDamage {"NoEndOfFields", "DBF", [](std::string& b) { b[96] = 'X'; }, "runs past the header"},
         OpenDamage {"RecordLengthWrong", "DBF", [](std::string& b) { b[10] = 30; }, "record length 30"},
@@ -213,6 +211,15 @@ const std::vector<CounterDamage>& counterDamages()
         {"record count too low",
          [](const auto& f) { patchFile(f / "DAYVELL.DBF", 4, std::string("\x01", 1)); },
          "DAYVELL.DBF: the header counts 1 records, but the file holds 3", kThreeEntries},
+        {"record count too high",
+         [](const auto& f) { patchFile(f / "DAYVELL.DBF", 4, std::string("\xE8\x03", 2)); },
+         "DAYVELL.DBF: the header counts 1000 records, but the file holds only 3", kThreeEntries},
+        {"table file cut inside its last record",
+         [](const auto& f) {
+             std::filesystem::resize_file(f / "DAYVELL.DBF", std::filesystem::file_size(f / "DAYVELL.DBF") - 6);
+         },
+         "DAYVELL.DBF: the header counts 3 records, but the file holds only 2",
+         {{"20010301", "first entry"}, {"20010302", "second entry"}}},
         {"record count zero",
          [](const auto& f) { patchFile(f / "DAYVELL.DBF", 4, std::string("\x00", 1)); },
          "the header counts 0 records, but the file holds 3", kThreeEntries},

@@ -1,11 +1,8 @@
 #include "editor/rtf/RtfInterpreter.h"
 
 #include "editor/rtf/RtfFormattingWords.h"
-#include "editor/rtf/RtfTextCleanup.h"
 
-#include <cctype>
 #include <utility>
-#include <string_view>
 
 namespace dayvell::rtf {
 
@@ -37,42 +34,6 @@ bool isDestinationKeyword(RtfKeyword keyword)
     default:
         return false;
     }
-}
-
-// Endnotes are numbered i, ii, iii apart from footnotes, as word processors number them by default.
-QString lowerRoman(int number)
-{
-    static const std::pair<int, const char*> numerals[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"},
-                                                          {100, "c"},  {90, "xc"},  {50, "l"},  {40, "xl"},
-                                                          {10, "x"},   {9, "ix"},   {5, "v"},   {4, "iv"}, {1, "i"}};
-    QString text;
-    for (const auto& [value, numeral] : numerals) {
-        for (; number >= value; number -= value)
-            text += QLatin1String(numeral);
-    }
-    return text;
-}
-
-bool isEndnote(QByteArrayView note)
-{
-    for (qsizetype at = note.indexOf("\\ftnalt"); at >= 0; at = note.indexOf("\\ftnalt", at + 1)) {
-        const qsizetype next = at + 7;
-        if (next == note.size() || !std::isalpha(static_cast<unsigned char>(note[next])))
-            return true;
-    }
-    return false;
-}
-
-int countRowWords(QByteArrayView rtf)
-{
-    const std::string_view text(rtf.data(), static_cast<std::size_t>(rtf.size()));
-    int rows = 0;
-    for (std::size_t at = text.find("\\row"); at != std::string_view::npos; at = text.find("\\row", at + 4)) {
-        const std::size_t next = at + 4;
-        if (next == text.size() || !std::isalpha(static_cast<unsigned char>(text[next])))
-            ++rows;
-    }
-    return rows;
 }
 
 bool readableAfterIgnorableMark(RtfKeyword keyword)
@@ -108,7 +69,7 @@ RtfInterpreter::RtfInterpreter(RtfTables& tables, RtfSink& sink)
 
 void RtfInterpreter::run(QByteArrayView rtf)
 {
-    m_tables.setRowsAhead(countRowWords(rtf));
+    announceTableRows(rtf);
     m_rtf = rtf;
     RtfTokenizer tokenizer(rtf);
     while (!m_finished) {
@@ -207,42 +168,6 @@ bool RtfInterpreter::consumeUnicodeFallback(const RtfToken& token)
         --m_unicodeFallbackLeft;
         return true;
     }
-}
-
-void RtfInterpreter::keepGroup(RtfKeyword keyword)
-{
-    m_keptGroup = keyword;
-    m_keptGroupStart = m_groupStart;
-    enterSkippedDestination();
-}
-
-void RtfInterpreter::finishKeptGroup()
-{
-    const RtfKeyword kept = std::exchange(m_keptGroup, RtfKeyword::Unknown);
-    if (kept == RtfKeyword::Unknown)
-        return;
-    const QByteArrayView rtf = m_rtf.sliced(m_keptGroupStart, m_tokenEnd - m_keptGroupStart);
-    if (kept == RtfKeyword::HeaderOrFooter) {
-        m_sink.keptGroup(rtf);
-        return;
-    }
-    const bool marked = std::exchange(m_noteMarkPending, false);
-    flushText();
-    // A note with a mark of its own takes no number.
-    QString mark;
-    if (marked && isEndnote(rtf))
-        mark = lowerRoman(++m_endnotes);
-    else if (marked)
-        mark = QString::number(++m_footnotes);
-    m_sink.note(mark, rtf, marked ? m_noteMarkCharacter : state().character,
-                marked ? m_noteMarkParagraph : state().paragraph);
-}
-
-// A mark no note follows shows the number the next footnote would have.
-void RtfInterpreter::releaseNoteMark()
-{
-    m_noteMarkPending = false;
-    m_sink.text(QString::number(m_footnotes + 1), m_noteMarkCharacter, m_noteMarkParagraph);
 }
 
 void RtfInterpreter::enterSkippedDestination()
@@ -467,6 +392,8 @@ bool RtfInterpreter::documentWord(RtfKeyword keyword, bool hasParameter, int par
 
 void RtfInterpreter::textWord(RtfKeyword keyword, bool hasParameter, int parameter)
 {
+    if (tableWord(keyword, parameter))
+        return;
     switch (keyword) {
     case RtfKeyword::Paragraph:
         endParagraph();
@@ -480,58 +407,6 @@ void RtfInterpreter::textWord(RtfKeyword keyword, bool hasParameter, int paramet
     case RtfKeyword::Page:
         flushText();
         m_sink.pageBreak(state().character, state().paragraph);
-        break;
-    case RtfKeyword::Cell:
-        if (!state().paragraph.inTable) {
-            appendCharacter(u'\t');
-            break;
-        }
-        flushText();
-        m_sink.cellEnd(state().character, state().paragraph);
-        break;
-    case RtfKeyword::NestedCell:
-        if (!state().paragraph.inNestedTable) {
-            appendCharacter(u'\t');
-            break;
-        }
-        flushText();
-        m_sink.nestedCellEnd(state().character, state().paragraph);
-        break;
-    case RtfKeyword::NestedRow:
-        flushText();
-        m_sink.nestedRowEnd();
-        break;
-    case RtfKeyword::Row:
-        m_tables.rowRead();
-        if (!state().paragraph.inTable) {
-            endParagraph();
-            break;
-        }
-        flushText();
-        m_sink.rowEnd();
-        break;
-    case RtfKeyword::RowDefaults:
-        if (state().nestedTableProperties)
-            m_tables.clearNestedRowDefinition();
-        else
-            m_tables.clearRowDefinition();
-        break;
-    case RtfKeyword::CellBoundary:
-        if (state().nestedTableProperties)
-            m_tables.addNestedCellBoundary(qBound(-maxLengthTwips, parameter, maxLengthTwips));
-        else
-            m_tables.addCellBoundary(qBound(-maxLengthTwips, parameter, maxLengthTwips));
-        break;
-    case RtfKeyword::CellMergeFirst:
-    case RtfKeyword::CellMergeContinued:
-    case RtfKeyword::CellVerticalMergeFirst:
-    case RtfKeyword::CellVerticalMergeContinued:
-        if (!state().nestedTableProperties)
-            m_tables.setNextCellMerge(keyword == RtfKeyword::CellVerticalMergeFirst
-                                          || keyword == RtfKeyword::CellVerticalMergeContinued,
-                                      keyword == RtfKeyword::CellMergeFirst || keyword == RtfKeyword::CellVerticalMergeFirst
-                                          ? RtfCellMerge::First
-                                          : RtfCellMerge::Continued);
         break;
     case RtfKeyword::NoteMark:
         if (state().destination != RtfDestination::Text)
@@ -588,157 +463,6 @@ void RtfInterpreter::controlSymbol(unsigned char symbol)
     }
 }
 
-void RtfInterpreter::textBytes(QByteArrayView bytes)
-{
-    switch (state().destination) {
-    case RtfDestination::Text:
-    case RtfDestination::FieldInstruction:
-    case RtfDestination::ListText:
-    case RtfDestination::LevelText:
-    case RtfDestination::ParagraphListTextBefore:
-    case RtfDestination::ParagraphListTextAfter:
-        appendDecoded(bytes);
-        break;
-    case RtfDestination::FontTable:
-        m_fontTable.nameBytes(bytes);
-        break;
-    case RtfDestination::ColourTable:
-        m_colourTable.bytes(bytes);
-        break;
-    case RtfDestination::Picture:
-        m_picture.hexDigits(bytes);
-        break;
-    default:
-        break;
-    }
-}
-
-void RtfInterpreter::appendDecoded(QByteArrayView bytes)
-{
-    QString* target = textTarget();
-    if (!target)
-        return;
-    if (const RtfFont* font = currentFont(); font && font->symbols != RtfSymbolFont::None) {
-        for (const char byte : bytes) {
-            const char16_t character = symbolFontCharacter(font->symbols, static_cast<unsigned char>(byte));
-            target->append(QChar(character));
-            if (target == &m_text && needsCleanUp(character))
-                m_textNeedsCleanUp = true;
-        }
-        return;
-    }
-    if (m_decoder.decode(bytes, currentCodePage(), *target) && target == &m_text)
-        m_textNeedsCleanUp = true;
-}
-
-void RtfInterpreter::appendCharacter(char16_t character)
-{
-    if (state().destination == RtfDestination::FontTable) {
-        m_fontTable.nameCharacter(character);
-        return;
-    }
-    if (QString* target = textTarget()) {
-        target->append(QChar(character));
-        if (target == &m_text && needsCleanUp(character))
-            m_textNeedsCleanUp = true;
-    }
-}
-
-// Where decoded text goes now, or null where it is dropped. Text for the document starts a new run when
-// the formatting changed since the last character.
-QString* RtfInterpreter::textTarget()
-{
-    RtfGroupState& current = state();
-    switch (current.destination) {
-    case RtfDestination::FieldInstruction:
-        return m_fields.instruction(current.field);
-    case RtfDestination::ListText:
-        return &m_listText;
-    case RtfDestination::LevelText:
-        return m_levelText;
-    case RtfDestination::ParagraphListTextBefore:
-        return m_paragraphList.textBefore();
-    case RtfDestination::ParagraphListTextAfter:
-        return m_paragraphList.textAfter();
-    case RtfDestination::Text:
-        prepareTextRun();
-        return &m_text;
-    default:
-        return nullptr;
-    }
-}
-
-void RtfInterpreter::prepareTextRun()
-{
-    if (m_noteMarkPending)
-        releaseNoteMark();
-    releaseListText();
-    const RtfGroupState& current = state();
-    if (!m_text.isEmpty()) {
-        if (current.character == m_textCharacter && current.paragraph.inTable == m_textParagraph.inTable
-            && current.paragraph.inNestedTable == m_textParagraph.inNestedTable)
-            return;
-        flushText();
-    }
-    m_textCharacter = current.character;
-    m_textParagraph = current.paragraph;
-}
-
-void RtfInterpreter::flushText()
-{
-    if (m_noteMarkPending)
-        releaseNoteMark();
-    releaseListText();
-    if (m_text.isEmpty())
-        return;
-    if (m_textNeedsCleanUp)
-        cleanUpText(m_text);
-    if (!m_text.isEmpty() && m_textCharacter.hidden)
-        m_sink.hiddenText(m_text, m_textCharacter, m_textParagraph);
-    else if (!m_text.isEmpty())
-        m_sink.text(m_text, m_textCharacter, m_textParagraph);
-    m_text.resize(0);   // keeps the capacity for the next run
-    m_textNeedsCleanUp = false;
-}
-
-// A list item's label (\\listtext, \\pntext) is written for readers without lists. It comes before the
-// paragraph's formatting; once that is known, the label is dropped for a paragraph of a list, which shows
-// its own, and kept as text otherwise.
-void RtfInterpreter::releaseListText()
-{
-    if (!m_listTextPending)
-        return;
-    m_listTextPending = false;
-    const RtfParagraphState& paragraph = state().paragraph;
-    cleanUpText(m_listText);
-    if (!isListParagraph(paragraph) && !m_listText.isEmpty())
-        m_sink.text(m_listText, m_listTextCharacter, paragraph);
-    m_listText.clear();
-}
-
-bool RtfInterpreter::isListParagraph(const RtfParagraphState& paragraph) const
-{
-    if (paragraph.listOverride > 0) {
-        const RtfListLevel* level = m_tables.listLevel(paragraph.listOverride, paragraph.listLevel);
-        return level && level->numbering != RtfNumbering::None;
-    }
-    return paragraph.paragraphList.numbering != RtfNumbering::None;
-}
-
-void RtfInterpreter::binaryData(QByteArrayView bytes)
-{
-    if (state().destination == RtfDestination::Picture)
-        m_picture.binary(bytes);
-}
-
-void RtfInterpreter::endParagraph()
-{
-    if (state().destination != RtfDestination::Text)
-        return;
-    flushText();
-    m_sink.paragraphEnd(state().character, state().paragraph);
-}
-
 void RtfInterpreter::emitPicture(const RtfGroupState& pictureGroup)
 {
     const RtfPicture* picture = m_picture.picture();
@@ -746,17 +470,6 @@ void RtfInterpreter::emitPicture(const RtfGroupState& pictureGroup)
         return;
     flushText();
     m_sink.picture(*picture, pictureGroup.character, pictureGroup.paragraph);
-}
-
-const RtfFont* RtfInterpreter::currentFont() const
-{
-    return m_tables.font(m_groups.back().character.fontNumber);
-}
-
-int RtfInterpreter::currentCodePage() const
-{
-    const RtfFont* font = currentFont();
-    return font && font->codePage != 0 ? font->codePage : m_tables.codePage();
 }
 
 }

@@ -17,9 +17,12 @@
 namespace dayvell::rtf {
 
 // Reads RTF tokens, keeps the group and destination states, fills the tables and hands the document's
-// content to a sink. This file is the core (dispatch, groups, Unicode fallback, text runs); formatting
-// words are in RtfFormattingWords, the tables, pictures and fields in RtfDestinations. Malformed input never stops it: it reads in one pass, keeps at most maxGroupDepth
-// group states (deeper groups share the deepest state) and ends at the end of the input.
+// content to a sink. RtfInterpreter.cpp holds the core (dispatch, groups, destinations, Unicode
+// fallback), RtfInterpreterText.cpp the text runs, RtfInterpreterTables.cpp the words of table rows and
+// cells, RtfInterpreterNotes.cpp the notes and groups kept as written; formatting words are in
+// RtfFormattingWords, the font, colour and list tables, pictures and fields in RtfDestinations.
+// Malformed input never stops it: it reads in one pass, keeps at most maxGroupDepth group states
+// (deeper groups share the deepest state) and ends at the end of the input.
 class RtfInterpreter {
 public:
     static constexpr std::size_t maxGroupDepth = 512;
@@ -44,6 +47,8 @@ private:
     bool destinationWord(RtfKeyword keyword);
     bool documentWord(RtfKeyword keyword, bool hasParameter, int parameter);
     void textWord(RtfKeyword keyword, bool hasParameter, int parameter);
+    bool tableWord(RtfKeyword keyword, int parameter);
+    void announceTableRows(QByteArrayView rtf);
     void controlSymbol(unsigned char symbol);
 
     void textBytes(QByteArrayView bytes);

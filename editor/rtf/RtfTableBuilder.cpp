@@ -1,0 +1,137 @@
+#include "editor/rtf/RtfTableBuilder.h"
+
+#include "editor/rtf/RtfTables.h"
+#include "editor/rtf/RtfTextTable.h"
+
+#include <QTextCursor>
+#include <QTextTable>
+
+namespace dayvell::rtf {
+
+void RtfTableBuilder::open()
+{
+    const int columns = m_grid.start(m_tables.rowCells());
+    m_table = insertTextTable(m_cursor, columns);
+    m_allocatedRows = 1;
+    m_usedRows = 1;
+    m_row = 0;
+    m_column = 0;
+    m_rowStarted = false;
+    m_rowCells = 0;
+    m_columnWidthsSet = false;
+    m_cellPending = false;
+}
+
+void RtfTableBuilder::enterPendingCell()
+{
+    if (m_cellPending)
+        moveToCurrentCell();
+}
+
+void RtfTableBuilder::endCell()
+{
+    if (m_column + 1 < RtfTables::maxCellsPerRow) {
+        ++m_column;
+        m_cellPending = true;
+    } else {
+        m_cursor.insertText(QStringLiteral("\t"));
+    }
+}
+
+void RtfTableBuilder::endRow()
+{
+    if (!m_table)
+        return;
+    m_grid.finishRow(m_rowCells, m_tables.rowCells());
+    applyColumnWidths();
+    ++m_row;
+    m_column = 0;
+    m_rowStarted = false;
+    m_rowCells = 0;
+    m_cellPending = true;
+}
+
+// Every change to a table's rows or columns makes the next look-up rebuild the table's whole grid of
+// cells, so rows are added in batches and the sizes are counted here instead of being asked of the
+// table. A batch is as large as the rows the rest of the document announces, within limits: the rows
+// not used are removed when the table closes, and removing rows takes time in the square of their number.
+void RtfTableBuilder::moveToCurrentCell()
+{
+    if (!m_rowStarted)
+        startRow();
+    if (m_row >= m_allocatedRows) {
+        const int batch = qBound(1, m_tables.rowsAhead(), qBound(16, m_allocatedRows, 1024));
+        const int rows = qMax(m_row + 1, m_row + batch);
+        m_table->appendRows(rows - m_allocatedRows);
+        m_allocatedRows = rows;
+    }
+    const int column = m_grid.columnOfCell(m_column);
+    if (column >= m_grid.columns()) {
+        m_table->appendColumns(column + 1 - m_grid.columns());
+        m_grid.ensureColumns(column + 1);
+    }
+    m_usedRows = qMax(m_usedRows, m_row + 1);
+    m_rowCells = qMax(m_rowCells, m_column + 1);
+    m_cursor = m_table->cellAt(m_row, column).lastCursorPosition();
+    m_cellPending = false;
+}
+
+// A row's cells go to the columns its definition gives them, once that is known before the cells.
+void RtfTableBuilder::startRow()
+{
+    m_rowStarted = true;
+    m_grid.startRow(m_tables.rowCells(), m_tables.rowDefinedAhead(), [this](int column) {
+        m_table->insertColumns(column, 1);
+        m_columnWidthsSet = false;
+    });
+}
+
+void RtfTableBuilder::removeUnusedRows()
+{
+    if (m_usedRows < m_allocatedRows)
+        m_table->removeRows(m_usedRows, m_allocatedRows - m_usedRows);
+    m_allocatedRows = m_usedRows;
+}
+
+void RtfTableBuilder::mergeCells()
+{
+    for (const RtfTableGrid::Merge& merge : m_grid.merges(m_usedRows))
+        m_table->mergeCells(merge.row, merge.column, merge.rows, merge.columns);
+}
+
+void RtfTableBuilder::complete()
+{
+    removeUnusedRows();
+    mergeCells();
+}
+
+void RtfTableBuilder::close()
+{
+    removeUnusedRows();
+    mergeCells();
+    applyColumnWidths();
+    m_cursor = m_table->lastCursorPosition();
+    m_cursor.movePosition(QTextCursor::NextBlock);
+    m_table = nullptr;
+    m_cellPending = false;
+}
+
+// Widths come from the columns' boundaries, or else from the first row definition whose cell count
+// matches the table's columns.
+void RtfTableBuilder::applyColumnWidths()
+{
+    if (m_columnWidthsSet)
+        return;
+    QList<int> boundaries = m_grid.boundaries();
+    if (boundaries.size() != m_grid.columns()) {
+        boundaries.clear();
+        for (const RtfCellDefinition& cell : m_tables.rowCells())
+            boundaries.append(cell.right);
+    }
+    if (boundaries.size() != m_grid.columns())
+        return;
+    setColumnWidths(*m_table, boundaries);
+    m_columnWidthsSet = true;
+}
+
+}

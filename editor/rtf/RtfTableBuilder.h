@@ -1,0 +1,56 @@
+#pragma once
+
+#include "editor/rtf/RtfTableGrid.h"
+
+class QTextCursor;
+class QTextTable;
+
+namespace dayvell::rtf {
+
+class RtfTables;
+
+// Builds a QTextTable from the cells and rows the reader hands on, at the document builder's cursor:
+// the cells go to the columns the row definitions give them, and merged cells are merged once the table
+// is whole.
+class RtfTableBuilder {
+public:
+    RtfTableBuilder(QTextCursor& cursor, const RtfTables& tables) : m_cursor(cursor), m_tables(tables) {}
+
+    bool isOpen() const { return m_table != nullptr; }
+    // True when the next content starts a cell not reached yet.
+    bool cellPending() const { return m_cellPending; }
+    // Opens a table at the cursor, which moves into its first cell.
+    void open();
+    // Moves the cursor to the cell the next content goes to, when a cell or row ended since.
+    void enterPendingCell();
+    // Ends the cell the cursor is in; past the cells a row can have, the content goes on after a tab.
+    void endCell();
+    void endRow();
+    // Completes the table and puts the cursor after it.
+    void close();
+    // Completes the table with the cursor left in its last cell, for a document that ends there.
+    void complete();
+
+private:
+    void moveToCurrentCell();
+    void startRow();
+    void removeUnusedRows();
+    void mergeCells();
+    void applyColumnWidths();
+
+    QTextCursor& m_cursor;
+    const RtfTables& m_tables;
+    QTextTable* m_table = nullptr;
+    int m_allocatedRows = 0;   // rows of m_table, used or not yet
+    int m_usedRows = 0;
+    RtfTableGrid m_grid;
+    int m_row = 0;
+    int m_column = 0;         // the cell of the row, counted as the RTF gives them
+    bool m_rowStarted = false;
+    int m_rowCells = 0;       // cells of the current row that received content or ended
+    // The next content goes to the cell at m_row, m_column, which may not exist yet.
+    bool m_cellPending = false;
+    bool m_columnWidthsSet = false;
+};
+
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+class QTextBlock;
+
+namespace dayvell::rtf {
+
+class RtfOutput;
+class RtfWriterTables;
+
+// The list table and list override table of the header: each list a list of its own, with nine levels
+// of its format; nothing when the document has no lists.
+void writeListTables(RtfOutput& out, const RtfWriterTables& tables);
+
+// A list item's \\ls, \\ilvl and indents; nothing for a paragraph outside lists.
+void writeListMembership(RtfOutput& out, const RtfWriterTables& tables, const QTextBlock& block);
+
+// A list item's label as \\listtext, for readers without lists.
+void writeListMarker(RtfOutput& out, const QTextBlock& block);
+
+}

@@ -43,7 +43,18 @@ QImage read(const QByteArray& data, const char* format)
     const QSize size = reader.size();
     if (!size.isValid() || qint64(size.width()) * size.height() > RtfPictureDecoder::maxPixels)
         return {};
-    return reader.read();
+    // A decoder stopped by broken data still hands back its image, with the rows it did not reach as
+    // they were in memory; and a bitmap decoder given too few pixels reports success. So the image is
+    // made and filled first (decoders fill an image of the size and format they need), and one whose
+    // decoding failed is dropped: nothing left over in memory is ever shown or written back.
+    QImage image;
+    if (const QImage::Format format = reader.imageFormat(); format != QImage::Format_Invalid) {
+        image = QImage(size, format);
+        image.fill(Qt::white);
+    }
+    if (!reader.read(&image))
+        return {};
+    return image;
 }
 
 }

@@ -1,5 +1,7 @@
 #include "editor/FindReplaceDialog.h"
 
+#include "editor/LiteralFinder.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -86,12 +88,8 @@ void FindReplaceDialog::updateButtons()
 
 QTextCursor FindReplaceDialog::nextMatch(const QTextCursor& from) const
 {
-    QTextDocument::FindFlags flags;
-    if (m_matchCase->isChecked())
-        flags |= QTextDocument::FindCaseSensitively;
-    if (m_wholeWord->isChecked())
-        flags |= QTextDocument::FindWholeWords;
-    return m_editor.document()->find(m_findText->text(), from, flags);
+    const LiteralFinder finder(m_findText->text(), {m_matchCase->isChecked(), m_wholeWord->isChecked()});
+    return finder.findFrom(*m_editor.document(), from.selectionEnd());
 }
 
 void FindReplaceDialog::reportNotFound()

@@ -1,7 +1,7 @@
 #include "editor/TextFinder.h"
 
 #include "editor/EditorError.h"
-#include "editor/rtf/RtfFormatProperties.h"
+#include "editor/ShownText.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
@@ -19,29 +19,6 @@ const QString& checkedLength(const QString& pattern)
     return pattern;
 }
 
-// A paragraph's text as it is shown: hidden text and unseen notes, held as object characters, are left out, so that a
-// word with hidden text inside is found whole, as the search across the diary finds it. `positions`
-// gets the document position of each character kept and, last, of the paragraph's end.
-QString shownText(const QTextBlock& block, QList<int>& positions)
-{
-    positions.clear();
-    QString text = block.text();
-    if (!text.contains(QChar(QChar::ObjectReplacementCharacter)))
-        return text;
-    text.clear();
-    for (auto it = block.begin(); !it.atEnd(); ++it) {
-        const QTextFragment fragment = it.fragment();
-        const int objectType = fragment.charFormat().objectType();
-        if (objectType == rtf::HiddenTextObject || objectType == rtf::NoteObject)
-            continue;
-        text += fragment.text();
-        for (int i = 0; i < fragment.length(); ++i)
-            positions.append(fragment.position() + i);
-    }
-    positions.append(block.position() + block.length() - 1);
-    return text;
-}
-
 }  // namespace
 
 TextFinder::TextFinder(const QString& pattern) : m_pattern(checkedLength(pattern))
@@ -50,20 +27,15 @@ TextFinder::TextFinder(const QString& pattern) : m_pattern(checkedLength(pattern
 
 QTextCursor TextFinder::findFirst(const QTextDocument& document) const
 {
-    QList<int> positions;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        const Span span = findIn(shownText(block, positions));
+        const ShownText shown(block);
+        const Span span = findIn(shown.text());
         if (span.start < 0)
             continue;
         QTextCursor cursor(block);
-        if (positions.isEmpty()) {
-            cursor.setPosition(block.position() + span.start);
-            cursor.setPosition(block.position() + span.start + span.length, QTextCursor::KeepAnchor);
-        } else {
-            const int end = span.length > 0 ? positions[span.start + span.length - 1] + 1 : positions[span.start];
-            cursor.setPosition(positions[span.start]);
-            cursor.setPosition(end, QTextCursor::KeepAnchor);
-        }
+        cursor.setPosition(shown.position(span.start));
+        cursor.setPosition(span.length > 0 ? shown.position(span.start + span.length - 1) + 1 : shown.position(span.start),
+                           QTextCursor::KeepAnchor);
         return cursor;
     }
     return {};

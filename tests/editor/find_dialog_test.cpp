@@ -153,6 +153,27 @@ TEST_F(FindDialogFixture, RepeatedFindNextWalksThroughTheMatches)
     EXPECT_EQ(starts, (std::vector<int>{2, 6, 10}));
 }
 
+// Hidden text inside a word is part of neither the word nor the walk: each Find Next starts after the
+// match before, the hidden object included, and whole words are judged by the shown letters.
+TEST_F(FindDialogFixture, RepeatedFindNextPassesOverHiddenText)
+{
+    editor.loadRtf("{\\rtf1\\ansi in{\\v side}visible, in{\\v x}visible{\\v y} and visible\\par}");
+    editor.setSelection(0, 0);
+    FindReplaceDialog* dialog = openFind(QStringLiteral("VISIBLE"));
+    dialog->wholeWord()->setChecked(true);
+    std::vector<std::pair<int, int>> matches;
+    while (dialog->findNext())
+        matches.emplace_back(editor.textCursor().selectionStart(), editor.textCursor().selectionEnd());
+    EXPECT_EQ(matches, (std::vector<std::pair<int, int>>{{28, 35}}));
+
+    editor.setSelection(0, 0);
+    dialog->findText()->setText(QStringLiteral("invisible"));
+    matches.clear();
+    while (dialog->findNext())
+        matches.emplace_back(editor.textCursor().selectionStart(), editor.textCursor().selectionEnd());
+    EXPECT_EQ(matches, (std::vector<std::pair<int, int>>{{0, 10}, {12, 22}}));
+}
+
 TEST_F(FindDialogFixture, ReplaceReplacesTheFoundMatchThenFindsTheNext)
 {
     setText(QStringLiteral("a cat and a cat"));

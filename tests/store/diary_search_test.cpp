@@ -1,3 +1,4 @@
+#include "editor/FindReplaceDialog.h"
 #include "editor/RichTextEditor.h"
 #include "editor/editor_case_name.h"
 #include "editor/TextPattern.h"
@@ -11,12 +12,15 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QCheckBox>
 #include <QDir>
 #include <QImage>
+#include <QLineEdit>
 
 using dayvell::DiarySearch;
 using dayvell::EntryHoldsText;
 using dayvell::SearchStart;
+using dayvell::editor::FindReplaceDialog;
 using dayvell::editor::RichTextEditor;
 using dayvell::editor::TextPattern;
 using dayvell::engine::MemoCipher;
@@ -169,6 +173,49 @@ TEST_P(ScanAgreesWithEditor, OnTheDocument)
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, ScanAgreesWithEditor, ::testing::ValuesIn(kEqualCases), caseName<EqualCase>);
+
+bool dialogFinds(const QByteArray& rtf, const QString& text, bool matchCase, bool wholeWords)
+{
+    RichTextEditor editor;
+    editor.loadRtf(rtf);
+    FindReplaceDialog dialog(editor, FindReplaceDialog::Mode::Find);
+    dialog.findText()->setText(text);
+    dialog.matchCase()->setChecked(matchCase);
+    dialog.wholeWord()->setChecked(wholeWords);
+    return dialog.findNext();
+}
+
+// Words as the document writes them, so that matching case and whole words change nothing.
+const EqualCase kDialogCases[] = {
+    {"formatted word", kFormats, "bold", true},
+    {"across formatting runs", kFormats, "bold and italic", true},
+    {"across a paragraph end", kFormats, "world Second", false},
+    {"word in a cell", kTable, "alpha", true},
+    {"across two cells", kTable, "one beta", false},
+    {"hidden text", kHidden, "secret", false},
+    {"hidden text inside a word", kHidden, "invisible", true},
+    {"hidden text is no separator", kHidden, "in visible", false},
+    {"word after hidden text", kHidden, "text", true},
+    {"word in a nested cell", kNestedTable, "two", true},
+    {"across nested cells", kNestedTable, "one two", false},
+};
+
+class DialogAgreesWithSearch : public ::testing::TestWithParam<EqualCase> {};
+
+// The find dialog's options narrow what it finds, yet it passes over hidden text as the search does.
+TEST_P(DialogAgreesWithSearch, WithEveryOption)
+{
+    const EqualCase& c = GetParam();
+    const QString text = QString::fromUtf8(c.pattern);
+    EXPECT_EQ(scanFinds(c.document, text), c.found);
+    for (const bool matchCase : {false, true}) {
+        for (const bool wholeWords : {false, true})
+            EXPECT_EQ(dialogFinds(c.document, text, matchCase, wholeWords), c.found)
+                << "match case " << matchCase << ", whole words " << wholeWords;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, DialogAgreesWithSearch, ::testing::ValuesIn(kDialogCases), caseName<EqualCase>);
 
 // The sample documents of other writers, each searched for words it holds, pieces that cross
 // paragraphs and markup.

@@ -57,9 +57,11 @@ int runExport(const CommandLine& line, const ToolContext& context)
     const ExportFormat::PictureSink pictures = [&](const QString& name, const QByteArray& bytes) {
         output.writeFile(name.toStdString(), std::string_view(bytes.constData(), std::size_t(bytes.size())));
     };
-    auto put = [&](const std::string& name, const QByteArray& bytes) {
-        output.append(name, std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    auto put = [&](const std::string& name, QByteArrayView bytes) {
+        output.append(name, std::string_view(bytes.data(), std::size_t(bytes.size())));
     };
+    const bool startFollowsTheEntries = oneFile && format && format->startFollowsTheEntries();
+    const std::string waitingEntries = oneFileName + ".entries";
 
     // Writes one entry; false when it makes no file (a PDF of an entry without text).
     auto exportEntry = [&](const QDate& date, const QByteArray& rtf) {
@@ -71,6 +73,9 @@ int runExport(const CommandLine& line, const ToolContext& context)
             if (!pdf->writeEntry(date, rtf, QString::fromStdString(output.stagedPath(name).string())))
                 return false;
             output.addWritten(name);
+        } else if (startFollowsTheEntries) {
+            const QByteArray bytes = format->oneFileEntry(date, rtf, pictures);
+            output.appendScratch(waitingEntries, std::string_view(bytes.constData(), std::size_t(bytes.size())));
         } else if (oneFile) {
             put(oneFileName, format->oneFileEntry(date, rtf, pictures));
         } else {
@@ -83,8 +88,9 @@ int runExport(const CommandLine& line, const ToolContext& context)
 
     std::size_t exported = 0;
     std::size_t failed = 0;
-    if (oneFile && format)
-        put(oneFileName, format->oneFileStart());
+    const ExportFormat::Sink putStart = [&](QByteArrayView bytes) { put(oneFileName, bytes); };
+    if (oneFile && format && !startFollowsTheEntries)
+        format->writeOneFileStart(putStart);
     for (const DiaryRecord& entry : reader.entries()) {
         const QDate date = dateOf(entry);
         if (!range.contains(date))
@@ -98,6 +104,11 @@ int runExport(const CommandLine& line, const ToolContext& context)
             context.err << date.toString(Qt::ISODate).toStdString() << ": not exported: " << error.what() << "\n";
             ++failed;
         }
+    }
+    if (startFollowsTheEntries) {
+        format->writeOneFileStart(putStart);
+        if (exported > 0)
+            output.moveScratchToEnd(waitingEntries, oneFileName);
     }
     if (oneFile && format)
         put(oneFileName, format->oneFileEnd());

@@ -76,10 +76,9 @@ public:
     {
         return page(baseName, body(rtf)).toUtf8();
     }
-    QByteArray oneFileStart() override
+    void writeOneFileStart(const Sink& sink) override
     {
-        return (QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Diary</title></head>\n<body>\n"))
-            .toUtf8();
+        sink("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Diary</title></head>\n<body>\n");
     }
     QByteArray oneFileEntry(const QDate& date, const QByteArray& rtf, const PictureSink&) override
     {
@@ -111,24 +110,28 @@ class RtfFormat final : public ExportFormat {
 public:
     QString extension() const override { return QStringLiteral("rtf"); }
     QByteArray entryFile(const QByteArray& rtf, const QString&, const PictureSink&) const override { return rtf; }
-    // One document: the merged entries are held until the end.
+    // Each entry is written as it comes, under its long date and followed by an empty paragraph; only the
+    // tables that the file's start needs are kept until the end.
     QByteArray oneFileEntry(const QDate& date, const QByteArray& rtf, const PictureSink&) override
     {
         QTextCharFormat heading;
         heading.setFontWeight(QFont::Bold);
         heading.setFontPointSize(14);
-        editor::DocumentAppender appender(merged_);
+        QTextDocument part;
+        editor::DocumentAppender appender(part);
         appender.appendParagraph(longDate(date), heading);
         QTextDocument entry;
         rtf::readRtf(rtf, entry);
         appender.appendDocument(entry);
         appender.appendParagraph(QString(), QTextCharFormat());
-        return {};
+        return joined_.add(part);
     }
-    QByteArray oneFileEnd() override { return rtf::writeRtf(merged_); }
+    bool startFollowsTheEntries() const override { return true; }
+    void writeOneFileStart(const Sink& sink) override { joined_.writeHeader(sink); }
+    QByteArray oneFileEnd() override { return rtf::RtfJoinedWriter::end(); }
 
 private:
-    QTextDocument merged_;
+    rtf::RtfJoinedWriter joined_;
 };
 
 }  // namespace

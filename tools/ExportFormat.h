@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDate>
 #include <QString>
 
@@ -22,9 +23,13 @@ public:
     // One entry as a file of its own, named `baseName` + extension.
     virtual QByteArray entryFile(const QByteArray& rtf, const QString& baseName, const PictureSink& pictures) const = 0;
     // The parts of one file holding every entry in date order, each under its long date.
-    virtual QByteArray oneFileStart() { return {}; }
+    using Sink = std::function<void(QByteArrayView bytes)>;
+    virtual void writeOneFileStart(const Sink&) {}
     virtual QByteArray oneFileEntry(const QDate& date, const QByteArray& rtf, const PictureSink& pictures) = 0;
     virtual QByteArray oneFileEnd() { return {}; }
+    // Whether the start must cover every entry (RTF's font, colour and list tables): then it is asked
+    // for after the last entry, and the entries wait for it in a scratch file.
+    virtual bool startFollowsTheEntries() const { return false; }
 };
 
 // txt, md, html, rtf; nothing for any other name.

@@ -2,6 +2,7 @@
 
 #include "tools/ToolError.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace dayvell::tools {
@@ -74,16 +75,45 @@ void StagedOutput::writeFile(const std::string& name, std::string_view bytes)
 void StagedOutput::append(const std::string& name, std::string_view bytes)
 {
     asToolError([&] {
-        if (openName_ != name) {
-            closeOpenFile();
-            openFile_ = files_.open(staging_ / name, engine::io::OpenMode::OpenOrCreate);
-            openName_ = name;
-            openSize_ = openFile_->size();
-            note(name);
-        }
-        openFile_->writeAt(openSize_, bytes);
-        openSize_ += bytes.size();
+        appendToOpenFile(name, bytes);
+        note(name);
     });
+}
+
+void StagedOutput::appendScratch(const std::string& scratch, std::string_view bytes)
+{
+    asToolError([&] { appendToOpenFile(scratch, bytes); });
+}
+
+void StagedOutput::moveScratchToEnd(const std::string& scratch, const std::string& name)
+{
+    if (openName_ == scratch)
+        closeOpenFile();
+    asToolError([&] {
+        constexpr std::size_t pieceSize = 1 << 20;
+        const std::unique_ptr<engine::io::File> source = files_.open(staging_ / scratch, engine::io::OpenMode::ReadOnly);
+        const std::uint64_t size = source->size();
+        std::string piece;
+        for (std::uint64_t offset = 0; offset < size; offset += piece.size()) {
+            piece.resize(static_cast<std::size_t>(std::min<std::uint64_t>(pieceSize, size - offset)));
+            source->readAt(offset, piece.data(), piece.size());
+            appendToOpenFile(name, piece);
+        }
+        note(name);
+        files_.remove(staging_ / scratch);
+    });
+}
+
+void StagedOutput::appendToOpenFile(const std::string& name, std::string_view bytes)
+{
+    if (openName_ != name) {
+        closeOpenFile();
+        openFile_ = files_.open(staging_ / name, engine::io::OpenMode::OpenOrCreate);
+        openName_ = name;
+        openSize_ = openFile_->size();
+    }
+    openFile_->writeAt(openSize_, bytes);
+    openSize_ += bytes.size();
 }
 
 void StagedOutput::addWritten(const std::string& name)

@@ -29,6 +29,11 @@ public:
     void writeFile(const std::string& name, std::string_view bytes);
     // Adds to the end of a file written piece by piece.
     void append(const std::string& name, std::string_view bytes);
+    // Adds to the end of a scratch file: one of the staging folder that is
+    // never moved into place, for parts of a final file that must wait.
+    void appendScratch(const std::string& scratch, std::string_view bytes);
+    // Adds a scratch file's bytes to the end of a final file and removes it.
+    void moveScratchToEnd(const std::string& scratch, const std::string& name);
     // Where a file that another writer creates itself goes; once written
     // there, addWritten takes it in.
     std::filesystem::path stagedPath(const std::string& name) const { return staging_ / name; }
@@ -42,6 +47,7 @@ public:
 private:
     void closeOpenFile();
     void note(const std::string& name);
+    void appendToOpenFile(const std::string& name, std::string_view bytes);
 
     engine::io::FileSystem& files_;
     std::filesystem::path target_;

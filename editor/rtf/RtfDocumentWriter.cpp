@@ -7,6 +7,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextList>
 #include <QTextTable>
 
 namespace dayvell::rtf {
@@ -23,61 +24,20 @@ QString fieldArgument(const QString& target)
 
 }
 
-RtfDocumentWriter::RtfDocumentWriter(const QTextDocument& document)
+RtfDocumentWriter::RtfDocumentWriter(const QTextDocument& document, RtfWriterTables& tables, RtfOutput& out)
     : m_document(document),
-      m_tables(document),
-      m_formats(m_out, m_tables, document.indentWidth()),
+      m_tables(tables),
+      m_out(out),
+      m_formats(m_out, m_tables, document),
       m_tableWriter(m_out, m_formats,
                     [this](const QTextTableCell& cell, RtfBlockEnd end) { writeCellContent(cell, end); })
 {
 }
 
-QByteArray RtfDocumentWriter::write()
+void RtfDocumentWriter::write()
 {
-    m_out.openGroup();
-    m_out.controlWord("rtf", 1);
-    m_out.controlWord("ansi");
-    m_out.controlWord("ansicpg", 1252);
-    m_out.controlWord("deff", 0);
-    m_out.controlWord("uc", 1);
-    writeHeader();
     writeKeptGroups();
     writeFrame(m_document.rootFrame(), m_document.lastBlock(), RtfBlockEnd::None);
-    m_out.closeGroup();
-    m_out.newLine();
-    return m_out.take();
-}
-
-void RtfDocumentWriter::writeHeader()
-{
-    m_out.newLine();
-    m_out.openGroup();
-    m_out.controlWord("fonttbl");
-    const QStringList& fonts = m_tables.fonts();
-    for (qsizetype i = 0; i < fonts.size(); ++i) {
-        m_out.openGroup();
-        m_out.controlWord("f", static_cast<int>(i));
-        m_out.controlWord("fnil");
-        m_out.controlWord("fcharset", 0);
-        m_out.text(fonts[i]);
-        m_out.text(u";");
-        m_out.closeGroup();
-    }
-    m_out.closeGroup();
-    m_out.newLine();
-
-    m_out.openGroup();
-    m_out.controlWord("colortbl");
-    m_out.text(u";");
-    for (const QColor& colour : m_tables.colours()) {
-        m_out.controlWord("red", colour.red());
-        m_out.controlWord("green", colour.green());
-        m_out.controlWord("blue", colour.blue());
-        m_out.text(u";");
-    }
-    m_out.closeGroup();
-    m_out.newLine();
-    writeListTables(m_out, m_tables);
 }
 
 // Headers and footers of the document this one was read from, as they were written there.
@@ -133,7 +93,8 @@ void RtfDocumentWriter::writeBlock(const QTextBlock& block, RtfBlockEnd end)
 {
     m_out.newLine();
     m_formats.paragraph(block.blockFormat(), m_tableDepth);
-    writeListMembership(m_out, m_tables, block);
+    if (const QTextList* list = block.textList())
+        writeListMembership(m_out, listNumber(list), block);
     m_formats.character(block.charFormat());
     writeListMarker(m_out, block);
     for (auto it = block.begin(); !it.atEnd(); ++it)
@@ -192,6 +153,14 @@ void RtfDocumentWriter::writeNote(const QTextCharFormat& format, const QString& 
     m_formats.character(format);
     m_out.text(rest);
     m_out.closeGroup();
+}
+
+int RtfDocumentWriter::listNumber(const QTextList* list)
+{
+    auto known = m_listNumbers.find(list);
+    if (known == m_listNumbers.end())
+        known = m_listNumbers.insert(list, m_tables.addList(list->format()));
+    return known.value();
 }
 
 // Consecutive fragments with the same link target share one HYPERLINK field.

@@ -5,7 +5,7 @@
 #include "editor/rtf/RtfTableWriter.h"
 #include "editor/rtf/RtfWriterTables.h"
 
-#include <QByteArray>
+#include <QHash>
 #include <QString>
 
 class QTextBlock;
@@ -13,18 +13,21 @@ class QTextCharFormat;
 class QTextDocument;
 class QTextFragment;
 class QTextFrame;
+class QTextList;
 
 namespace dayvell::rtf {
 
-// Writes one QTextDocument as RTF: header and tables, then its paragraphs, tables, images and links.
+// Writes the text of a QTextDocument as RTF, for the body of a file whose header comes from the tables:
+// the headers and footers it was read with, then its paragraphs, tables, images and links. Its fonts,
+// colours and lists are added to the tables as they come.
 class RtfDocumentWriter {
 public:
-    explicit RtfDocumentWriter(const QTextDocument& document);
+    RtfDocumentWriter(const QTextDocument& document, RtfWriterTables& tables, RtfOutput& out);
 
-    QByteArray write();
+    // The last paragraph is left open, for the end of the file or a \\par before the next document.
+    void write();
 
 private:
-    void writeHeader();
     void writeKeptGroups();
     void writeFrame(const QTextFrame* frame, const QTextBlock& lastBlock, RtfBlockEnd lastEnd);
     void writeChildFrame(const QTextFrame* child, const QTextBlock& lastBlock, RtfBlockEnd lastEnd);
@@ -33,12 +36,14 @@ private:
     void writeFragment(const QTextFragment& fragment);
     void writeNote(const QTextCharFormat& format, const QString& text);
     void switchLink(const QString& target);
+    int listNumber(const QTextList* list);
 
     const QTextDocument& m_document;
-    RtfWriterTables m_tables;
-    RtfOutput m_out;
+    RtfWriterTables& m_tables;
+    RtfOutput& m_out;
     RtfFormatWriter m_formats;
     RtfTableWriter m_tableWriter;
+    QHash<const QTextList*, int> m_listNumbers;
     QString m_openLink;
     int m_tableDepth = 0;   // of the table whose cell is being written
 };

@@ -5,6 +5,7 @@
 #include "editor/rtf/RtfWriterTables.h"
 #include "editor/rtf/RtfWriterUnits.h"
 
+#include <QTextDocument>
 #include <QTextFormat>
 
 #include <cmath>
@@ -12,6 +13,15 @@
 namespace dayvell::rtf {
 
 namespace {
+
+// The solid colour a brush property of the format paints, or an invalid colour.
+QColor brushColour(const QTextCharFormat& format, int property)
+{
+    if (!format.hasProperty(property))
+        return {};
+    const QBrush brush = format.brushProperty(property);
+    return brush.style() == Qt::NoBrush ? QColor() : brush.color();
+}
 
 const char* underlineWord(const QTextCharFormat& format)
 {
@@ -35,9 +45,36 @@ const char* underlineWord(const QTextCharFormat& format)
 
 }
 
-RtfFormatWriter::RtfFormatWriter(RtfOutput& out, const RtfWriterTables& tables, double indentWidth)
-    : m_out(out), m_tables(tables), m_indentWidth(indentWidth)
+RtfFormatWriter::RtfFormatWriter(RtfOutput& out, RtfWriterTables& tables, const QTextDocument& document)
+    : m_out(out), m_tables(tables), m_indentWidth(document.indentWidth())
 {
+    const QFont defaultFont = document.defaultFont();
+    m_defaultFamily = defaultFont.family();
+    if (defaultFont.pointSizeF() > 0)
+        m_defaultPointSize = defaultFont.pointSizeF();
+}
+
+QString RtfFormatWriter::familyOf(const QTextCharFormat& format) const
+{
+    const QStringList families = format.fontFamilies().toStringList();
+    if (!families.isEmpty() && !families.first().isEmpty())
+        return families.first();
+    // The single-family property of older formats.
+    const QString family = format.stringProperty(QTextFormat::FontFamily);
+    if (!family.isEmpty())
+        return family;
+    return m_defaultFamily;
+}
+
+int RtfFormatWriter::halfPointsOf(const QTextCharFormat& format) const
+{
+    constexpr double pointsPerPixel = 0.75;   // 96 pixels to the inch
+    double points = m_defaultPointSize;
+    if (format.hasProperty(QTextFormat::FontPointSize) && format.fontPointSize() > 0)
+        points = format.fontPointSize();
+    else if (format.hasProperty(QTextFormat::FontPixelSize) && format.intProperty(QTextFormat::FontPixelSize) > 0)
+        points = format.intProperty(QTextFormat::FontPixelSize) * pointsPerPixel;
+    return static_cast<int>(std::lround(points * 2));
 }
 
 void RtfFormatWriter::paragraph(const QTextBlockFormat& format, int tableDepth)
@@ -101,8 +138,8 @@ void RtfFormatWriter::paragraph(const QTextBlockFormat& format, int tableDepth)
 
 void RtfFormatWriter::character(const QTextCharFormat& format)
 {
-    m_out.controlWord("f", m_tables.fontIndex(m_tables.familyOf(format)));
-    m_out.controlWord("fs", m_tables.halfPointsOf(format));
+    m_out.controlWord("f", m_tables.fontIndex(familyOf(format)));
+    m_out.controlWord("fs", halfPointsOf(format));
     const bool bold = format.fontWeight() > QFont::Medium;
     if (bold)
         m_out.controlWord("b");
@@ -128,7 +165,7 @@ void RtfFormatWriter::character(const QTextCharFormat& format)
         m_out.controlWord("super");
     else if (format.verticalAlignment() == QTextCharFormat::AlignSubScript)
         m_out.controlWord("sub");
-    if (const int up = static_cast<int>(std::lround(format.baselineOffset() * m_tables.halfPointsOf(format) / 100.0)); up > 0)
+    if (const int up = static_cast<int>(std::lround(format.baselineOffset() * halfPointsOf(format) / 100.0)); up > 0)
         m_out.controlWord("up", up);
     else if (up < 0)
         m_out.controlWord("dn", -up);

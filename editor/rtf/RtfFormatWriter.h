@@ -1,18 +1,21 @@
 #pragma once
 
+#include <QString>
+
 class QTextBlockFormat;
 class QTextCharFormat;
+class QTextDocument;
 
 namespace dayvell::rtf {
 
 class RtfOutput;
 class RtfWriterTables;
 
-// Writes the words of paragraph and character formats.
+// Writes the words of a document's paragraph and character formats; fonts and colours are numbered in
+// the tables. What a format leaves unsaid is the document's default.
 class RtfFormatWriter {
 public:
-    // `indentWidth` is the document's width of one indent step, in pixels.
-    RtfFormatWriter(RtfOutput& out, const RtfWriterTables& tables, double indentWidth);
+    RtfFormatWriter(RtfOutput& out, RtfWriterTables& tables, const QTextDocument& document);
 
     // \\pard and the paragraph's words; `tableDepth` is that of the table whose cell holds the paragraph,
     // 0 outside tables.
@@ -20,9 +23,15 @@ public:
     void character(const QTextCharFormat& format);
 
 private:
+    QString familyOf(const QTextCharFormat& format) const;
+    // The size in half-points.
+    int halfPointsOf(const QTextCharFormat& format) const;
+
     RtfOutput& m_out;
-    const RtfWriterTables& m_tables;
-    double m_indentWidth;
+    RtfWriterTables& m_tables;
+    double m_indentWidth;   // of one indent step, in pixels
+    QString m_defaultFamily;
+    double m_defaultPointSize = 10.0;
 };
 
 }

@@ -97,19 +97,17 @@ void writeListLevel(RtfOutput& out, const QTextListFormat& format, int level)
 
 void writeListTables(RtfOutput& out, const RtfWriterTables& tables)
 {
-    const QList<const QTextList*>& lists = tables.lists();
-    if (lists.isEmpty())
+    if (tables.listCount() == 0)
         return;
     out.openGroup();
     out.controlSymbol('*');
     out.controlWord("listtable");
-    for (const QTextList* list : lists) {
-        const int number = tables.listNumber(list);
+    for (int number = 1; number <= tables.listCount(); ++number) {
         out.openGroup();
         out.controlWord("list");
         out.controlWord("listtemplateid", number);
         for (int level = 0; level < listLevels; ++level)
-            writeListLevel(out, list->format(), level);
+            writeListLevel(out, tables.listFormat(number), level);
         out.openGroup();
         out.controlWord("listname");
         out.text(u";");
@@ -124,8 +122,7 @@ void writeListTables(RtfOutput& out, const RtfWriterTables& tables)
     out.openGroup();
     out.controlSymbol('*');
     out.controlWord("listoverridetable");
-    for (const QTextList* list : lists) {
-        const int number = tables.listNumber(list);
+    for (int number = 1; number <= tables.listCount(); ++number) {
         out.openGroup();
         out.controlWord("listoverride");
         out.controlWord("listid", number);
@@ -137,13 +134,10 @@ void writeListTables(RtfOutput& out, const RtfWriterTables& tables)
     out.newLine();
 }
 
-void writeListMembership(RtfOutput& out, const RtfWriterTables& tables, const QTextBlock& block)
+void writeListMembership(RtfOutput& out, int listNumber, const QTextBlock& block)
 {
-    const QTextList* list = block.textList();
-    if (!list)
-        return;
-    const int level = qBound(0, list->format().indent() - 1, listLevels - 1);
-    out.controlWord("ls", tables.listNumber(list));
+    const int level = qBound(0, block.textList()->format().indent() - 1, listLevels - 1);
+    out.controlWord("ls", listNumber);
     out.controlWord("ilvl", level);
     out.controlWord("fi", -listIndentTwips);
     out.controlWord("li", listIndentTwips * (level + 1));

@@ -11,8 +11,8 @@ class RtfWriterTables;
 // of its format; nothing when the document has no lists.
 void writeListTables(RtfOutput& out, const RtfWriterTables& tables);
 
-// A list item's \\ls, \\ilvl and indents; nothing for a paragraph outside lists.
-void writeListMembership(RtfOutput& out, const RtfWriterTables& tables, const QTextBlock& block);
+// A list item's \\ls (the number of its list in the tables), \\ilvl and indents.
+void writeListMembership(RtfOutput& out, int listNumber, const QTextBlock& block);
 
 // A list item's label as \\listtext, for readers without lists.
 void writeListMarker(RtfOutput& out, const QTextBlock& block);

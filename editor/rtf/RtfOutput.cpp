@@ -96,6 +96,19 @@ void RtfOutput::newLine()
     ensureDelimited();
     m_rtf.append("\r\n");
     m_lineStart = m_rtf.size();
+    if (m_spill && m_rtf.size() >= spillSize) {
+        m_spill(m_rtf);
+        m_rtf.resize(0);   // keeps its room for the next lines
+        m_lineStart = 0;
+    }
+}
+
+QByteArray RtfOutput::take()
+{
+    QByteArray rtf = std::move(m_rtf);
+    m_rtf = QByteArray();
+    m_lineStart -= rtf.size();
+    return rtf;
 }
 
 // A line that grew long enough is broken before the next token. A control word that still waits for

@@ -4,6 +4,8 @@
 #include <QByteArrayView>
 #include <QStringView>
 
+#include <functional>
+
 namespace dayvell::rtf {
 
 // Writes RTF syntax: control words, groups, escaped text and hex data, in lines of about
@@ -13,6 +15,12 @@ class RtfOutput {
 public:
     static constexpr int preferredLineLength = 200;
     static constexpr int maxLineLength = 250;
+    static constexpr qsizetype spillSize = 64 * 1024;
+
+    // Hands what is written so far to `spill` at the end of each line once there are at least spillSize
+    // bytes, so that a long output is never held whole; without it, everything waits for take().
+    using Spill = std::function<void(QByteArrayView rtf)>;
+    explicit RtfOutput(Spill spill = {}) : m_spill(std::move(spill)) {}
 
     void controlWord(const char* word);
     void controlWord(const char* word, int parameter);
@@ -31,7 +39,8 @@ public:
     // Ends the current line.
     void newLine();
 
-    QByteArray take() { return std::move(m_rtf); }
+    // What is written and not yet spilled; the output goes on from there.
+    QByteArray take();
 
 private:
     void startToken(qsizetype length);
@@ -39,8 +48,9 @@ private:
     void writeUnicode(char16_t character);
     void ensureDelimited();
 
+    Spill m_spill;
     QByteArray m_rtf;
-    qsizetype m_lineStart = 0;
+    qsizetype m_lineStart = 0;   // may be before m_rtf's start once a part of the line was taken
     bool m_needsDelimiter = false;
 };
 

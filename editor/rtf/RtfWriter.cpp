@@ -1,12 +1,47 @@
 #include "editor/rtf/RtfWriter.h"
 
 #include "editor/rtf/RtfDocumentWriter.h"
+#include "editor/rtf/RtfHeaderWriter.h"
+#include "editor/rtf/RtfOutput.h"
+
+#include <QTextDocument>
 
 namespace dayvell::rtf {
 
 QByteArray writeRtf(const QTextDocument& document)
 {
-    return RtfDocumentWriter(document).write();
+    RtfWriterTables tables(document.defaultFont().family());
+    RtfOutput text;
+    RtfDocumentWriter(document, tables, text).write();
+    text.closeGroup();
+    text.newLine();
+    RtfOutput header;
+    writeHeader(header, tables);
+    return header.take() + text.take();
+}
+
+QByteArray RtfJoinedWriter::add(const QTextDocument& document)
+{
+    RtfOutput out;
+    if (m_tables)
+        out.controlWord("par");
+    else
+        m_tables.emplace(document.defaultFont().family());
+    RtfDocumentWriter(document, *m_tables, out).write();
+    out.newLine();
+    return out.take();
+}
+
+void RtfJoinedWriter::writeHeader(const Sink& sink) const
+{
+    RtfOutput out(sink);
+    rtf::writeHeader(out, m_tables ? *m_tables : RtfWriterTables(QString()));
+    sink(out.take());
+}
+
+QByteArray RtfJoinedWriter::end()
+{
+    return "}\r\n";
 }
 
 }

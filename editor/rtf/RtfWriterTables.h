@@ -5,50 +5,40 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-class QTextCharFormat;
-class QTextDocument;
-class QTextFrame;
-class QTextList;
+#include <QTextFormat>
 
 namespace dayvell::rtf {
 
-// The font, colour and list tables of a document about to be written: font 0 is the document's default
-// family, colour 0 the automatic colour; the others, and the lists, in the order the document first
-// uses them.
+// The font, colour and list tables of an RTF file being written, grown as its documents are written:
+// font 0 is the default family given at the start and colour 0 the automatic colour; the other fonts and
+// colours, and the lists, in the order the documents first use them. A number once given never changes,
+// so a header written after the documents still covers every one of them. Only distinct fonts, colours
+// and list formats are held, and one number for each list.
 class RtfWriterTables {
 public:
-    explicit RtfWriterTables(const QTextDocument& document);
+    explicit RtfWriterTables(const QString& defaultFamily);
 
     const QStringList& fonts() const { return m_fonts; }
     // The colours after the automatic one.
     const QList<QColor>& colours() const { return m_colours; }
 
-    QString familyOf(const QTextCharFormat& format) const;
-    // The size in half-points, the document's default size where the format has none.
-    int halfPointsOf(const QTextCharFormat& format) const;
-    int fontIndex(const QString& family) const;
-    // 0 for an invalid colour.
-    int colourIndex(const QColor& colour) const;
+    // The family's number in the font table, added when new.
+    int fontIndex(const QString& family);
+    // The colour's number in the colour table, added when new; 0 for an invalid colour.
+    int colourIndex(const QColor& colour);
 
-    const QList<const QTextList*>& lists() const { return m_lists; }
-    // The list's number, from 1, for \\listid and \\ls.
-    int listNumber(const QTextList* list) const { return m_listNumbers.value(list); }
+    // A new list of the format: its number, from 1, for \\listid and \\ls.
+    int addList(const QTextListFormat& format);
+    int listCount() const { return static_cast<int>(m_formatOfList.size()); }
+    // The format of a list by its number.
+    const QTextListFormat& listFormat(int number) const { return m_listFormats[m_formatOfList[number - 1]]; }
 
 private:
-    void collect(const QTextFrame* frame);
-    void collect(const QTextCharFormat& format);
-    void addColour(const QColor& colour);
-
-    QString m_defaultFamily;
-    double m_defaultPointSize = 10.0;
     QStringList m_fonts;
+    QHash<QString, int> m_fontIndexes;
     QList<QColor> m_colours;
-    QList<const QTextList*> m_lists;
-    QHash<const QTextList*, int> m_listNumbers;
+    QList<QTextListFormat> m_listFormats;
+    QList<int> m_formatOfList;   // an index into m_listFormats for each list
 };
-
-// The solid colour a brush property of the format paints, or an invalid colour.
-QColor brushColour(const QTextCharFormat& format, int property);
 
 }

@@ -1,3 +1,4 @@
+#include "editor/rtf/RtfReader.h"
 #include "support/PdfFile.h"
 #include "tools/ExportFormat.h"
 #include "tools/ToolTestSupport.h"
@@ -5,6 +6,9 @@
 #include <gmock/gmock.h>
 
 #include <QFile>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextList>
 
 #include <tuple>
 
@@ -139,6 +143,70 @@ TEST_F(ExportTest, OneFileHoldsTheEntriesInDateOrderUnderTheirLongDates)
     ASSERT_NE(march5, std::string::npos);
     EXPECT_LT(march5, second);
     EXPECT_LT(second, april);
+}
+
+// Each entry is written out as it is read; the file's font, colour and list tables, known only after the
+// last entry and put before the first, cover every entry's.
+TEST_F(ExportTest, OneFileRtfReadsBackWithEveryEntryAndItsFormatsInOrder)
+{
+    std::filesystem::remove_all(diary());
+    writeDiary({});
+    const std::map<QDate, QByteArray> entries = {
+        {QDate(2001, 3, 5),
+         "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}{\\colortbl;\\red255\\green0\\blue0;}"
+         "first {\\f1\\cf1 red courier}}"},
+        {QDate(2001, 3, 6),
+         "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Georgia;}}{\\colortbl;\\red0\\green0\\blue255;}{\\f1\\cf1 blue georgia}"
+         "\\par{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec}one\\par{\\pntext 2.\\tab}two}"},
+        {QDate(2001, 4, 1),
+         "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\b three}\\par{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec}four}"},
+    };
+    {
+        dayvell::DiaryStorage storage(QString::fromStdString(diary().string()), [] { return QDate(2020, 1, 1); });
+        ASSERT_TRUE(storage.OpenDiaryFile());
+        for (const auto& [date, rtf] : entries) {
+            storage.SetDiaryDate(date);
+            storage.FindDateRecord();
+            storage.SaveRichText(rtf, false);
+        }
+    }
+    const ToolRun result = run({"export", "--to", (folder.path() / "all.rtf").string(), "--format", "rtf", "--one-file"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"all.rtf", "diary"})) << "nothing left beside it";
+
+    QTextDocument document;
+    dayvell::rtf::readRtf(QByteArray::fromStdString(readBytes(folder.path() / "all.rtf")), document);
+    QStringList expected;
+    for (const auto& [date, rtf] : entries)
+        expected << longDate(date) << dayvell::rtf::rtfToPlainText(rtf) << QString();
+    EXPECT_EQ(document.toPlainText().toStdString(), expected.join(u'\n').toStdString());
+
+    const auto formatOf = [&](const QString& text) {
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                if (it.fragment().text().contains(text))
+                    return it.fragment().charFormat();
+            }
+        }
+        ADD_FAILURE() << text.toStdString() << " not found";
+        return QTextCharFormat();
+    };
+    const QTextCharFormat heading = formatOf(longDate(QDate(2001, 4, 1)));
+    EXPECT_EQ(heading.fontWeight(), QFont::Bold);
+    EXPECT_EQ(heading.fontPointSize(), 14);
+    EXPECT_EQ(formatOf(QStringLiteral("red courier")).fontFamilies().toStringList().value(0), "Courier New");
+    EXPECT_EQ(formatOf(QStringLiteral("red courier")).foreground().color(), QColor(Qt::red));
+    EXPECT_EQ(formatOf(QStringLiteral("blue georgia")).fontFamilies().toStringList().value(0), "Georgia");
+    EXPECT_EQ(formatOf(QStringLiteral("blue georgia")).foreground().color(), QColor(Qt::blue));
+    EXPECT_EQ(formatOf(QStringLiteral("three")).fontWeight(), QFont::Bold);
+
+    const auto listOf = [&](const QString& text) {
+        return document.find(text).block().textList();
+    };
+    ASSERT_NE(listOf(QStringLiteral("one")), nullptr);
+    EXPECT_EQ(listOf(QStringLiteral("two")), listOf(QStringLiteral("one")));
+    ASSERT_NE(listOf(QStringLiteral("four")), nullptr);
+    EXPECT_NE(listOf(QStringLiteral("four")), listOf(QStringLiteral("one")));
 }
 
 TEST_F(ExportTest, RefusesToOverwriteWithoutForceAndWritesNothing)

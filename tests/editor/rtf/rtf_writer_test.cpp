@@ -18,6 +18,8 @@
 
 #include <functional>
 #include <memory>
+#include <set>
+#include <vector>
 
 using namespace dayvell::rtf;
 using namespace dayvell::rtf::testing;
@@ -146,6 +148,112 @@ TEST(RtfWriter, ListsGetAListTableAndTheirLabelsAsListText)
     ASSERT_NE(reread.begin().textList(), nullptr);
     EXPECT_EQ(reread.begin().textList(), reread.begin().next().textList());
     EXPECT_EQ(reread.lastBlock().textList()->format().style(), QTextListFormat::ListDisc);
+}
+
+// The document read and written after the freed heap memory held `byte`: decoders that leave part of a
+// picture unwritten would then hand those bytes on.
+QByteArray writtenAfterTheHeapHeld(const QByteArray& rtf, char byte)
+{
+    {
+        std::vector<QByteArray> blocks;
+        for (int size = 8; size <= 4096; size += 8)
+            blocks.insert(blocks.end(), 4, QByteArray(size, byte));
+    }
+    QTextDocument document;
+    readRtf(rtf, document);
+    return writeRtf(document);
+}
+
+// A PNG cut short inside its image data (its chunks whole) and a bitmap without its pixels.
+TEST(RtfWriter, PicturesTheDecoderCannotWhollyReadAreWrittenTheSameEachTime)
+{
+    const QByteArray rtf = readFixture(QStringLiteral("broken-pictures.rtf"));
+    const QByteArray first = writtenAfterTheHeapHeld(rtf, '\x55');
+    EXPECT_EQ(first, writtenAfterTheHeapHeld(rtf, '\xaa'));
+    EXPECT_EQ(first.count("{\\pict"), 1) << "the broken PNG is dropped, the bitmap kept: " << first.constData();
+
+    QTextDocument reread;
+    readRtf(first, reread);
+    EXPECT_EQ(reread.toPlainText().toStdString(), QStringLiteral("Png cut short: \nBitmap without its pixels: \ufffc end.\n").toStdString());
+}
+
+QByteArray joined(const std::vector<QByteArray>& documents, int* headerPieces = nullptr)
+{
+    RtfJoinedWriter writer;
+    QByteArray text;
+    for (const QByteArray& rtf : documents) {
+        QTextDocument document;
+        document.setDefaultFont(QFont(QStringLiteral("Arial"), 10));
+        readRtf(rtf, document);
+        text += writer.add(document);
+    }
+    QByteArray header;
+    int pieces = 0;
+    writer.writeHeader([&](QByteArrayView piece) {
+        header += piece;
+        ++pieces;
+    });
+    if (headerPieces)
+        *headerPieces = pieces;
+    return header + text + RtfJoinedWriter::end();
+}
+
+// Fonts, colours and lists that only later documents use are in the one header written after them all.
+TEST(RtfJoinedWriter, OneHeaderCoversTheFontsColoursAndListsOfEveryDocument)
+{
+    const QByteArray rtf = joined({
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}{\\colortbl;\\red255\\green0\\blue0;}"
+        "first {\\f1\\cf1 red courier}}",
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Georgia;}}{\\colortbl;\\red0\\green0\\blue255;}"
+        "{\\f1\\cf1 blue georgia}\\par{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec}one\\par{\\pntext 2.\\tab}two}",
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Times;}{\\f1 Courier New;}}{\\colortbl;\\red255\\green0\\blue0;}"
+        "{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec}{\\f1\\cf1 three}}",
+    });
+    EXPECT_EQ(rtf.count("Courier New;"), 1) << rtf.constData();
+
+    QTextDocument reread;
+    readRtf(rtf, reread);
+    EXPECT_EQ(reread.toPlainText().toStdString(), "first red courier\nblue georgia\none\ntwo\nthree");
+    const QTextCharFormat red = formatOfText(reread, QStringLiteral("red courier"));
+    EXPECT_EQ(red.fontFamilies().toStringList().value(0), QStringLiteral("Courier New"));
+    EXPECT_EQ(red.foreground().color(), QColor(255, 0, 0));
+    const QTextCharFormat blue = formatOfText(reread, QStringLiteral("blue georgia"));
+    EXPECT_EQ(blue.fontFamilies().toStringList().value(0), QStringLiteral("Georgia"));
+    EXPECT_EQ(blue.foreground().color(), QColor(0, 0, 255));
+    const QTextCharFormat three = formatOfText(reread, QStringLiteral("three"));
+    EXPECT_EQ(three.fontFamilies().toStringList().value(0), QStringLiteral("Courier New"));
+    EXPECT_EQ(three.foreground().color(), QColor(255, 0, 0));
+    EXPECT_EQ(formatOfText(reread, QStringLiteral("first")).fontFamilies().toStringList().value(0), QStringLiteral("Arial"));
+
+    const QTextList* second = blockWithText(reread, QStringLiteral("one")).textList();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(blockWithText(reread, QStringLiteral("two")).textList(), second);
+    const QTextList* third = blockWithText(reread, QStringLiteral("three")).textList();
+    ASSERT_NE(third, nullptr);
+    EXPECT_NE(third, second) << "each document's list numbers from its own start";
+}
+
+// A file of many lists has a long list table: it is handed out in pieces, its lines still short.
+TEST(RtfJoinedWriter, HandsALongHeaderOutInPieces)
+{
+    std::vector<QByteArray> documents;
+    for (int i = 0; i < 300; ++i)
+        documents.push_back("{\\rtf1\\ansi{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec}item " + QByteArray::number(i) + "\\par}");
+    int pieces = 0;
+    const QByteArray rtf = joined(documents, &pieces);
+    EXPECT_GT(pieces, 2);
+    for (const QByteArray& line : rtf.split('\n'))
+        ASSERT_LE(line.size(), 251) << line.constData();
+
+    QTextDocument reread;
+    readRtf(rtf, reread);
+    std::set<const QTextList*> lists;
+    for (QTextBlock block = reread.begin(); block.isValid(); block = block.next()) {
+        if (block.text().startsWith(QStringLiteral("item")))
+            lists.insert(block.textList());
+    }
+    EXPECT_EQ(lists.size(), 300u);
+    EXPECT_EQ(lists.count(nullptr), 0u);
 }
 
 struct FontCase {

@@ -63,7 +63,7 @@ Table::Table(const std::filesystem::path& file, TableOptions options)
             memo_->makeReadOnly();
         indexes_.keepInMemory();
     } else {
-        table_->cutUncountedTail();
+        settleUncountedRecord();
         removeStrayTemporaryFiles();
     }
     // Files an older version made readable by others are made private.
@@ -112,6 +112,45 @@ void Table::removeStrayTemporaryFiles()
         if (temporary)
             files().remove(names_.folder() / name);
     }
+}
+
+// An append stopped between its record and its count leaves one record past
+// the count, which other xBase readers would count. When that record is whole
+// and live and its memos are its own and read whole, the save is finished, so
+// that no typed entry is lost; otherwise the bytes are cut off.
+void Table::settleUncountedRecord()
+{
+    const std::optional<std::string> record = table_->uncountedRecord();
+    if (record && isFinishedAppend(*record))
+        table_->countUncountedRecord();
+    else
+        table_->cutUncountedTail();
+}
+
+bool Table::isFinishedAppend(std::string_view record) const
+{
+    if (record[0] != TableHeader::kLiveMark)
+        return false;
+    const TableHeader& header = table_->header();
+    for (std::size_t index = 0; index < fields().size(); ++index) {
+        if (fields()[index].type != 'M')
+            continue;
+        const auto block = parseMemoReference(record.substr(header.fieldOffsets[index], fields()[index].width));
+        if (!block)
+            return false;
+        if (*block == 0)
+            continue;
+        if (!memo_ || *block < memo_->header().firstDataBlock() || *block >= memo_->header().nextFreeBlock ||
+            isMemoReferenced(*block))
+            return false;
+        try {
+            if (memo_->read(*block).data.empty())
+                return false;
+        } catch (const EngineError&) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void Table::openMemoFile()

@@ -186,6 +186,8 @@ private:
 
     void openMemoFile();
     void removeStrayTemporaryFiles();
+    void settleUncountedRecord();
+    bool isFinishedAppend(std::string_view record) const;
     std::size_t fieldIndex(const std::string& name) const;
     std::string_view currentRecord() const;
     void requireNotEditing(const char* operation) const;

@@ -92,6 +92,38 @@ bool TableFile::cutUncountedTail()
     return true;
 }
 
+std::optional<std::string> TableFile::uncountedRecord() const
+{
+    const std::uint64_t start = header_.recordOffset(header_.recordCount + 1);
+    const std::uint64_t tail = fileSize_ > start ? fileSize_ - start : 0;
+    if (tail != header_.recordLength && tail != header_.recordLength + 1u)
+        return std::nullopt;
+    std::string bytes(tail, '\0');
+    file_->readAt(start, bytes.data(), bytes.size());
+    if (bytes.size() > header_.recordLength && bytes.back() != TableHeader::kEndOfFile)
+        return std::nullopt;
+    bytes.resize(header_.recordLength);
+    return bytes;
+}
+
+void TableFile::countUncountedRecord()
+{
+    requireWritable();
+    const std::optional<std::string> bytes = uncountedRecord();
+    if (!bytes)
+        throw EngineError(path().string() + ": there is no whole record past the counted ones");
+    TableHeader grown = header_;
+    grown.recordCount = header_.recordCount + 1;
+    if (fileSize_ == header_.recordOffset(grown.recordCount + 1)) {
+        file_->writeAt(fileSize_, std::string(1, TableHeader::kEndOfFile));
+        fileSize_ += 1;
+    }
+    file_->writeAt(0, grown.encodeCountPrefix());
+    syncIfWanted();
+    header_.recordCount = grown.recordCount;
+    records_.append(*bytes);
+}
+
 std::string_view TableFile::record(std::uint32_t recno) const
 {
     return std::string_view(records_).substr(std::size_t(recno - 1) * header_.recordLength, header_.recordLength);
@@ -120,7 +152,8 @@ void TableFile::rewriteRecord(std::uint32_t recno, std::string_view bytes)
 std::uint32_t TableFile::appendRecord(std::string_view bytes)
 {
     // The record goes in before the count that makes it part of the table, so
-    // a crash in between leaves only unused bytes after the last record.
+    // a crash in between leaves one record past the count, which the next
+    // open counts in or cuts off.
     requireWritable();
     std::string withEnd(bytes);
     withEnd.push_back(TableHeader::kEndOfFile);

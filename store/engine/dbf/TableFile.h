@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,11 @@ public:
     // record (up to one record and the end mark), which other xBase readers
     // would count as a record. True when there were any.
     bool cutUncountedTail();
+    // The one whole record past the count that an append stopped before its
+    // count was written leaves; empty when the file holds no such record.
+    std::optional<std::string> uncountedRecord() const;
+    // Counts that record in, as the append would have.
+    void countUncountedRecord();
     // Refuses every later write, and counts every whole record the file
     // holds, in memory only, so that records a count too low hides can be read.
     void makeReadOnly();

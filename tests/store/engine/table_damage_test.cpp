@@ -318,3 +318,76 @@ TEST_F(CounterDamageTest, LeftoversOfAnInterruptedSaveOpenWritable)
 }
 
 }  // namespace
+
+namespace {
+
+// An append stopped after its record but before its count: the record is
+// counted in when it is whole and its memo is its own, else cut off. Either
+// way the table opens writable and the file holds exactly what it counts.
+struct StoppedAppend {
+    const char* name;
+    std::function<void(const std::filesystem::path& folder)> apply;
+    bool finished;
+};
+
+constexpr std::size_t kFourthRecord = 97 + 3 * 19;
+
+const std::vector<StoppedAppend>& stoppedAppends()
+{
+    static const std::vector<StoppedAppend> list = {
+        {"whole record with its own memo", [](const auto&) {}, true},
+        {"whole record without the end mark",
+         [](const auto& f) {
+             std::string bytes = readBytes(f / "DAYVELL.DBF");
+             bytes.pop_back();
+             writeBytes(f / "DAYVELL.DBF", bytes);
+         },
+         true},
+        {"memo another record points to",
+         [](const auto& f) { patchFile(f / "DAYVELL.DBF", kFourthRecord + 9, "         8"); }, false},
+        {"memo past the next free block",
+         [](const auto& f) { patchFile(f / "DAYVELL.FPT", 0, std::string("\0\0\0\x0b", 4)); }, false},
+        {"memo cleared", [](const auto& f) { patchFile(f / "DAYVELL.FPT", 11 * 64, std::string(8, '\0')); }, false},
+        {"record marked deleted", [](const auto& f) { patchFile(f / "DAYVELL.DBF", kFourthRecord, "*"); }, false},
+        {"record cut short",
+         [](const auto& f) {
+             std::filesystem::resize_file(f / "DAYVELL.DBF", std::filesystem::file_size(f / "DAYVELL.DBF") - 6);
+         },
+         false},
+    };
+    return list;
+}
+
+TEST_F(CounterDamageTest, AnAppendStoppedBeforeItsCountIsFinishedWhenWholeElseCutOff)
+{
+    {
+        Table open(table);
+        appendEntry(open, "20010304", "fourth entry");
+    }
+    patchFile(table, 4, std::string("\x03", 1));
+    const auto stopped = folderImage(folder.path());
+    for (const StoppedAppend& c : stoppedAppends()) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [name, bytes] : stopped)
+            writeBytes(folder / name, bytes);
+        c.apply(folder.path());
+        auto expected = kThreeEntries;
+        if (c.finished)
+            expected["20010304"] = "fourth entry";
+        {
+            Table open(table);
+            ASSERT_FALSE(open.isReadOnly()) << open.damage().front();
+            EXPECT_EQ(readableEntries(open), expected);
+            EXPECT_EQ(open.seek("20010304"), c.finished) << "the index agrees";
+        }
+        const std::string bytes = readBytes(table);
+        const std::size_t count = std::uint8_t(bytes[4]);
+        EXPECT_EQ(count, expected.size());
+        EXPECT_EQ(bytes.size(), 97 + count * 19 + 1) << "other readers count what the header counts";
+        EXPECT_EQ(bytes.back(), '\x1a');
+        Table again(table);
+        EXPECT_EQ(readableEntries(again), expected);
+    }
+}
+
+}  // namespace

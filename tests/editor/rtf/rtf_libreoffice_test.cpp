@@ -52,9 +52,18 @@ const LibreOfficeCase libreOfficeCases[] = {
     {"symbol-font", "{\\f1 abgd}\\par", {"\u03b1\u03b2\u03b3\u03b4"}},
 };
 
+// Each uses fonts, colours or lists the others do not.
+const char* const joinedDocuments[] = {
+    "first {\\f2\\cf1 red courier}",
+    "{\\f3\\cf2 blue georgia}\\par{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec}one\\par{\\pntext 2.\\tab}two",
+    "{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec}{\\f2\\cf1 three}",
+};
+
 QByteArray documentOf(const char* body)
 {
-    return QByteArray("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}") + body + "}";
+    return QByteArray("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}{\\f2 Courier New;}{\\f3 Georgia;}}"
+                      "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}")
+           + body + "}";
 }
 
 // Writes each case as we write it, converts all of them in one LibreOffice run and checks the text.
@@ -79,6 +88,23 @@ TEST(RtfLibreOffice, OpensWhatTheWriterWritesAndKeepsEachFormat)
         file.close();
         arguments.append(path);
     }
+    // Documents joined into one file, its header written after them.
+    RtfJoinedWriter joined;
+    QByteArray joinedText;
+    for (const char* body : joinedDocuments) {
+        QTextDocument document;
+        readRtf(documentOf(body), document);
+        joinedText += joined.add(document);
+    }
+    const QString joinedPath = folder.filePath(QStringLiteral("joined.rtf"));
+    {
+        QFile file(joinedPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        joined.writeHeader([&](QByteArrayView piece) { file.write(piece.data(), piece.size()); });
+        file.write(joinedText + RtfJoinedWriter::end());
+    }
+    arguments.append(joinedPath);
+
     QProcess conversion;
     conversion.start(soffice, arguments);
     ASSERT_TRUE(conversion.waitForFinished(180000)) << "LibreOffice did not finish";
@@ -100,6 +126,19 @@ TEST(RtfLibreOffice, OpensWhatTheWriterWritesAndKeepsEachFormat)
             EXPECT_LT(inner, text.indexOf(QStringLiteral(">right<")));
         }
     }
+
+    QFile converted(folder.filePath(QStringLiteral("joined.fodt")));
+    ASSERT_TRUE(converted.open(QIODevice::ReadOnly)) << "LibreOffice did not open the joined documents";
+    const QString text = QString::fromUtf8(converted.readAll());
+    qsizetype last = -1;
+    for (const char* expected : {">first ", ">red courier<", ">blue georgia<", ">one<", ">two<", ">three<"}) {
+        const qsizetype at = text.indexOf(QString::fromUtf8(expected));
+        EXPECT_GT(at, last) << expected << " missing or out of order";
+        last = at;
+    }
+    for (const char* expected : {"style:font-name=\"Courier New\"", "style:font-name=\"Georgia\"", "fo:color=\"#ff0000\"",
+                                 "fo:color=\"#0000ff\"", "<text:list "})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
 }
 
 }

@@ -8,6 +8,7 @@
 
 #include <QLocale>
 #include <QTextCharFormat>
+#include <QTextCursor>
 #include <QTextDocument>
 
 namespace dayvell::tools {
@@ -111,27 +112,36 @@ public:
     QString extension() const override { return QStringLiteral("rtf"); }
     QByteArray entryFile(const QByteArray& rtf, const QString&, const PictureSink&) const override { return rtf; }
     // Each entry is written as it comes, under its long date and followed by an empty paragraph; only the
-    // tables that the file's start needs are kept until the end.
+    // tables that the file's start needs are kept until the end. The date, the empty paragraph before it
+    // and the entry go into the file as documents of their own, which costs less than joining them.
     QByteArray oneFileEntry(const QDate& date, const QByteArray& rtf, const PictureSink&) override
     {
-        QTextCharFormat heading;
-        heading.setFontWeight(QFont::Bold);
-        heading.setFontPointSize(14);
-        QTextDocument part;
-        editor::DocumentAppender appender(part);
-        appender.appendParagraph(longDate(date), heading);
+        QTextDocument heading;
+        QTextCursor cursor(&heading);
+        if (!first_)
+            cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+        first_ = false;
+        QTextCharFormat bold;
+        bold.setFontWeight(QFont::Bold);
+        bold.setFontPointSize(14);
+        cursor.setBlockCharFormat(bold);
+        cursor.insertText(longDate(date), bold);
         QTextDocument entry;
         rtf::readRtf(rtf, entry);
-        appender.appendDocument(entry);
-        appender.appendParagraph(QString(), QTextCharFormat());
-        return joined_.add(part);
+        QByteArray bytes = joined_.add(heading);
+        return bytes + joined_.add(entry);
     }
     bool startFollowsTheEntries() const override { return true; }
     void writeOneFileStart(const Sink& sink) override { joined_.writeHeader(sink); }
-    QByteArray oneFileEnd() override { return rtf::RtfJoinedWriter::end(); }
+    QByteArray oneFileEnd() override
+    {
+        const QByteArray lastParagraph = first_ ? QByteArray() : joined_.add(QTextDocument());
+        return lastParagraph + rtf::RtfJoinedWriter::end();
+    }
 
 private:
-    rtf::RtfJoinedWriter joined_;
+    rtf::RtfJoinedWriter joined_{QTextDocument().defaultFont().family()};
+    bool first_ = true;
 };
 
 }  // namespace

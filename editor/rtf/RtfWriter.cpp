@@ -23,11 +23,10 @@ QByteArray writeRtf(const QTextDocument& document)
 QByteArray RtfJoinedWriter::add(const QTextDocument& document)
 {
     RtfOutput out;
-    if (m_tables)
+    if (m_started)
         out.controlWord("par");
-    else
-        m_tables.emplace(document.defaultFont().family());
-    RtfDocumentWriter(document, *m_tables, out).write();
+    m_started = true;
+    RtfDocumentWriter(document, m_tables, out).write();
     out.newLine();
     return out.take();
 }
@@ -35,7 +34,7 @@ QByteArray RtfJoinedWriter::add(const QTextDocument& document)
 void RtfJoinedWriter::writeHeader(const Sink& sink) const
 {
     RtfOutput out(sink);
-    rtf::writeHeader(out, m_tables ? *m_tables : RtfWriterTables(QString()));
+    rtf::writeHeader(out, m_tables);
     sink(out.take());
 }
 

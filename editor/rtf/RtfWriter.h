@@ -6,7 +6,6 @@
 #include <QByteArrayView>
 
 #include <functional>
-#include <optional>
 
 class QTextDocument;
 
@@ -21,8 +20,10 @@ QByteArray writeRtf(const QTextDocument& document);
 // tables are kept between documents.
 class RtfJoinedWriter {
 public:
-    // The RTF of the next document, to follow what earlier calls returned. Font 0, the file's default,
-    // is the first document's default family.
+    // `defaultFamily` is font 0, the file's default.
+    explicit RtfJoinedWriter(const QString& defaultFamily) : m_tables(defaultFamily) {}
+
+    // The RTF of the next document, to follow what earlier calls returned.
     QByteArray add(const QTextDocument& document);
 
     using Sink = std::function<void(QByteArrayView rtf)>;
@@ -33,7 +34,8 @@ public:
     static QByteArray end();
 
 private:
-    std::optional<RtfWriterTables> m_tables;
+    RtfWriterTables m_tables;
+    bool m_started = false;
 };
 
 }

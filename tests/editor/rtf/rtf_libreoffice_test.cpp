@@ -89,7 +89,7 @@ TEST(RtfLibreOffice, OpensWhatTheWriterWritesAndKeepsEachFormat)
         arguments.append(path);
     }
     // Documents joined into one file, its header written after them.
-    RtfJoinedWriter joined;
+    RtfJoinedWriter joined(QStringLiteral("Arial"));
     QByteArray joinedText;
     for (const char* body : joinedDocuments) {
         QTextDocument document;

@@ -179,7 +179,7 @@ TEST(RtfWriter, PicturesTheDecoderCannotWhollyReadAreWrittenTheSameEachTime)
 
 QByteArray joined(const std::vector<QByteArray>& documents, int* headerPieces = nullptr)
 {
-    RtfJoinedWriter writer;
+    RtfJoinedWriter writer(QStringLiteral("Arial"));
     QByteArray text;
     for (const QByteArray& rtf : documents) {
         QTextDocument document;

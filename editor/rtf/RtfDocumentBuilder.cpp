@@ -153,16 +153,18 @@ void RtfDocumentBuilder::documentEnd(const RtfCharacterState& character, const R
     finishBlock(character, paragraph);
 }
 
+// Runs and paragraph ends take turns with a few formats, such as a table's bold cell and its plain ones.
 const QTextCharFormat& RtfDocumentBuilder::charFormat(const RtfCharacterState& character)
 {
-    if (m_hasCachedFormat && character == m_cachedCharacter)
-        return m_cachedFormat;
-
-    const QTextCharFormat format = textCharFormat(character, m_tables);
-    m_cachedCharacter = character;
-    m_cachedFormat = format;
-    m_hasCachedFormat = true;
-    return m_cachedFormat;
+    for (std::size_t i = 0; i < m_charFormatsKept; ++i) {
+        if (m_charFormats[i].character == character)
+            return m_charFormats[i].format;
+    }
+    CachedCharFormat& cached = m_charFormatsKept < m_charFormats.size() ? m_charFormats[m_charFormatsKept++]
+                                                                       : m_charFormats[m_nextCharFormatReplaced++ % m_charFormats.size()];
+    cached.character = character;
+    cached.format = textCharFormat(character, m_tables);
+    return cached.format;
 }
 
 // Paragraphs in a row, and the cells of a table above all, mostly share one formatting.
@@ -187,8 +189,8 @@ void RtfDocumentBuilder::finishBlock(const RtfCharacterState& character, const R
     QTextBlockFormat format = blockFormat(paragraph);
     if (listLevel) {
         // The list's indent takes the place of the indents word processors give list items.
-        format.setLeftMargin(0);
-        format.setTextIndent(0);
+        format.clearProperty(QTextFormat::BlockLeftMargin);
+        format.clearProperty(QTextFormat::TextIndent);
     }
     if (m_cursor.blockFormat() != format)
         m_cursor.setBlockFormat(format);
@@ -229,9 +231,10 @@ void RtfDocumentBuilder::addToList(const RtfListLevel& listLevel, int list, int 
         textList = m_cursor.createList(format);
 }
 
+// A table in a cell ends with its cell: the cursor leaves the cell only from its end.
 void RtfDocumentBuilder::enterTableMode(bool inTable, bool nested)
 {
-    if (m_nested.isOpen() && !(inTable && nested))
+    if (m_nested.isOpen() && !(inTable && nested && !m_table.cellPending()))
         m_nested.close();
     if (inTable && !m_table.isOpen()) {
         m_table.open();

@@ -10,6 +10,7 @@
 #include <QTextCursor>
 #include <QTextListFormat>
 
+#include <array>
 #include <map>
 #include <utility>
 
@@ -53,9 +54,13 @@ private:
     const RtfTables& m_tables;
     QTextCursor m_cursor;
 
-    RtfCharacterState m_cachedCharacter;
-    QTextCharFormat m_cachedFormat;
-    bool m_hasCachedFormat = false;
+    struct CachedCharFormat {
+        RtfCharacterState character;
+        QTextCharFormat format;
+    };
+    std::array<CachedCharFormat, 4> m_charFormats;
+    std::size_t m_charFormatsKept = 0;
+    std::size_t m_nextCharFormatReplaced = 0;
 
     bool m_pageBreakBeforeBlock = false;
     QByteArrayList m_keptGroups;

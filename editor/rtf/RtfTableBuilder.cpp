@@ -20,6 +20,7 @@ void RtfTableBuilder::open()
     m_rowCells = 0;
     m_columnWidthsSet = false;
     m_cellPending = false;
+    m_cursorCell = 0;
 }
 
 void RtfTableBuilder::enterPendingCell()
@@ -51,17 +52,23 @@ void RtfTableBuilder::endRow()
     m_cellPending = true;
 }
 
-// Every change to a table's rows or columns makes the next look-up rebuild the table's whole grid of
-// cells, so rows are added in batches and the sizes are counted here instead of being asked of the
-// table. A batch is as large as the rows the rest of the document announces, within limits: the rows
-// not used are removed when the table closes, and removing rows takes time in the square of their number.
+// Every change to a table's rows or columns makes the table rebuild its whole grid of cells at the next
+// look-up, so rows are added in batches, the sizes are counted here instead of being asked of the table,
+// and the cursor goes from cell to cell by its own count. A batch grows with the table up to as many rows
+// as the table is announced to have, and within maxBatchRows: the rows of a batch are inserted one by one
+// before those of the same batch, in time that grows with the square of their number, and the rows not
+// used are removed when the table closes, in time that grows with the product of their number and the
+// table's size. Without an announcement a batch is an eighth of the table.
 void RtfTableBuilder::moveToCurrentCell()
 {
     if (!m_rowStarted)
         startRow();
+    const int endOfCell = m_cursor.position();
     if (m_row >= m_allocatedRows) {
-        const int batch = qBound(1, m_tables.rowsAhead(), qBound(16, m_allocatedRows, 1024));
-        const int rows = qMax(m_row + 1, m_row + batch);
+        const int announced = m_tables.rowsAhead();
+        const int batch = qMin(announced > 0 ? qMin(announced, qMax(16, m_allocatedRows)) : qMax(16, m_allocatedRows / 8),
+                               maxBatchRows);
+        const int rows = m_row + batch;
         m_table->appendRows(rows - m_allocatedRows);
         m_allocatedRows = rows;
     }
@@ -69,10 +76,18 @@ void RtfTableBuilder::moveToCurrentCell()
     if (column >= m_grid.columns()) {
         m_table->appendColumns(column + 1 - m_grid.columns());
         m_grid.ensureColumns(column + 1);
+        m_cursorCell = -1;
     }
     m_usedRows = qMax(m_usedRows, m_row + 1);
     m_rowCells = qMax(m_rowCells, m_column + 1);
-    m_cursor = m_table->cellAt(m_row, column).lastCursorPosition();
+    // Until the table closes, every cell is one block, and the cells not reached yet are empty: the
+    // cell a number of cells on starts as many positions after the end of the cursor's cell.
+    const int cell = m_row * m_grid.columns() + column;
+    if (m_cursorCell >= 0 && cell > m_cursorCell)
+        m_cursor.setPosition(endOfCell + cell - m_cursorCell);
+    else
+        m_cursor = m_table->cellAt(m_row, column).lastCursorPosition();
+    m_cursorCell = cell;
     m_cellPending = false;
 }
 
@@ -83,6 +98,7 @@ void RtfTableBuilder::startRow()
     m_grid.startRow(m_tables.rowCells(), m_tables.rowDefinedAhead(), [this](int column) {
         m_table->insertColumns(column, 1);
         m_columnWidthsSet = false;
+        m_cursorCell = -1;
     });
 }
 

@@ -14,6 +14,8 @@ class RtfTables;
 // is whole.
 class RtfTableBuilder {
 public:
+    static constexpr int maxBatchRows = 4096;
+
     RtfTableBuilder(QTextCursor& cursor, const RtfTables& tables) : m_cursor(cursor), m_tables(tables) {}
 
     bool isOpen() const { return m_table != nullptr; }
@@ -21,7 +23,8 @@ public:
     bool cellPending() const { return m_cellPending; }
     // Opens a table at the cursor, which moves into its first cell.
     void open();
-    // Moves the cursor to the cell the next content goes to, when a cell or row ended since.
+    // Moves the cursor to the cell the next content goes to, when a cell or row ended since. The cursor
+    // is at the end of the cell it is in: content is only ever added at its end.
     void enterPendingCell();
     // Ends the cell the cursor is in; past the cells a row can have, the content goes on after a tab.
     void endCell();
@@ -51,6 +54,8 @@ private:
     // The next content goes to the cell at m_row, m_column, which may not exist yet.
     bool m_cellPending = false;
     bool m_columnWidthsSet = false;
+    // The cell the cursor is at the end of, counted row by row, or -1 after the columns changed.
+    int m_cursorCell = -1;
 };
 
 }

@@ -71,15 +71,11 @@ public:
     // carried over from the row before (some writers state a row's definition only after its cells).
     bool rowDefinedAhead() const { return m_rowDefinedAhead; }
 
-    // How many table rows the rest of the document may still hold, counted from its \\row words before
-    // reading: a hint for building tables, never exact.
+    // How many more rows the table being read may have, from the rows of each run of table rows counted
+    // before reading: a hint for building tables, never exact.
     int rowsAhead() const { return m_rowsAhead; }
-    void setRowsAhead(int rows) { m_rowsAhead = rows; }
-    void rowRead()
-    {
-        m_rowsAhead = qMax(0, m_rowsAhead - 1);
-        m_rowDefinedAhead = false;
-    }
+    void setRowRuns(const QList<int>& rows);
+    void rowRead();
 
     int codePage() const { return m_codePage; }
     void setCodePage(int codePage) { m_codePage = codePage; }
@@ -96,6 +92,8 @@ private:
     RtfCellDefinition m_nextCell;
     bool m_rowDefinedAhead = false;
     int m_codePage = 1252;
+    QList<int> m_rowRuns;   // the runs after the current one
+    qsizetype m_nextRowRun = 0;
     int m_rowsAhead = 0;
 };
 

@@ -123,13 +123,21 @@ QTextCharFormat textCharFormat(const RtfCharacterState& character, const RtfTabl
 
 QTextBlockFormat textBlockFormat(const RtfParagraphState& paragraph, bool pageBreakBefore)
 {
+    // Only what differs from Qt's defaults is set: the cells of a new table row have the default format,
+    // and most paragraphs of a table keep it.
     QTextBlockFormat format;
-    format.setAlignment(qtAlignment(paragraph.alignment));
-    format.setLeftMargin(pixels(paragraph.leftIndent));
-    format.setRightMargin(pixels(paragraph.rightIndent));
-    format.setTextIndent(pixels(paragraph.firstLineIndent));
-    format.setTopMargin(pixels(paragraph.spaceBefore));
-    format.setBottomMargin(pixels(paragraph.spaceAfter));
+    if (paragraph.alignment != RtfAlignment::Left)
+        format.setAlignment(qtAlignment(paragraph.alignment));
+    if (paragraph.leftIndent != 0)
+        format.setLeftMargin(pixels(paragraph.leftIndent));
+    if (paragraph.rightIndent != 0)
+        format.setRightMargin(pixels(paragraph.rightIndent));
+    if (paragraph.firstLineIndent != 0)
+        format.setTextIndent(pixels(paragraph.firstLineIndent));
+    if (paragraph.spaceBefore != 0)
+        format.setTopMargin(pixels(paragraph.spaceBefore));
+    if (paragraph.spaceAfter != 0)
+        format.setBottomMargin(pixels(paragraph.spaceAfter));
     if (paragraph.lineSpacingMultiple && paragraph.lineSpacing > 0)
         format.setLineHeight(100.0 * paragraph.lineSpacing / 240, QTextBlockFormat::ProportionalHeight);
     else if (!paragraph.lineSpacingMultiple && paragraph.lineSpacing > 0)

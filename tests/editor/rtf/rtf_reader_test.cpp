@@ -521,8 +521,100 @@ INSTANTIATE_TEST_SUITE_P(
         TableRowsCase{"two_tables", "{\\rtf1 " + tableRows(700) + "\\pard between\\par " + tableRows(900) + "}",
                       {700, 900}},
         TableRowsCase{"rows_outside_tables", "{\\rtf1 " + tableRows(40) + "\\pard x\\row y\\row z\\row}", {40}},
-        TableRowsCase{"document_ends_in_a_cell", "{\\rtf1 " + tableRows(50, "\\cell") + "}", {50}}),
+        TableRowsCase{"document_ends_in_a_cell", "{\\rtf1 " + tableRows(50, "\\cell") + "}", {50}},
+        TableRowsCase{"rows_in_a_skipped_group_announce_too_many",
+                      "{\\rtf1 " + tableRows(30) + "{\\*\\unknown " + QByteArray(4000, 'x').replace("x", "\\row ") + "}}",
+                      {30}}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// The reader moves from cell to cell by counting them: rows shorter than the table, cells of several
+// paragraphs and tables inside cells must not put any text into the wrong cell, in any batch of rows.
+TEST(RtfReader, EveryCellGetsItsOwnTextInRowsOfEveryShape)
+{
+    constexpr int rows = 60;
+    auto cellsOfRow = [](int row) { return row % 3 + 1; };
+    auto expectedText = [](int row, int cell) {
+        QString text = QStringLiteral("r%1c%2").arg(row).arg(cell);
+        if (cell == 0 && row % 5 == 0)
+            text += QStringLiteral("\nsecond");
+        return text;
+    };
+    QByteArray rtf = "{\\rtf1 ";
+    for (int row = 0; row < rows; ++row) {
+        rtf += "\\trowd\\cellx1000\\cellx2000\\cellx3000 ";
+        for (int cell = 0; cell < cellsOfRow(row); ++cell) {
+            rtf += "\\pard\\intbl r" + QByteArray::number(row) + "c" + QByteArray::number(cell);
+            if (cell == 0 && row % 5 == 0)
+                rtf += "\\par second";
+            if (cell == 1 && row % 7 == 1)
+                rtf += "\\par\\pard\\intbl\\itap2 in\\nestcell{\\*\\nesttableprops\\trowd\\cellx500\\nestrow}"
+                       "\\pard\\intbl\\itap1 ";
+            rtf += "\\cell ";
+        }
+        rtf += "\\row ";
+    }
+    rtf += "\\pard after\\par}";
+
+    QTextDocument document;
+    readRtf(rtf, document);
+    QTextTable* table = qobject_cast<QTextTable*>(document.rootFrame()->childFrames().value(0));
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->rows(), rows);
+    ASSERT_EQ(table->columns(), 3);
+    auto textOf = [](const QTextTableCell& cell) {
+        QTextCursor cursor = cell.firstCursorPosition();
+        cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+        return cursor.selectedText().replace(QChar::ParagraphSeparator, u'\n');
+    };
+    int nestedTables = 0;
+    for (int row = 0; row < rows; ++row) {
+        for (int cell = 0; cell < 3; ++cell) {
+            const QTextTableCell tableCell = table->cellAt(row, cell);
+            const bool nested = cell == 1 && row % 7 == 1 && cellsOfRow(row) > 1;
+            const QString expected = cell < cellsOfRow(row) ? expectedText(row, cell) : QString();
+            if (!nested) {
+                EXPECT_EQ(textOf(tableCell), expected) << "row " << row << " cell " << cell;
+                continue;
+            }
+            EXPECT_EQ(tableCell.firstCursorPosition().block().text(), expected) << "row " << row;
+            const auto* inner = qobject_cast<QTextTable*>(document.frameAt(tableCell.lastCursorPosition().position() - 2));
+            ASSERT_NE(inner, nullptr) << "row " << row;
+            EXPECT_EQ(textOf(inner->cellAt(0, 0)), QStringLiteral("in"));
+            EXPECT_GT(inner->firstPosition(), tableCell.firstPosition());
+            ++nestedTables;
+        }
+    }
+    EXPECT_EQ(nestedTables, 6);
+    EXPECT_EQ(document.lastBlock().previous().text(), QStringLiteral("after"));
+}
+
+// A row that ends while a table inside its cell is still open (no \\cell before \\row) ends that table
+// too: what follows goes into the next row, never back into the cell before.
+TEST(RtfReader, ATableInACellEndsWithItsRow)
+{
+    QTextDocument document;
+    readRtf("{\\rtf1 \\trowd\\cellx1000\\cellx2000\\pard\\intbl\\itap2 a\\nestcell{\\*\\nesttableprops\\trowd\\cellx500\\nestrow}\\row "
+            "\\trowd\\cellx1000\\cellx2000\\pard\\intbl\\itap2 b\\nestcell{\\*\\nesttableprops\\trowd\\cellx500\\nestrow}"
+            "\\pard\\intbl\\itap1 x\\cell y\\cell\\row \\pard after\\par}",
+            document);
+    QTextTable* table = qobject_cast<QTextTable*>(document.rootFrame()->childFrames().value(0));
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->rows(), 2);
+    auto innerIn = [&](int row) {
+        const QTextTableCell cell = table->cellAt(row, 0);
+        for (QTextFrame* frame : table->childFrames()) {
+            if (frame->firstPosition() > cell.firstPosition() && frame->lastPosition() < cell.lastPosition())
+                return qobject_cast<QTextTable*>(frame);
+        }
+        return static_cast<QTextTable*>(nullptr);
+    };
+    ASSERT_NE(innerIn(0), nullptr);
+    ASSERT_NE(innerIn(1), nullptr);
+    EXPECT_EQ(innerIn(0)->rows(), 1);
+    EXPECT_EQ(innerIn(1)->cellAt(0, 0).firstCursorPosition().block().text(), QStringLiteral("b"));
+    EXPECT_EQ(table->cellAt(1, 0).lastCursorPosition().block().text(), QStringLiteral("x"));
+    EXPECT_EQ(table->cellAt(1, 1).firstCursorPosition().block().text(), QStringLiteral("y"));
+}
 
 TEST(RtfReader, PngAndJpegPicturesBecomeImagesWithTheirSizes)
 {

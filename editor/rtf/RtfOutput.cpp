@@ -12,6 +12,12 @@ namespace {
 constexpr char hexDigits[] = "0123456789abcdef";
 constexpr int hexCharactersPerLine = 128;
 
+// Printable ASCII other than the characters RTF escapes.
+bool isPlainCharacter(char16_t character)
+{
+    return character >= 0x20 && character < 0x80 && character != u'\\' && character != u'{' && character != u'}';
+}
+
 // Characters a reader would take as part of a control word just before them, or as its delimiter.
 bool continuesControlWord(char16_t character)
 {
@@ -75,8 +81,36 @@ void RtfOutput::group(QByteArrayView rtf)
 
 void RtfOutput::text(QStringView text)
 {
-    for (const QChar character : text)
-        writeTextCharacter(character.unicode());
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && isPlainCharacter(text[end].unicode()))
+            ++end;
+        if (end > start) {
+            writePlainRun(text.sliced(start, end - start));
+            start = end;
+        } else {
+            writeTextCharacter(text[start++].unicode());
+        }
+    }
+}
+
+// Characters written as they are. Short of the preferred line length no character breaks the line, so
+// such a run goes in whole up to there; the rules for a line's end apply to one character at a time.
+void RtfOutput::writePlainRun(QStringView run)
+{
+    char bytes[preferredLineLength];
+    for (qsizetype i = 0; i < run.size();) {
+        writeTextCharacter(run[i++].unicode());
+        const qsizetype room = preferredLineLength - (m_rtf.size() - m_lineStart);
+        const qsizetype count = qMin(room, run.size() - i);
+        if (count <= 0)
+            continue;
+        for (qsizetype k = 0; k < count; ++k)
+            bytes[k] = static_cast<char>(run[i + k].unicode());
+        m_rtf.append(bytes, count);
+        i += count;
+    }
 }
 
 void RtfOutput::hexData(QByteArrayView data)

@@ -44,6 +44,7 @@ public:
 
 private:
     void startToken(qsizetype length);
+    void writePlainRun(QStringView run);
     void writeTextCharacter(char16_t character);
     void writeUnicode(char16_t character);
     void ensureDelimited();

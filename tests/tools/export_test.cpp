@@ -146,7 +146,8 @@ TEST_F(ExportTest, OneFileHoldsTheEntriesInDateOrderUnderTheirLongDates)
 }
 
 // Each entry is written out as it is read; the file's font, colour and list tables, known only after the
-// last entry and put before the first, cover every entry's.
+// last entry and put before the first, cover every entry's. An entry that starts with a list item follows
+// its date at once.
 TEST_F(ExportTest, OneFileRtfReadsBackWithEveryEntryAndItsFormatsInOrder)
 {
     std::filesystem::remove_all(diary());
@@ -159,7 +160,7 @@ TEST_F(ExportTest, OneFileRtfReadsBackWithEveryEntryAndItsFormatsInOrder)
          "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Georgia;}}{\\colortbl;\\red0\\green0\\blue255;}{\\f1\\cf1 blue georgia}"
          "\\par{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec}one\\par{\\pntext 2.\\tab}two}"},
         {QDate(2001, 4, 1),
-         "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\b three}\\par{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec}four}"},
+         "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec}{\\b three}\\par four}"},
     };
     {
         dayvell::DiaryStorage storage(QString::fromStdString(diary().string()), [] { return QDate(2020, 1, 1); });
@@ -205,8 +206,8 @@ TEST_F(ExportTest, OneFileRtfReadsBackWithEveryEntryAndItsFormatsInOrder)
     };
     ASSERT_NE(listOf(QStringLiteral("one")), nullptr);
     EXPECT_EQ(listOf(QStringLiteral("two")), listOf(QStringLiteral("one")));
-    ASSERT_NE(listOf(QStringLiteral("four")), nullptr);
-    EXPECT_NE(listOf(QStringLiteral("four")), listOf(QStringLiteral("one")));
+    ASSERT_NE(listOf(QStringLiteral("three")), nullptr);
+    EXPECT_NE(listOf(QStringLiteral("three")), listOf(QStringLiteral("one")));
 }
 
 TEST_F(ExportTest, RefusesToOverwriteWithoutForceAndWritesNothing)

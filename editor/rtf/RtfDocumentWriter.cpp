@@ -36,11 +36,9 @@ RtfDocumentWriter::RtfDocumentWriter(const QTextDocument& document, RtfWriterTab
 
 void RtfDocumentWriter::write()
 {
-    writeKeptGroups();
     writeFrame(m_document.rootFrame(), m_document.lastBlock(), RtfBlockEnd::None);
 }
 
-// Headers and footers of the document this one was read from, as they were written there.
 void RtfDocumentWriter::writeKeptGroups()
 {
     const QVariant kept = m_document.rootFrame()->frameFormat().property(KeptGroupsProperty);

@@ -18,17 +18,19 @@ class QTextList;
 namespace dayvell::rtf {
 
 // Writes the text of a QTextDocument as RTF, for the body of a file whose header comes from the tables:
-// the headers and footers it was read with, then its paragraphs, tables, images and links. Its fonts,
-// colours and lists are added to the tables as they come.
+// its paragraphs, tables, images, notes and links. Its fonts, colours and lists are added to the tables as
+// they come.
 class RtfDocumentWriter {
 public:
     RtfDocumentWriter(const QTextDocument& document, RtfWriterTables& tables, RtfOutput& out);
 
+    // The headers and footers the document was read with, as they were written there; they stand over the
+    // whole file, so only a file of this one document has them.
+    void writeKeptGroups();
     // The last paragraph is left open, for the end of the file or a \\par before the next document.
     void write();
 
 private:
-    void writeKeptGroups();
     void writeFrame(const QTextFrame* frame, const QTextBlock& lastBlock, RtfBlockEnd lastEnd);
     void writeChildFrame(const QTextFrame* child, const QTextBlock& lastBlock, RtfBlockEnd lastEnd);
     void writeCellContent(const QTextTableCell& cell, RtfBlockEnd end);

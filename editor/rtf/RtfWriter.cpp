@@ -12,7 +12,9 @@ QByteArray writeRtf(const QTextDocument& document)
 {
     RtfWriterTables tables(document.defaultFont().family());
     RtfOutput text;
-    RtfDocumentWriter(document, tables, text).write();
+    RtfDocumentWriter writer(document, tables, text);
+    writer.writeKeptGroups();
+    writer.write();
     text.closeGroup();
     text.newLine();
     RtfOutput header;

@@ -17,7 +17,8 @@ QByteArray writeRtf(const QTextDocument& document);
 // Several documents one after another in one RTF file, each beginning a new paragraph. The file's font,
 // colour and list tables must cover every document, so its header is known only once the last one is
 // written: the documents' RTF is handed out first and the header, which goes before it, last. Only the
-// tables are kept between documents.
+// tables are kept between documents. The headers and footers a document was read with are left out, as
+// they would stand over every document of the file.
 class RtfJoinedWriter {
 public:
     // `defaultFamily` is font 0, the file's default.

@@ -233,6 +233,20 @@ TEST(RtfJoinedWriter, OneHeaderCoversTheFontsColoursAndListsOfEveryDocument)
     EXPECT_NE(third, second) << "each document's list numbers from its own start";
 }
 
+// A document's page header would stand over every document of the file: it is left out, its text kept.
+TEST(RtfJoinedWriter, LeavesOutTheHeadersAndFootersOfADocument)
+{
+    const QByteArray rtf = joined({"{\\rtf1\\ansi{\\header \\pard\\plain Travel diary\\par}first}", "{\\rtf1\\ansi second}"});
+    EXPECT_FALSE(rtf.contains("Travel diary")) << rtf.constData();
+    QTextDocument reread;
+    readRtf(rtf, reread);
+    EXPECT_EQ(reread.toPlainText().toStdString(), "first\nsecond");
+
+    QTextDocument alone;
+    readRtf("{\\rtf1\\ansi{\\header \\pard\\plain Travel diary\\par}first}", alone);
+    EXPECT_TRUE(writeRtf(alone).contains("Travel diary")) << "a file of the one document keeps it";
+}
+
 // A file of many lists has a long list table: it is handed out in pieces, its lines still short.
 TEST(RtfJoinedWriter, HandsALongHeaderOutInPieces)
 {

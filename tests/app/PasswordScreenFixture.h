@@ -1,0 +1,223 @@
+#pragma once
+
+// The main window over a real diary folder, with or without a stored password.
+
+#include "app/widgets/BevelPanel.h"
+#include "RecordedMessages.h"
+#include "app/MessageBoxes.h"
+#include "app/StoredEntries.h"
+#include "app/TMainScreen.h"
+#include "app/widgets/TRingPanel.h"
+#include "app/widgets/TextButton.h"
+#include "editor/RichTextEditor.h"
+#include "privacy/PasswordPreferences.h"
+#include "privacy/PrivacyPanel.h"
+#include "privacy/TGetPassword.h"
+#include "store/engine/crypto/MemoCipher.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <map>
+
+namespace dayvell::testing {
+
+inline const QString kPassword = "Secret 1";
+inline constexpr char kWrongPassword[] = "Sorry, that is the wrong password";
+
+using Snapshot = std::map<QString, QByteArray>;
+
+class PasswordScreenTest : public ::testing::Test, protected dayvell::testing::RecordedMessages
+{
+protected:
+    QTemporaryDir folder;
+    std::unique_ptr<TMainScreen> window;
+
+    // Entries of three dates, today's among them.
+    const QDate today = QDate::currentDate();
+    const std::map<QDate, QString> entries = {
+        { today.addDays(-40), "First words" },
+        { today.addDays(-2), "Middle of the week" },
+        { today, "Today's words" },
+    };
+
+    static engine::TableOptions quickKeys()
+    {
+        engine::TableOptions options;
+        options.keyCost = engine::MemoCipher::kQuickTestCost;
+        return options;
+    }
+
+    void start()
+    {
+        window = std::make_unique<TMainScreen>(std::make_unique<StoredEntries>(folder.path(), quickKeys()),
+                                               folder.path());
+        window->show();
+        QApplication::processEvents();
+        informations.clear();
+    }
+
+    void quit()
+    {
+        exitAnswer = MessageResultYes;
+        window.reset();
+        exitAnswer = MessageResultNo;
+    }
+
+    void restart()
+    {
+        quit();
+        start();
+    }
+
+    void TearDown() override { quit(); }
+
+    void goTo(const QDate& date)
+    {
+        window->DiaryDate = date;
+        window->FindDateRecord();
+        window->LoadRichText();
+    }
+
+    QString pageText() const { return window->WPRichText1->toPlainText(); }
+
+    void type(const QString& text)
+    {
+        window->WPRichText1->setFocus();
+        QTest::keyClicks(window->WPRichText1, text);
+    }
+
+    void writeEntries()
+    {
+        for (const auto& [date, text] : entries) {
+            goTo(date);
+            type(text);
+            window->SaveButtonClick();
+        }
+        goTo(today);
+    }
+
+    void expectEntriesIntact()
+    {
+        for (const auto& [date, text] : entries) {
+            goTo(date);
+            EXPECT_EQ(pageText(), text) << date.toString(Qt::ISODate).toStdString();
+        }
+        goTo(today);
+    }
+
+    // Opens "Select or Change Password", lets `act` work the dialog, and
+    // closes it if `act` left it open.
+    void onPasswordDialog(const std::function<void(TGetPassword&)>& act)
+    {
+        bool shown = false;
+        QTimer::singleShot(0, window.get(), [&] {
+            auto* dialog = window->findChild<TGetPassword*>();
+            ASSERT_NE(dialog, nullptr);
+            shown = true;
+            act(*dialog);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        window->mnuSecurity->trigger();
+        EXPECT_TRUE(shown);
+    }
+
+    void changePassword(const QString& oldPassword, const QString& newPassword)
+    {
+        onPasswordDialog([&](TGetPassword& dialog) {
+            dialog.OldPassword->setText(oldPassword);
+            dialog.NewPassword->setText(newPassword);
+            dialog.OkButton->click();
+        });
+    }
+
+    // A diary of three entries encrypted under kPassword, and not running.
+    void makeLockedDiary()
+    {
+        start();
+        writeEntries();
+        changePassword({}, kPassword);
+        quit();
+    }
+
+    void typeOnPanel(const QString& text)
+    {
+        window->PrivacyPanel->Pass->setText(text);
+        window->PrivacyPanel->BitBtn1->click();
+    }
+
+    Snapshot snapshot() const
+    {
+        Snapshot files;
+        const QDir dir(folder.path());
+        for (const QString& name : dir.entryList(QDir::Files)) {
+            QFile file(dir.filePath(name));
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+            files[name] = file.readAll();
+        }
+        return files;
+    }
+
+    QString storedPassword() const { return PasswordPreferences(folder.path()).LoadPreferences(); }
+
+    QList<QAction*> lockedCommands() const
+    {
+        QList<QAction*> actions;
+        for (QMenu* menu : { window->mnuFile, window->mnuEdit, window->mnuUtilities, window->Print1 })
+            for (QAction* action : menu->actions())
+                if (!action->isSeparator() && !action->menu())
+                    actions << action;
+        return actions;
+    }
+
+    void expectHidden()
+    {
+        EXPECT_TRUE(window->DiaryHidden());
+        EXPECT_TRUE(window->PrivacyPanel->isVisible());
+        EXPECT_EQ(window->PrivacyPanel->geometry(), window->RingPanel1->rect());
+        EXPECT_FALSE(window->ToolbarPanel->isVisible());
+        EXPECT_FALSE(window->ActionPanel->isVisible());
+        for (QMenu* menu : { window->mnuFile, window->mnuEdit, window->mnuUtilities })
+            EXPECT_FALSE(menu->menuAction()->isEnabled()) << menu->objectName().toStdString();
+        for (QAction* action : lockedCommands())
+            EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
+        EXPECT_TRUE(window->Help1->menuAction()->isEnabled());
+        EXPECT_TRUE(window->Contents1->isEnabled());
+        EXPECT_TRUE(window->About1->isEnabled());
+        EXPECT_EQ(pageText(), "") << "nothing of the diary lies behind the panel";
+    }
+
+    void expectOpen()
+    {
+        EXPECT_FALSE(window->DiaryHidden());
+        EXPECT_FALSE(window->PrivacyPanel->isVisible());
+        EXPECT_TRUE(window->ToolbarPanel->isVisible());
+        EXPECT_TRUE(window->ActionPanel->isVisible());
+        for (QMenu* menu : { window->mnuFile, window->mnuEdit, window->mnuUtilities })
+            EXPECT_TRUE(menu->menuAction()->isEnabled()) << menu->objectName().toStdString();
+        for (QAction* action : lockedCommands())
+            EXPECT_EQ(action->isEnabled(), action != window->mnuFindNextBig) << action->objectName().toStdString();
+    }
+};
+
+}  // namespace dayvell::testing
+
+// Failures show the text rather than its characters one by one.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}

@@ -1,0 +1,149 @@
+// The password panel that covers the page while the diary is locked.
+
+#include "PasswordScreenFixture.h"
+
+using namespace dayvell;
+using namespace dayvell::testing;
+
+TEST_F(PasswordScreenTest, WithoutAStoredPasswordThePanelIsNeverShown)
+{
+    start();
+    expectOpen();
+    EXPECT_FALSE(QFile::exists(folder.filePath("DV.INI")));
+}
+
+TEST_F(PasswordScreenTest, AStoredPasswordCoversThePageAtStartAndLoadsNothing)
+{
+    makeLockedDiary();
+    start();
+    expectHidden();
+    EXPECT_EQ(window->DiaryPassword, kPassword);
+    EXPECT_EQ(window->DiaryDate, today);
+    EXPECT_FALSE(window->EntryFound);
+
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    EXPECT_TRUE(window->PrivacyPanel->Pass->hasFocus());
+    for (int press = 0; press < 6; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), window->WPRichText1) << "the covered page takes no keys";
+    }
+}
+
+TEST_F(PasswordScreenTest, CommandKeysAreDeadBehindThePanelAndLiveAfterIt)
+{
+    makeLockedDiary();
+    start();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+
+    // Only the key presses are watched: no command runs.
+    std::map<QAction*, std::unique_ptr<QSignalSpy>> triggered;
+    for (QAction* action : lockedCommands()) {
+        QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+        triggered[action] = std::make_unique<QSignalSpy>(action, &QAction::triggered);
+    }
+    const auto pressEveryShortcut = [&] {
+        for (QAction* action : lockedCommands())
+            if (!action->shortcut().isEmpty())
+                QTest::keySequence(window.get(), action->shortcut());
+        for (const char key : { 'S', 'C', 'H', 'X' }) // the button bar's mnemonics
+            QTest::keyClick(window.get(), Qt::Key(key), Qt::AltModifier);
+        QApplication::processEvents();
+    };
+
+    pressEveryShortcut();
+    for (const auto& [action, spy] : triggered)
+        EXPECT_EQ(spy->count(), 0) << action->objectName().toStdString();
+    EXPECT_TRUE(questions.isEmpty()) << "E&xit is not reachable";
+    EXPECT_FALSE(window->isMinimized()) << "&Hide! is not reachable";
+    expectHidden();
+
+    typeOnPanel(kPassword);
+    expectOpen();
+    window->mnuFindNextBig->setEnabled(true);
+    for (QAction* action : lockedCommands())
+        if (!action->shortcut().isEmpty())
+            QTest::keySequence(window.get(), action->shortcut());
+    for (const auto& [action, spy] : triggered)
+        EXPECT_EQ(spy->count(), action->shortcut().isEmpty() ? 0 : 1) << action->objectName().toStdString();
+}
+
+enum class StoredPassword { EncryptedTable, PlainTableWithPassword };
+
+class PasswordPanelTest : public PasswordScreenTest, public ::testing::WithParamInterface<StoredPassword>
+{
+};
+
+TEST_P(PasswordPanelTest, OnlyTheExactPasswordUncoversThePage)
+{
+    if (GetParam() == StoredPassword::EncryptedTable) {
+        makeLockedDiary();
+    } else {
+        start();
+        writeEntries();
+        quit();
+        PasswordPreferences(folder.path()).SavePreferences(kPassword);
+    }
+    start();
+    const Snapshot before = snapshot();
+    for (const QString& wrong : { QString("secret 1"), QString("SECRET 1"), QString("Secret 1 "), QString() }) {
+        SCOPED_TRACE(wrong.toStdString());
+        informations.clear();
+        typeOnPanel(wrong);
+        EXPECT_EQ(informations, QStringList{ kWrongPassword });
+        EXPECT_EQ(window->PrivacyPanel->Pass->text(), wrong);
+        expectHidden();
+    }
+    EXPECT_EQ(snapshot(), before) << "a wrong password writes nothing";
+
+    informations.clear();
+    typeOnPanel(kPassword);
+    EXPECT_TRUE(informations.isEmpty());
+    expectOpen();
+    EXPECT_EQ(window->PrivacyPanel->Pass->text(), "");
+    EXPECT_TRUE(window->EntryFound);
+    EXPECT_EQ(pageText(), "Today's words");
+    EXPECT_EQ(storedPassword(), kPassword);
+    expectEntriesIntact();
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, PasswordPanelTest,
+                         ::testing::Values(StoredPassword::EncryptedTable, StoredPassword::PlainTableWithPassword),
+                         [](const ::testing::TestParamInfo<StoredPassword>& stored) {
+                             return stored.param == StoredPassword::EncryptedTable ? "EncryptedTable"
+                                                                                   : "PlainTableWithPassword";
+                         });
+
+TEST_F(PasswordScreenTest, CloseOnThePanelAsksBeforeExiting)
+{
+    makeLockedDiary();
+    start();
+    window->PrivacyPanel->BitBtn2->click();
+    EXPECT_EQ(questions, QStringList{ "Exit program?" });
+    EXPECT_TRUE(window->isVisible());
+    expectHidden();
+
+    exitAnswer = MessageResultYes;
+    window->PrivacyPanel->BitBtn2->click();
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(PasswordScreenTest, DateKeysMoveBehindThePanelWithoutReadingOrWriting)
+{
+    makeLockedDiary();
+    start();
+    const Snapshot before = snapshot();
+    for (int step = 0; step < 2; ++step)
+        QTest::keyClick(window->PrivacyPanel->Pass, Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(window->DiaryDate, today.addDays(-2));
+    expectHidden();
+    EXPECT_EQ(snapshot(), before);
+
+    typeOnPanel(kPassword);
+    EXPECT_EQ(window->DiaryDate, today.addDays(-2));
+    EXPECT_EQ(pageText(), "Middle of the week");
+    EXPECT_TRUE(window->EntryFound);
+}
+
+// The table stays encrypted while DV.INI no longer gives its password.

@@ -14,8 +14,9 @@
 
 namespace dayvell::rtf {
 
-RtfDocumentBuilder::RtfDocumentBuilder(QTextDocument& document, const RtfTables& tables)
-    : m_document(document), m_tables(tables)
+RtfDocumentBuilder::RtfDocumentBuilder(QTextDocument& document, const RtfTables& tables,
+                                       const QList<int>& rowsOfTables)
+    : m_document(document), m_tables(tables), m_table(m_cursor, tables, rowsOfTables)
 {
     m_document.clear();
     m_cursor = QTextCursor(&m_document);

@@ -23,8 +23,9 @@ namespace dayvell::rtf {
 // formats, images as document resources and tables as QTextTables.
 class RtfDocumentBuilder final : public RtfSink {
 public:
-    // Clears the document; the tables are filled by the interpreter while it reads.
-    RtfDocumentBuilder(QTextDocument& document, const RtfTables& tables);
+    // Clears the document; the tables are filled by the interpreter while it reads. The rows of each
+    // table, counted before reading (countTableRows), let the builder make each table whole at once.
+    RtfDocumentBuilder(QTextDocument& document, const RtfTables& tables, const QList<int>& rowsOfTables);
 
     void text(QStringView text, const RtfCharacterState& character, const RtfParagraphState& paragraph) override;
     void hiddenText(QStringView text, const RtfCharacterState& character,
@@ -74,7 +75,7 @@ private:
     // The lists items are added to, by list (\\ls, 0 for the older \\pn form) and level.
     std::map<std::pair<int, int>, QTextList*> m_lists;
 
-    RtfTableBuilder m_table{m_cursor, m_tables};
+    RtfTableBuilder m_table;
     RtfNestedTableBuilder m_nested{m_cursor, m_tables};
 };
 

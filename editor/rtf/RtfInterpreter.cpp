@@ -69,7 +69,6 @@ RtfInterpreter::RtfInterpreter(RtfTables& tables, RtfSink& sink)
 
 void RtfInterpreter::run(QByteArrayView rtf)
 {
-    announceTableRows(rtf);
     m_rtf = rtf;
     RtfTokenizer tokenizer(rtf);
     while (!m_finished) {

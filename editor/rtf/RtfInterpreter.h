@@ -48,7 +48,6 @@ private:
     bool documentWord(RtfKeyword keyword, bool hasParameter, int parameter);
     void textWord(RtfKeyword keyword, bool hasParameter, int parameter);
     bool tableWord(RtfKeyword keyword, int parameter);
-    void announceTableRows(QByteArrayView rtf);
     void controlSymbol(unsigned char symbol);
 
     void textBytes(QByteArrayView bytes);

@@ -11,7 +11,7 @@ namespace dayvell::rtf {
 void RtfNestedTableBuilder::enter()
 {
     if (!m_table) {
-        m_table = insertTextTable(m_cursor, 1);
+        m_table = insertTextTable(m_cursor, 1, 1);
         m_rows = 1;
         m_columns = 1;
         m_row = 0;

@@ -2,6 +2,7 @@
 
 #include "editor/rtf/RtfDocumentBuilder.h"
 #include "editor/rtf/RtfSource.h"
+#include "editor/rtf/RtfTableRowCounter.h"
 #include "editor/rtf/RtfTables.h"
 
 #include <QTextCursor>
@@ -15,7 +16,7 @@ void readRtf(QByteArrayView rtf, QTextDocument& document)
     document.setUndoRedoEnabled(false);
     {
         RtfTables tables;
-        RtfDocumentBuilder builder(document, tables);
+        RtfDocumentBuilder builder(document, tables, countTableRows(rtf));
         // One edit block: the document is laid out once at the end, not after every insertion.
         QTextCursor editBlock(&document);
         editBlock.beginEditBlock();

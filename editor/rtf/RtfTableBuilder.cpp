@@ -11,8 +11,10 @@ namespace dayvell::rtf {
 void RtfTableBuilder::open()
 {
     const int columns = m_grid.start(m_tables.rowCells());
-    m_table = insertTextTable(m_cursor, columns);
-    m_allocatedRows = 1;
+    const int rows = m_tablesOpened < m_rowsOfTables.size() ? qMax(1, m_rowsOfTables[m_tablesOpened]) : 1;
+    ++m_tablesOpened;
+    m_table = insertTextTable(m_cursor, rows, columns);
+    m_allocatedRows = rows;
     m_usedRows = 1;
     m_row = 0;
     m_column = 0;
@@ -53,22 +55,18 @@ void RtfTableBuilder::endRow()
 }
 
 // Every change to a table's rows or columns makes the table rebuild its whole grid of cells at the next
-// look-up, so rows are added in batches, the sizes are counted here instead of being asked of the table,
-// and the cursor goes from cell to cell by its own count. A batch grows with the table up to as many rows
-// as the table is announced to have, and within maxBatchRows: the rows of a batch are inserted one by one
-// before those of the same batch, in time that grows with the square of their number, and the rows not
-// used are removed when the table closes, in time that grows with the product of their number and the
-// table's size. Without an announcement a batch is an eighth of the table.
+// look-up, so the sizes are counted here instead of being asked of the table, and the cursor goes from
+// cell to cell by its own count. Rows the count before reading did not foresee are added in batches of
+// an eighth of the table, within maxBatchRows: the rows of a batch are inserted one by one before those
+// of the same batch, in time that grows with the square of their number, and the rows not used are
+// removed when the table closes, in time that grows with the product of their number and the table's.
 void RtfTableBuilder::moveToCurrentCell()
 {
     if (!m_rowStarted)
         startRow();
     const int endOfCell = m_cursor.position();
     if (m_row >= m_allocatedRows) {
-        const int announced = m_tables.rowsAhead();
-        const int batch = qMin(announced > 0 ? qMin(announced, qMax(16, m_allocatedRows)) : qMax(16, m_allocatedRows / 8),
-                               maxBatchRows);
-        const int rows = m_row + batch;
+        const int rows = m_row + qBound(16, m_allocatedRows / 8, maxBatchRows);
         m_table->appendRows(rows - m_allocatedRows);
         m_allocatedRows = rows;
     }

@@ -2,6 +2,8 @@
 
 #include "editor/rtf/RtfTableGrid.h"
 
+#include <QList>
+
 class QTextCursor;
 class QTextTable;
 
@@ -14,9 +16,14 @@ class RtfTables;
 // is whole.
 class RtfTableBuilder {
 public:
-    static constexpr int maxBatchRows = 4096;
+    static constexpr int maxBatchRows = 1024;
 
-    RtfTableBuilder(QTextCursor& cursor, const RtfTables& tables) : m_cursor(cursor), m_tables(tables) {}
+    // The rows of each table of the document as counted before reading, in order, let each table be made
+    // whole at once; without them, or where they fall short, rows are added in batches.
+    RtfTableBuilder(QTextCursor& cursor, const RtfTables& tables, const QList<int>& rowsOfTables)
+        : m_cursor(cursor), m_tables(tables), m_rowsOfTables(rowsOfTables)
+    {
+    }
 
     bool isOpen() const { return m_table != nullptr; }
     // True when the next content starts a cell not reached yet.
@@ -43,6 +50,8 @@ private:
 
     QTextCursor& m_cursor;
     const RtfTables& m_tables;
+    const QList<int> m_rowsOfTables;
+    qsizetype m_tablesOpened = 0;
     QTextTable* m_table = nullptr;
     int m_allocatedRows = 0;   // rows of m_table, used or not yet
     int m_usedRows = 0;

@@ -50,21 +50,4 @@ void RtfTables::addCellBoundary(int twips)
     m_nextCell = RtfCellDefinition();
 }
 
-void RtfTables::setRowRuns(const QList<int>& rows)
-{
-    m_rowRuns = rows;
-    m_nextRowRun = 0;
-    m_rowsAhead = 0;
-    if (!m_rowRuns.isEmpty())
-        m_rowsAhead = m_rowRuns[m_nextRowRun++];
-}
-
-void RtfTables::rowRead()
-{
-    m_rowDefinedAhead = false;
-    if (--m_rowsAhead > 0)
-        return;
-    m_rowsAhead = m_nextRowRun < m_rowRuns.size() ? m_rowRuns[m_nextRowRun++] : 0;
-}
-
 }

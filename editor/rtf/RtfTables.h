@@ -71,11 +71,7 @@ public:
     // carried over from the row before (some writers state a row's definition only after its cells).
     bool rowDefinedAhead() const { return m_rowDefinedAhead; }
 
-    // How many more rows the table being read may have, from the rows of each run of table rows counted
-    // before reading: a hint for building tables, never exact.
-    int rowsAhead() const { return m_rowsAhead; }
-    void setRowRuns(const QList<int>& rows);
-    void rowRead();
+    void rowRead() { m_rowDefinedAhead = false; }
 
     int codePage() const { return m_codePage; }
     void setCodePage(int codePage) { m_codePage = codePage; }
@@ -92,9 +88,6 @@ private:
     RtfCellDefinition m_nextCell;
     bool m_rowDefinedAhead = false;
     int m_codePage = 1252;
-    QList<int> m_rowRuns;   // the runs after the current one
-    qsizetype m_nextRowRun = 0;
-    int m_rowsAhead = 0;
 };
 
 }

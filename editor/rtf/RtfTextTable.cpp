@@ -22,13 +22,13 @@ QTextTableFormat tableFormat()
 
 }
 
-QTextTable* insertTextTable(QTextCursor& cursor, int columns)
+QTextTable* insertTextTable(QTextCursor& cursor, int rows, int columns)
 {
     const int position = cursor.position();
     if (cursor.block().length() == 1 && position > 0
         && cursor.document()->characterAt(position - 1) == QChar(QChar::ParagraphSeparator))
         cursor.deletePreviousChar();
-    return cursor.insertTable(1, columns, tableFormat());
+    return cursor.insertTable(rows, columns, tableFormat());
 }
 
 void setColumnWidths(QTextTable& table, const QList<int>& boundaries)

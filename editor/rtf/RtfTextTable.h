@@ -7,9 +7,9 @@ class QTextTable;
 
 namespace dayvell::rtf {
 
-// Inserts a one-row table of read RTF at the cursor, which moves into its first cell. A table that starts
+// Inserts an empty table of read RTF at the cursor, which moves into its first cell. A table that starts
 // an empty paragraph takes the place of the paragraph break before it, as RTF has no paragraph there.
-QTextTable* insertTextTable(QTextCursor& cursor, int columns);
+QTextTable* insertTextTable(QTextCursor& cursor, int rows, int columns);
 
 // Columns as wide as the distances between the cells' right boundaries, in twips.
 void setColumnWidths(QTextTable& table, const QList<int>& boundaries);

@@ -1,16 +1,20 @@
 // The diary search reads entries on the paragraph path, without a document; the editor shows them
 // from the document the reader builds. Both must see the same paragraphs in every document we have:
 // the samples of other writers, the inputs fuzzing found, and any further folder of RTF files named
-// by DAYVELL_RTF_CORPUS (a fuzzer's corpus, say).
+// by DAYVELL_RTF_CORPUS (a fuzzer's corpus, say). The reader counts the rows of each table before it
+// builds the document, and those counts must be the rows the tables get.
 #include "editor/rtf/RtfFormatProperties.h"
 #include "editor/rtf/RtfParagraphs.h"
 #include "editor/rtf/RtfReader.h"
+#include "editor/rtf/RtfTableRowCounter.h"
 
 #include <QDirIterator>
 #include <QFile>
 #include <QStringList>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +80,26 @@ TEST(RtfParagraphPath, SeesTheParagraphsOfTheDocumentInEveryFile)
         EXPECT_EQ(searchedParagraphs(rtf).join(separator).toStdString(),
                   documentParagraphs(rtf).join(separator).toStdString())
             << path.toStdString();
+    }
+}
+
+TEST(RtfTableRowCount, CountsTheRowsEveryTableGetsInEveryFile)
+{
+    for (const QString& path : corpusFiles()) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        const QByteArray rtf = file.readAll();
+        QTextDocument document;
+        readRtf(rtf, document);
+        QList<int> rows;
+        for (QTextFrame* frame : document.rootFrame()->childFrames()) {
+            if (const auto* table = qobject_cast<QTextTable*>(frame))
+                rows.append(table->rows());
+        }
+        QList<int> counted = countTableRows(rtf);
+        if (counted.isEmpty())
+            counted = QList<int>(rows.size(), 1);   // without a row end every table is one row
+        EXPECT_EQ(counted, rows) << path.toStdString();
     }
 }
 

@@ -1,6 +1,9 @@
 #include "editor/rtf/RtfFormatProperties.h"
 #include "editor/rtf/RtfPlainText.h"
+#include "editor/rtf/RtfDocumentBuilder.h"
 #include "editor/rtf/RtfReader.h"
+#include "editor/rtf/RtfSource.h"
+#include "editor/rtf/RtfTableRowCounter.h"
 #include "editor/rtf/RtfWriter.h"
 #include "rtf_test_support.h"
 
@@ -478,13 +481,16 @@ TEST(RtfReader, RowDefinitionAfterTheCellsStillGivesOneRowPerRow)
     EXPECT_EQ(table->cellAt(1, 1).firstCursorPosition().block().text(), QStringLiteral("four"));
 }
 
-// Rows are added to a table in batches, guided by the \\row words still ahead; whatever the document
-// holds after a table, the table keeps exactly its own rows and the last row its text.
+// Each table is made with the rows counted before reading; where a count falls short rows are added in
+// batches, and rows a count foresaw in excess are removed. Whatever the document holds after a table, and
+// whatever the count, the table keeps exactly its own rows and the last row its text.
 struct TableRowsCase {
     const char* name;
     QByteArray rtf;
     QList<int> rowsPerTable;
 };
+
+enum class RowCount { Counted, Missing, TooMany };
 
 QByteArray tableRows(int rows, const char* lastCell = "\\cell\\row")
 {
@@ -496,12 +502,35 @@ QByteArray tableRows(int rows, const char* lastCell = "\\cell\\row")
     return rtf;
 }
 
-class RtfTableRows : public ::testing::TestWithParam<TableRowsCase> {};
+void readWithRowCount(const QByteArray& rtf, RowCount count, QTextDocument& document)
+{
+    QList<int> rows = countTableRows(rtf);
+    if (count == RowCount::Counted) {
+        readRtf(rtf, document);
+        return;
+    }
+    if (count == RowCount::Missing)
+        rows.clear();
+    for (int& tableRows : rows)
+        tableRows += 100;
+    RtfTables tables;
+    RtfDocumentBuilder builder(document, tables, rows);
+    readRtfInto(rtf, tables, builder);
+}
+
+class RtfTableRows : public ::testing::TestWithParam<std::tuple<TableRowsCase, RowCount>> {};
+
+std::string tableRowsCaseName(const ::testing::TestParamInfo<RtfTableRows::ParamType>& info)
+{
+    static const char* const counts[] = {"counted", "missing", "too_many"};
+    return std::string(std::get<0>(info.param).name) + "_" + counts[int(std::get<1>(info.param))];
+}
 
 TEST_P(RtfTableRows, EveryTableKeepsExactlyItsRows)
 {
+    const auto& [tableCase, rowCount] = GetParam();
     QTextDocument document;
-    readRtf(GetParam().rtf, document);
+    readWithRowCount(tableCase.rtf, rowCount, document);
     QList<int> rows;
     for (auto it = document.rootFrame()->begin(); !it.atEnd(); ++it) {
         if (auto* table = qobject_cast<QTextTable*>(it.currentFrame())) {
@@ -511,21 +540,27 @@ TEST_P(RtfTableRows, EveryTableKeepsExactlyItsRows)
                       QStringLiteral("last%1").arg(last));
         }
     }
-    EXPECT_EQ(rows, GetParam().rowsPerTable);
+    EXPECT_EQ(rows, tableCase.rowsPerTable);
+    if (rowCount == RowCount::Counted)
+        EXPECT_EQ(countTableRows(tableCase.rtf), tableCase.rowsPerTable);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Batches, RtfTableRows,
-    ::testing::Values(
-        TableRowsCase{"long_table", "{\\rtf1 " + tableRows(3000) + "\\pard after\\par}", {3000}},
-        TableRowsCase{"two_tables", "{\\rtf1 " + tableRows(700) + "\\pard between\\par " + tableRows(900) + "}",
-                      {700, 900}},
-        TableRowsCase{"rows_outside_tables", "{\\rtf1 " + tableRows(40) + "\\pard x\\row y\\row z\\row}", {40}},
-        TableRowsCase{"document_ends_in_a_cell", "{\\rtf1 " + tableRows(50, "\\cell") + "}", {50}},
-        TableRowsCase{"rows_in_a_skipped_group_announce_too_many",
-                      "{\\rtf1 " + tableRows(30) + "{\\*\\unknown " + QByteArray(4000, 'x').replace("x", "\\row ") + "}}",
-                      {30}}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+    Counts, RtfTableRows,
+    ::testing::Combine(
+        ::testing::Values(
+            TableRowsCase{"long_table", "{\\rtf1 " + tableRows(3000) + "\\pard after\\par}", {3000}},
+            TableRowsCase{"two_tables", "{\\rtf1 " + tableRows(700) + "\\pard between\\par " + tableRows(900) + "}",
+                          {700, 900}},
+            TableRowsCase{"rows_outside_tables", "{\\rtf1 " + tableRows(40) + "\\pard x\\row y\\row z\\row}", {40}},
+            TableRowsCase{"document_ends_in_a_cell", "{\\rtf1 " + tableRows(50, "\\cell") + "}", {50}},
+            TableRowsCase{"row_words_in_a_skipped_group",
+                          "{\\rtf1 " + tableRows(30) + "{\\*\\unknown " + QByteArray(4000, 'x').replace("x", "\\row ") + "}}",
+                          {30}},
+            TableRowsCase{"rows_ended_twice", "{\\rtf1 " + tableRows(3) +
+                          "\\row\\row \\pard\\intbl a\\cell last5\\cell\\row\\pard\\par}", {6}}),
+        ::testing::Values(RowCount::Counted, RowCount::Missing, RowCount::TooMany)),
+    tableRowsCaseName);
 
 // The reader moves from cell to cell by counting them: rows shorter than the table, cells of several
 // paragraphs and tables inside cells must not put any text into the wrong cell, in any batch of rows.

@@ -78,8 +78,8 @@ void RtfTableBuilder::moveToCurrentCell()
     }
     m_usedRows = qMax(m_usedRows, m_row + 1);
     m_rowCells = qMax(m_rowCells, m_column + 1);
-    // Until the table closes, every cell is one block, and the cells not reached yet are empty: the
-    // cell a number of cells on starts as many positions after the end of the cursor's cell.
+    // Until the table closes no cell spans others, and the cells not reached yet are empty, one position
+    // each: the cell a number of cells on starts as many positions after the end of the cursor's cell.
     const int cell = m_row * m_grid.columns() + column;
     if (m_cursorCell >= 0 && cell > m_cursorCell)
         m_cursor.setPosition(endOfCell + cell - m_cursorCell);

@@ -16,8 +16,6 @@ class RtfTables;
 // is whole.
 class RtfTableBuilder {
 public:
-    static constexpr int maxBatchRows = 1024;
-
     // The rows of each table of the document as counted before reading, in order, let each table be made
     // whole at once; without them, or where they fall short, rows are added in batches.
     RtfTableBuilder(QTextCursor& cursor, const RtfTables& tables, const QList<int>& rowsOfTables)
@@ -42,6 +40,8 @@ public:
     void complete();
 
 private:
+    static constexpr int maxBatchRows = 1024;
+
     void moveToCurrentCell();
     void startRow();
     void removeUnusedRows();

@@ -46,18 +46,23 @@ void DocumentAppender::appendDocument(const QTextDocument& source)
         pictureNames[name] = target;
     });
 
+    // Qt inserts a fragment that starts with a list item as a paragraph of its own, so that the item keeps
+    // its list; any other fragment's first paragraph merges into the current one.
+    const bool bringsItsOwnBreak = source.begin().textList() != nullptr;
     QTextCursor cursor(&m_target);
     cursor.movePosition(QTextCursor::End);
-    if (!targetIsEmpty())
+    if (!targetIsEmpty() && !bringsItsOwnBreak)
         cursor.insertBlock();
     const int start = cursor.position();
     cursor.insertFragment(QTextDocumentFragment(&source));
     const int end = cursor.position();
 
-    // Inserting merges the first appended paragraph into the current one: give it back its own format.
-    QTextCursor first(m_target.findBlock(start));
-    first.setBlockFormat(source.begin().blockFormat());
-    first.setBlockCharFormat(source.begin().charFormat());
+    if (!bringsItsOwnBreak) {
+        // The merged paragraph takes back the first appended paragraph's own format.
+        QTextCursor first(m_target.findBlock(start));
+        first.setBlockFormat(source.begin().blockFormat());
+        first.setBlockCharFormat(source.begin().charFormat());
+    }
 
     for (const auto& [oldName, newName] : pictureNames)
         if (oldName != newName)

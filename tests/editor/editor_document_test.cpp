@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextList>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -197,6 +198,34 @@ TEST_F(FastAppend, IntoAnEmptyDocumentAddsNoBlankParagraph)
     target.fastAppend(source);
     EXPECT_EQ(paragraphs(target), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta")}));
     EXPECT_TRUE(target.document()->firstBlock().blockFormat().alignment() & Qt::AlignHCenter);
+}
+
+// A document that starts with a list item: the item comes at once, in its own list with its style and
+// its own paragraph format, and the paragraph before it stays out of the list.
+TEST(FastAppendList, AListItemFirstFollowsAtOnce)
+{
+    RichTextEditor list;
+    list.loadRtf("{\\rtf1\\ansi{\\pntext a.\\tab}{\\*\\pn\\pnlvlbody\\pnlcltr}\\qc one\\par{\\pntext b.\\tab}two\\par"
+                 "\\pard after}");
+    for (const bool emptyTarget : {true, false}) {
+        SCOPED_TRACE(emptyTarget ? "into an empty document" : "after a paragraph");
+        RichTextEditor target;
+        QStringList expected{QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("after")};
+        if (!emptyTarget) {
+            target.insertText(QStringLiteral("Start"));
+            expected.prepend(QStringLiteral("Start"));
+        }
+        target.fastAppend(list);
+        ASSERT_EQ(paragraphs(target), expected);
+        const QTextBlock one = target.document()->findBlockByNumber(emptyTarget ? 0 : 1);
+        ASSERT_NE(one.textList(), nullptr);
+        EXPECT_EQ(one.textList()->format().style(), QTextListFormat::ListLowerAlpha);
+        EXPECT_EQ(one.next().textList(), one.textList());
+        EXPECT_EQ(one.next().next().textList(), nullptr);
+        EXPECT_TRUE(one.blockFormat().alignment() & Qt::AlignHCenter);
+        if (!emptyTarget)
+            EXPECT_EQ(one.previous().textList(), nullptr);
+    }
 }
 
 TEST_F(FastAppend, OfItselfFails)

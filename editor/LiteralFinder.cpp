@@ -7,7 +7,8 @@
 
 namespace dayvell::editor {
 
-LiteralFinder::LiteralFinder(const QString& text, Options options) : m_text(text), m_options(options)
+LiteralFinder::LiteralFinder(const QString& text, Options options)
+    : m_text(text), m_options(options), m_pattern(TextPattern::literal(text))
 {
 }
 
@@ -15,28 +16,40 @@ QTextCursor LiteralFinder::findFrom(const QTextDocument& document, int position)
 {
     if (m_text.isEmpty())
         return {};
-    const Qt::CaseSensitivity sensitivity = m_options.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
     for (QTextBlock block = document.findBlock(position); block.isValid(); block = block.next()) {
         const ShownText shown(block);
         // A no-break space is found by a space, as it looks like one.
         QString paragraph = shown.text();
         paragraph.replace(QChar::Nbsp, u' ');
-        for (qsizetype start = paragraph.indexOf(m_text, shown.indexAt(position), sensitivity); start >= 0;
-             start = paragraph.indexOf(m_text, start + 1, sensitivity)) {
-            if (m_options.wholeWords && !isWholeWord(paragraph, start))
+        for (TextPattern::Span match = findIn(paragraph, shown.indexAt(position)); match.start >= 0;
+             match = findIn(paragraph, match.start + 1)) {
+            if (m_options.wholeWords && !isWholeWord(paragraph, match))
                 continue;
             QTextCursor cursor(block);
-            cursor.setPosition(shown.position(start));
-            cursor.setPosition(shown.position(start + m_text.size() - 1) + 1, QTextCursor::KeepAnchor);
+            cursor.setPosition(shown.position(match.start));
+            cursor.setPosition(shown.position(match.start + match.length - 1) + 1, QTextCursor::KeepAnchor);
             return cursor;
         }
     }
     return {};
 }
 
-bool LiteralFinder::isWholeWord(const QString& paragraph, qsizetype start) const
+TextPattern::Span LiteralFinder::findIn(const QString& paragraph, qsizetype from) const
 {
-    const qsizetype end = start + m_text.size();
+    if (m_options.matchCase) {
+        const qsizetype start = paragraph.indexOf(m_text, from, Qt::CaseSensitive);
+        return start < 0 ? TextPattern::Span{} : TextPattern::Span{int(start), int(m_text.size())};
+    }
+    TextPattern::Span match = m_pattern.find(QStringView(paragraph).sliced(from));
+    if (match.start >= 0)
+        match.start += int(from);
+    return match;
+}
+
+bool LiteralFinder::isWholeWord(const QString& paragraph, TextPattern::Span match)
+{
+    const qsizetype start = match.start;
+    const qsizetype end = start + match.length;
     return (start == 0 || !paragraph.at(start - 1).isLetterOrNumber())
            && (end == paragraph.size() || !paragraph.at(end).isLetterOrNumber());
 }

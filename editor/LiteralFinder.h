@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/TextPattern.h"
+
 #include <QString>
 #include <QTextCursor>
 
@@ -9,8 +11,8 @@ namespace dayvell::editor {
 
 // Finds a text as it is typed (no wildcards), forward from a position, in the text as shown: hidden text
 // and unseen notes are passed over as the editor's find and the diary search pass over them. A match never
-// spans two paragraphs or table cells. Without matchCase letters compare by Qt's simple case folding;
-// with wholeWords a match has no letter or digit right before or after it.
+// spans two paragraphs or table cells. Without matchCase letters compare by the full case folding of the
+// search across the diary (ß = SS); with wholeWords a match has no letter or digit right before or after it.
 class LiteralFinder {
 public:
     struct Options {
@@ -25,10 +27,14 @@ public:
     QTextCursor findFrom(const QTextDocument& document, int position) const;
 
 private:
-    bool isWholeWord(const QString& paragraph, qsizetype start) const;
+    // The first match in `paragraph` starting at or after `from`: start and length in the paragraph's
+    // characters (a folded match may differ in length from the text), or start -1.
+    TextPattern::Span findIn(const QString& paragraph, qsizetype from) const;
+    static bool isWholeWord(const QString& paragraph, TextPattern::Span match);
 
     QString m_text;
     Options m_options;
+    TextPattern m_pattern;  // the text under case folding, used without matchCase
 };
 
 }  // namespace dayvell::editor

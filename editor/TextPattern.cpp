@@ -41,6 +41,11 @@ bool isAscii(QStringView text)
     return (bits & 0xFF80FF80FF80FF80) == 0;
 }
 
+bool allAscii(const QStringList& texts)
+{
+    return std::all_of(texts.begin(), texts.end(), [](const QString& text) { return isAscii(text); });
+}
+
 // The first position from `from` on, before `end`, that holds `lower` or `upper`; `end` when none
 // does. Eight characters at a time where the processor can.
 qsizetype nextOfEither(const char16_t* text, qsizetype from, qsizetype end, char16_t lower, char16_t upper)
@@ -151,7 +156,17 @@ TextPattern::TextPattern(const QString& pattern)
     m_trailingStar = pattern.endsWith(QLatin1Char('*'));
     for (const QString& piece : pattern.split(QLatin1Char('*'), Qt::SkipEmptyParts))
         m_pieces.append(foldCase(piece));
-    m_asciiPieces = std::all_of(m_pieces.begin(), m_pieces.end(), [](const QString& piece) { return isAscii(piece); });
+    m_asciiPieces = allAscii(m_pieces);
+}
+
+TextPattern TextPattern::literal(const QString& text)
+{
+    TextPattern pattern;
+    pattern.m_isEmpty = text.isEmpty();
+    if (!text.isEmpty())
+        pattern.m_pieces.append(foldCase(text));
+    pattern.m_asciiPieces = allAscii(pattern.m_pieces);
+    return pattern;
 }
 
 std::pair<qsizetype, qsizetype> TextPattern::placePieces(QStringView folded) const

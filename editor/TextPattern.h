@@ -16,6 +16,10 @@ class TextPattern {
 public:
     explicit TextPattern(const QString& pattern);
 
+    // A pattern in which '*' is a character like any other: the text as typed, compared by the same
+    // case folding.
+    static TextPattern literal(const QString& text);
+
     bool isEmpty() const { return m_isEmpty; }
 
     // Start and length of the first match in the paragraph, in its own characters; start -1 when
@@ -30,6 +34,8 @@ public:
     bool matches(QStringView paragraph) const;
 
 private:
+    TextPattern() = default;
+
     enum class AsciiAnswer { Yes, No, NotAscii };
     AsciiAnswer matchAscii(QStringView paragraph) const;
     // Where the pieces lie in a folded paragraph: start of the first, end of the last; -1 for none.

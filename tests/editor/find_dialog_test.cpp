@@ -1,6 +1,7 @@
 #include "editor_case_name.h"
 #include "editor/FindReplaceDialog.h"
 #include "editor/RichTextEditor.h"
+#include "editor/TextPattern.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 
 using dayvell::editor::FindReplaceDialog;
 using dayvell::editor::RichTextEditor;
+using dayvell::editor::foldCase;
 
 namespace {
 
@@ -117,6 +119,8 @@ const FindNextCase kFindNextCases[] = {
     {"nothing after the caret", "cat dog", 2, "cat", false, false, -1},
     {"next paragraph", "one\ntwo one", 1, "ONE", false, false, 8},
     {"accented letters", "Crème brûlée", 0, "BRÛLÉE", false, false, 6},
+    {"a star is a character", "a*b axb", 1, "A*B", false, false, -1},
+    {"whole word ending inside a sharp s", "Straße Straß", 0, "STRASS", false, true, 7},
 };
 
 class FindNext : public FindDialogFixture, public ::testing::WithParamInterface<FindNextCase> {};
@@ -133,7 +137,7 @@ TEST_P(FindNext, SearchesForwardFromTheCaret)
     EXPECT_EQ(found, c.foundAt >= 0);
     if (found) {
         EXPECT_EQ(editor.textCursor().selectionStart(), c.foundAt);
-        EXPECT_EQ(editor.textCursor().selectedText().compare(QString::fromUtf8(c.what), Qt::CaseInsensitive), 0);
+        EXPECT_EQ(foldCase(editor.textCursor().selectedText()), foldCase(QString::fromUtf8(c.what)));
         EXPECT_TRUE(dialog->status().isEmpty());
     } else {
         EXPECT_EQ(dialog->status(), QStringLiteral("Cannot find \"%1\"").arg(QString::fromUtf8(c.what)));
@@ -219,6 +223,8 @@ const ReplaceAllCase kReplaceAllCases[] = {
     {"removal", "a-b-c", "-", "", 2, "abc"},
     {"nothing found", "a cat", "dog", "cat", 0, "a cat"},
     {"over paragraphs", "cat\ncat", "cat", "dog", 2, "dog\ndog"},
+    {"sharp s and double s, each whole", "Straße, STRASSE and strasse", "STRASSE", "road", 3, "road, road and road"},
+    {"double s finds the whole sharp s", "Maß", "mass", "measure", 1, "measure"},
 };
 
 class ReplaceAll : public FindDialogFixture, public ::testing::WithParamInterface<ReplaceAllCase> {};

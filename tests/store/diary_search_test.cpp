@@ -87,6 +87,7 @@ const QByteArray kCodePages =
     "\\f0 \\'cf\\'c4\\'cf\\'d3 \\u955?\\u972?\\u947?\\u959?\\u962?\\par\\f1 Stra\\u223?e \\'c9t\\'e9 \\u8364?\\par}";
 // Letters outside ASCII whose folding is ASCII, at the end of a paragraph and at its start.
 const QByteArray kFoldingToAscii = "{\\rtf1\\ansi Stra\\u223?\\par \\u8490?elvin\\par Me\\u383?\\par}";
+const QByteArray kCapitals = "{\\rtf1\\ansi GROSSE STRASSE\\par}";
 const QByteArray kBreaks = "{\\rtf1\\ansi first\\line second\\par third\\page fourth\\par}";
 const QByteArray kWideTable = "{\\rtf1\\ansi " + wideRow(70) + "}";
 const QByteArray kNestedTable =
@@ -185,37 +186,56 @@ bool dialogFinds(const QByteArray& rtf, const QString& text, bool matchCase, boo
     return dialog.findNext();
 }
 
-// Words as the document writes them, so that matching case and whole words change nothing.
-const EqualCase kDialogCases[] = {
-    {"formatted word", kFormats, "bold", true},
-    {"across formatting runs", kFormats, "bold and italic", true},
-    {"across a paragraph end", kFormats, "world Second", false},
-    {"word in a cell", kTable, "alpha", true},
-    {"across two cells", kTable, "one beta", false},
-    {"hidden text", kHidden, "secret", false},
-    {"hidden text inside a word", kHidden, "invisible", true},
-    {"hidden text is no separator", kHidden, "in visible", false},
-    {"word after hidden text", kHidden, "text", true},
-    {"word in a nested cell", kNestedTable, "two", true},
-    {"across nested cells", kNestedTable, "one two", false},
+struct DialogCase {
+    const char* name;
+    QByteArray document;
+    const char* pattern;
+    bool found;              // by the search, and by the dialog without match case
+    bool foundMatchingCase;  // by the dialog with match case
 };
 
-class DialogAgreesWithSearch : public ::testing::TestWithParam<EqualCase> {};
+// Whole words, so that matching whole words changes nothing; written as the document writes them,
+// unless the case is what the case tests.
+const DialogCase kDialogCases[] = {
+    {"formatted word", kFormats, "bold", true, true},
+    {"across formatting runs", kFormats, "bold and italic", true, true},
+    {"across a paragraph end", kFormats, "world Second", false, false},
+    {"word in a cell", kTable, "alpha", true, true},
+    {"across two cells", kTable, "one beta", false, false},
+    {"hidden text", kHidden, "secret", false, false},
+    {"hidden text inside a word", kHidden, "invisible", true, true},
+    {"hidden text is no separator", kHidden, "in visible", false, false},
+    {"word after hidden text", kHidden, "text", true, true},
+    {"word in a nested cell", kNestedTable, "two", true, true},
+    {"across nested cells", kNestedTable, "one two", false, false},
+    {"sharp s against double s", kCodePages, "STRASSE", true, false},
+    {"sharp s ending a paragraph", kFoldingToAscii, "STRASS", true, false},
+    {"double s against sharp s", kCapitals, "Straße", true, false},
+    {"capitals, final sigma", kCodePages, "οδος", true, false},
+};
 
-// The find dialog's options narrow what it finds, yet it passes over hidden text as the search does.
+void PrintTo(const DialogCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class DialogAgreesWithSearch : public ::testing::TestWithParam<DialogCase> {};
+
+// The find dialog folds case as the search does and passes over hidden text as the search does; match
+// case narrows what it finds.
 TEST_P(DialogAgreesWithSearch, WithEveryOption)
 {
-    const EqualCase& c = GetParam();
+    const DialogCase& c = GetParam();
     const QString text = QString::fromUtf8(c.pattern);
     EXPECT_EQ(scanFinds(c.document, text), c.found);
     for (const bool matchCase : {false, true}) {
         for (const bool wholeWords : {false, true})
-            EXPECT_EQ(dialogFinds(c.document, text, matchCase, wholeWords), c.found)
+            EXPECT_EQ(dialogFinds(c.document, text, matchCase, wholeWords), matchCase ? c.foundMatchingCase : c.found)
                 << "match case " << matchCase << ", whole words " << wholeWords;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Documents, DialogAgreesWithSearch, ::testing::ValuesIn(kDialogCases), caseName<EqualCase>);
+INSTANTIATE_TEST_SUITE_P(Documents, DialogAgreesWithSearch, ::testing::ValuesIn(kDialogCases), caseName<DialogCase>);
 
 // The sample documents of other writers, each searched for words it holds, pieces that cross
 // paragraphs and markup.

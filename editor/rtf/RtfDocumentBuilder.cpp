@@ -157,6 +157,10 @@ void RtfDocumentBuilder::documentEnd(const RtfCharacterState& character, const R
 // Runs and paragraph ends take turns with a few formats, such as a table's bold cell and its plain ones.
 const QTextCharFormat& RtfDocumentBuilder::charFormat(const RtfCharacterState& character)
 {
+    if (m_tables.fontsAndColoursChanged() != m_charFormatsMadeAt) {
+        m_charFormatsKept = 0;
+        m_charFormatsMadeAt = m_tables.fontsAndColoursChanged();
+    }
     for (std::size_t i = 0; i < m_charFormatsKept; ++i) {
         if (m_charFormats[i].character == character)
             return m_charFormats[i].format;

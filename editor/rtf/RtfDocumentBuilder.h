@@ -61,6 +61,7 @@ private:
     };
     std::array<CachedCharFormat, 4> m_charFormats;
     std::size_t m_charFormatsKept = 0;
+    unsigned m_charFormatsMadeAt = 0;  // the tables' count of font and colour changes when they were made
     std::size_t m_nextCharFormatReplaced = 0;
 
     bool m_pageBreakBeforeBlock = false;

@@ -37,12 +37,28 @@ public:
 
     // The font of a number; -1 and undeclared numbers give the default font, or null without one.
     const RtfFont* font(int number) const;
-    RtfFont& declareFont(int number) { return m_fonts[number]; }
-    void setDefaultFont(int number) { m_defaultFont = number; }
+    RtfFont& declareFont(int number)
+    {
+        ++m_fontsAndColoursChanged;
+        return m_fonts[number];
+    }
+    void setDefaultFont(int number)
+    {
+        ++m_fontsAndColoursChanged;
+        m_defaultFont = number;
+    }
 
     // An invalid colour for automatic and undeclared indexes.
     QColor colour(int index) const { return m_colours.value(index); }
-    void addColour(const QColor& colour) { m_colours.append(colour); }
+    void addColour(const QColor& colour)
+    {
+        ++m_fontsAndColoursChanged;
+        m_colours.append(colour);
+    }
+
+    // Counts the changes to fonts and colours: a format made from them holds while the count stays.
+    // A font or colour table met after text changes what its numbers stand for.
+    unsigned fontsAndColoursChanged() const { return m_fontsAndColoursChanged; }
 
     // Lists by their \\listid, and the numbers (\\ls) paragraphs refer to them by.
     void defineList(int id, const QList<RtfListLevel>& levels) { m_lists.insert(id, levels); }
@@ -88,6 +104,7 @@ private:
     RtfCellDefinition m_nextCell;
     bool m_rowDefinedAhead = false;
     int m_codePage = 1252;
+    unsigned m_fontsAndColoursChanged = 0;
 };
 
 }

@@ -434,6 +434,35 @@ TEST(RtfReader, DefaultFontIsArialTenPointWhenTheRtfNamesNone)
     EXPECT_EQ(format.fontPointSize(), 10);
 }
 
+// A font table met after text changes what the numbers stand for from there on; the runs read after it
+// take the fonts it declares, whatever runs came between.
+TEST(RtfReader, RunsAfterAFontTableTakeItsFonts)
+{
+    const struct {
+        const char* name;
+        QByteArray rtf;
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {"a second table", "{\\rtf1{\\fonttbl{\\f0 Georgia;}}\\f0 one {\\b bold} {\\fonttbl{\\f0 Courier New;}}two}",
+         "Georgia", "Courier New"},
+        {"the first table after text", "{\\rtf1 one {\\b bold} {\\fonttbl{\\f0 Courier New;}}two}", "Arial",
+         "Courier New"},
+        {"the default font of a plain run", "{\\rtf1{\\fonttbl{\\f0 Georgia;}}\\plain one {\\i x}{\\fonttbl{\\f0 Courier New;}}"
+         "\\plain two}", "Georgia", "Courier New"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTextDocument document;
+        readRtf(c.rtf, document);
+        const auto familyOf = [&](const char* text) {
+            return formatOfText(document, QString::fromLatin1(text)).fontFamilies().toStringList().value(0).toStdString();
+        };
+        EXPECT_EQ(familyOf("one"), c.before);
+        EXPECT_EQ(familyOf("two"), c.after);
+    }
+}
+
 TEST(RtfReader, TablesBecomeQtTables)
 {
     QTextDocument document;

@@ -24,15 +24,16 @@ DiaryReader::DiaryReader(const DiaryFiles& files) : files_(files), table_(files.
     entries_.reserve(byDate.size());
     for (const auto& [date, record] : byDate)
         entries_.push_back(*record);
-    checkNextFreeBlock();
 }
 
 // New memos go to the next free block: it must lie past every memo a live
-// record points to, and within the file.
-void DiaryReader::checkNextFreeBlock()
+// record points to, and within the file. Asked only for a check: it reads the
+// head of every memo.
+std::vector<DiaryProblem> DiaryReader::nextFreeProblems() const
 {
+    std::vector<DiaryProblem> problems;
     if (!memo_.headerIntact())
-        return;
+        return problems;
     const std::string memoName = files_.memo.filename().string();
     std::uint64_t endOfMemos = 0;
     std::uint32_t lastRecno = 0;
@@ -51,13 +52,14 @@ void DiaryReader::checkNextFreeBlock()
     }
     const std::uint32_t nextFree = memo_.nextFreeBlock();
     if (nextFree < endOfMemos)
-        nextFreeProblems_.push_back({memoName, {}, "the next free block " + std::to_string(nextFree) +
-                                                       " lies inside the memo of record " + std::to_string(lastRecno) +
-                                                       ", which ends at block " + std::to_string(endOfMemos)});
+        problems.push_back({memoName, {}, "the next free block " + std::to_string(nextFree) +
+                                               " lies inside the memo of record " + std::to_string(lastRecno) +
+                                               ", which ends at block " + std::to_string(endOfMemos)});
     if (nextFree > memo_.blocksInFile())
-        nextFreeProblems_.push_back({memoName, {}, "the next free block " + std::to_string(nextFree) +
-                                                       " lies past the end of the file, which has " +
-                                                       std::to_string(memo_.blocksInFile()) + " blocks"});
+        problems.push_back({memoName, {}, "the next free block " + std::to_string(nextFree) +
+                                               " lies past the end of the file, which has " +
+                                               std::to_string(memo_.blocksInFile()) + " blocks"});
+    return problems;
 }
 
 bool DiaryReader::usePassword(const std::string& password)
@@ -79,7 +81,8 @@ std::vector<DiaryProblem> DiaryReader::structureProblems() const
     std::vector<DiaryProblem> problems = table_.problems();
     problems.insert(problems.end(), memo_.problems().begin(), memo_.problems().end());
     problems.insert(problems.end(), duplicates_.begin(), duplicates_.end());
-    problems.insert(problems.end(), nextFreeProblems_.begin(), nextFreeProblems_.end());
+    const std::vector<DiaryProblem> nextFree = nextFreeProblems();
+    problems.insert(problems.end(), nextFree.begin(), nextFree.end());
     return problems;
 }
 
@@ -87,17 +90,16 @@ std::string DiaryReader::entryText(const DiaryRecord& entry) const
 {
     if (!entry.memoBlock || *entry.memoBlock == 0)
         throw std::runtime_error("the record has no entry text");
-    const engine::MemoBlockType type = memo_.blockType(*entry.memoBlock);
-    std::string data = memo_.blockData(*entry.memoBlock);
-    if (type == engine::MemoBlockType::Text)
-        return data;
+    engine::Memo memo = memo_.memo(*entry.memoBlock);
+    if (memo.type == engine::MemoBlockType::Text)
+        return std::move(memo.data);
     if (!memo_.encryption())
         throw std::runtime_error("memo block " + std::to_string(*entry.memoBlock) +
                                  " is encrypted but the memo file keeps no key check");
     if (!key_)
         throw MissingPassword();
     try {
-        return key_->open(data, entry.dateKey);
+        return key_->open(memo.data, entry.dateKey);
     } catch (const engine::EngineError& error) {
         throw std::runtime_error("memo block " + std::to_string(*entry.memoBlock) + " cannot be decrypted: " +
                                  error.what());

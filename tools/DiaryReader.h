@@ -50,14 +50,13 @@ public:
     const DiaryFiles& files() const { return files_; }
 
 private:
-    void checkNextFreeBlock();
+    std::vector<DiaryProblem> nextFreeProblems() const;
 
     DiaryFiles files_;
     TableScan table_;
     MemoScan memo_;
     std::vector<DiaryRecord> entries_;
     std::vector<DiaryProblem> duplicates_;
-    std::vector<DiaryProblem> nextFreeProblems_;
     std::size_t deleted_ = 0;
     std::optional<engine::MemoCipher> key_;
 };

@@ -2,6 +2,7 @@
 
 #include "store/engine/EngineError.h"
 #include "store/engine/io/ByteCoding.h"
+#include "store/engine/memo/MemoBlockRead.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -31,53 +32,53 @@ MemoScan::MemoScan(const std::filesystem::path& file) : name_(file.filename().st
     }
 }
 
-MemoScan::BlockHead MemoScan::checkedHead(std::uint32_t block) const
+std::uint64_t MemoScan::headOffset(std::uint32_t block) const
 {
-    const std::string where = "memo block " + std::to_string(block);
     if (!file_)
-        throw std::runtime_error(where + " cannot be read: the memo file is missing");
+        throw std::runtime_error(place(block) + " cannot be read: the memo file is missing");
     const std::uint64_t firstData = (engine::MemoFileHeader::kSize + blockSize_ - 1) / blockSize_;
     if (block < firstData)
-        throw std::runtime_error(where + " lies inside the memo file header");
+        throw std::runtime_error(place(block) + " lies inside the memo file header");
     const std::uint64_t offset = std::uint64_t(block) * blockSize_;
     if (offset + engine::kMemoBlockHeaderSize > size_)
-        throw std::runtime_error(where + " lies past the end of the memo file");
-    char head[engine::kMemoBlockHeaderSize];
-    file_->readAt(offset, head, sizeof head);
-    const std::uint32_t length = engine::io::readBig32(head + 4);
+        throw std::runtime_error(place(block) + " lies past the end of the memo file");
+    return offset;
+}
+
+void MemoScan::checkLength(std::uint32_t block, std::uint64_t offset, std::uint32_t length) const
+{
     if (length == 0)
-        throw std::runtime_error(where + " is empty: its block was zeroed");
+        throw std::runtime_error(place(block) + " is empty: its block was zeroed");
     if (length > size_ - offset - engine::kMemoBlockHeaderSize)
-        throw std::runtime_error(where + " claims " + std::to_string(length) +
+        throw std::runtime_error(place(block) + " claims " + std::to_string(length) +
                                  " bytes, more than the memo file holds after it");
-    return {offset, engine::io::readBig32(head), length};
 }
 
 std::uint64_t MemoScan::endBlock(std::uint32_t block) const
 {
-    const BlockHead head = checkedHead(block);
-    return block + (engine::kMemoBlockHeaderSize + head.length + blockSize_ - 1) / blockSize_;
+    const std::uint64_t offset = headOffset(block);
+    char head[engine::kMemoBlockHeaderSize];
+    file_->readAt(offset, head, sizeof head);
+    const std::uint32_t length = engine::io::readBig32(head + 4);
+    checkLength(block, offset, length);
+    return block + (engine::kMemoBlockHeaderSize + length + blockSize_ - 1) / blockSize_;
 }
 
-engine::MemoBlockType MemoScan::blockType(std::uint32_t block) const
+engine::Memo MemoScan::memo(std::uint32_t block) const
 {
-    const std::uint32_t type = checkedHead(block).type;
-    switch (static_cast<engine::MemoBlockType>(type)) {
-    case engine::MemoBlockType::Text:
-    case engine::MemoBlockType::Sealed:
-        return static_cast<engine::MemoBlockType>(type);
-    default:
-        throw std::runtime_error("memo block " + std::to_string(block) + " holds no entry text (block type " +
-                                 std::to_string(type) + ")");
-    }
+    const std::uint64_t offset = headOffset(block);
+    engine::MemoBlockRead memoRead(*file_, offset);
+    const engine::MemoBlockHead head = memoRead.head();
+    checkLength(block, offset, head.length);
+    const auto type = static_cast<engine::MemoBlockType>(head.type);
+    if (type != engine::MemoBlockType::Text && type != engine::MemoBlockType::Sealed)
+        throw std::runtime_error(place(block) + " holds no entry text (block type " + std::to_string(head.type) + ")");
+    return {type, std::move(memoRead).takeData()};
 }
 
-std::string MemoScan::blockData(std::uint32_t block) const
+std::string MemoScan::place(std::uint32_t block)
 {
-    const BlockHead head = checkedHead(block);
-    std::string data(head.length, '\0');
-    file_->readAt(head.offset + engine::kMemoBlockHeaderSize, data.data(), data.size());
-    return data;
+    return "memo block " + std::to_string(block);
 }
 
 }  // namespace dayvell::tools

@@ -2,6 +2,7 @@
 
 #include "store/engine/crypto/EncryptionSettings.h"
 #include "store/engine/io/FileSystem.h"
+#include "store/engine/memo/MemoFile.h"
 #include "store/engine/memo/MemoFileHeader.h"
 #include "tools/DiaryProblem.h"
 
@@ -16,7 +17,7 @@ namespace dayvell::tools {
 
 // A memo file read without trusting it: a damaged header is reported and the
 // usual block size assumed, and every block is checked against the file
-// before its bytes are used. Read only, one block at a time.
+// before its bytes are used. Read only, one memo at a time.
 class MemoScan {
 public:
     explicit MemoScan(const std::filesystem::path& file);
@@ -26,23 +27,21 @@ public:
     // blocks the file holds, the last one perhaps in part.
     std::uint32_t nextFreeBlock() const { return nextFreeBlock_; }
     std::uint64_t blocksInFile() const { return (size_ + blockSize_ - 1) / blockSize_; }
-    // The block after the memo that starts at `block`; throws like blockData.
+    // The block after the memo that starts at `block`; throws like memo().
     std::uint64_t endBlock(std::uint32_t block) const;
     const std::optional<engine::EncryptionSettings>& encryption() const { return encryption_; }
     const std::vector<DiaryProblem>& problems() const { return problems_; }
 
-    // The block's type and data; throws std::runtime_error saying what is
-    // wrong with the block.
-    engine::MemoBlockType blockType(std::uint32_t block) const;
-    std::string blockData(std::uint32_t block) const;
+    // The entry text that starts at `block`, plain or sealed; throws
+    // std::runtime_error saying what is wrong with the block.
+    engine::Memo memo(std::uint32_t block) const;
 
 private:
-    struct BlockHead {
-        std::uint64_t offset;
-        std::uint32_t type;
-        std::uint32_t length;
-    };
-    BlockHead checkedHead(std::uint32_t block) const;
+    // Where the block's head lies, when it lies in the file's data.
+    std::uint64_t headOffset(std::uint32_t block) const;
+    // A length of zero, or one running past the end of the file, is damage.
+    void checkLength(std::uint32_t block, std::uint64_t offset, std::uint32_t length) const;
+    static std::string place(std::uint32_t block);
 
     std::string name_;
     std::unique_ptr<engine::io::File> file_;

@@ -1,6 +1,16 @@
 #include "store/engine/io/FileSystem.h"
 
+#include <algorithm>
+
 namespace dayvell::engine::io {
+
+std::size_t File::readUpTo(std::uint64_t offset, char* buffer, std::size_t length) const
+{
+    const std::uint64_t fileSize = size();
+    const std::size_t available = offset < fileSize ? std::size_t(std::min<std::uint64_t>(length, fileSize - offset)) : 0;
+    readAt(offset, buffer, available);
+    return available;
+}
 
 std::string File::readAll() const
 {

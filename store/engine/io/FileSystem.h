@@ -25,6 +25,9 @@ public:
     virtual std::uint64_t size() const = 0;
     // Reads exactly `length` bytes; a file that ends before is an error.
     virtual void readAt(std::uint64_t offset, char* buffer, std::size_t length) const = 0;
+    // Reads `length` bytes, or fewer where the file ends first; answers how
+    // many. For reading ahead of what is known to be there.
+    virtual std::size_t readUpTo(std::uint64_t offset, char* buffer, std::size_t length) const;
     virtual void writeAt(std::uint64_t offset, std::string_view bytes) = 0;
     virtual void truncate(std::uint64_t length) = 0;
     // Makes the data written so far durable (not the file's directory entry:

@@ -39,6 +39,14 @@ public:
 
     void readAt(std::uint64_t offset, char* buffer, std::size_t length) const override
     {
+        const std::size_t got = readUpTo(offset, buffer, length);
+        if (got < length)
+            throw EngineError(path().string() + ": the file ends at byte " + std::to_string(offset + got) +
+                              ", before the data expected there");
+    }
+
+    std::size_t readUpTo(std::uint64_t offset, char* buffer, std::size_t length) const override
+    {
         std::size_t done = 0;
         while (done < length) {
             const ssize_t got = ::pread(fd_, buffer + done, length - done, static_cast<off_t>(offset + done));
@@ -48,10 +56,10 @@ public:
                 throwSystemError(path(), "reading");
             }
             if (got == 0)
-                throw EngineError(path().string() + ": the file ends at byte " + std::to_string(offset + done) +
-                                  ", before the data expected there");
+                break;
             done += static_cast<std::size_t>(got);
         }
+        return done;
     }
 
     void writeAt(std::uint64_t offset, std::string_view bytes) override

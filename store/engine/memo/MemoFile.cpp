@@ -16,34 +16,47 @@ MemoFile::MemoFile(io::FileSystem& files, const std::filesystem::path& path, boo
     header_ = MemoFileHeader::decode(path, head, fileSize_);
 }
 
-MemoBlockHead MemoFile::readHead(std::uint32_t block) const
+namespace {
+
+std::string memoPlace(const std::filesystem::path& file, std::uint32_t block)
 {
-    const std::string where = path().string() + ": memo block " + std::to_string(block);
+    return file.string() + ": memo block " + std::to_string(block);
+}
+
+}  // namespace
+
+std::uint64_t MemoFile::headOffset(std::uint32_t block) const
+{
     if (block < header_.firstDataBlock())
-        throw EngineError(where + " lies inside the file header");
+        throw EngineError(memoPlace(path(), block) + " lies inside the file header");
     const std::uint64_t offset = std::uint64_t(block) * header_.blockSize;
     if (offset + kMemoBlockHeaderSize > fileSize_)
-        throw EngineError(where + " lies past the end of the file");
+        throw EngineError(memoPlace(path(), block) + " lies past the end of the file");
+    return offset;
+}
+
+MemoBlockHead MemoFile::readHead(std::uint32_t block) const
+{
     char head[kMemoBlockHeaderSize];
-    file_->readAt(offset, head, sizeof head);
+    file_->readAt(headOffset(block), head, sizeof head);
     return {io::readBig32(head), io::readBig32(head + 4)};
 }
 
 Memo MemoFile::read(std::uint32_t block) const
 {
-    const std::string where = path().string() + ": memo block " + std::to_string(block);
-    const MemoBlockHead head = readHead(block);
-    const std::uint64_t offset = std::uint64_t(block) * header_.blockSize + kMemoBlockHeaderSize;
+    const std::uint64_t offset = headOffset(block);
+    MemoBlockRead memoRead(*file_, offset);
+    const MemoBlockHead head = memoRead.head();
     if (head.type == 0 && head.length == 0)
-        throw EngineError(where + " holds no memo: it was cleared when the text stored there was replaced or "
-                                  "deleted, so the record points to a version that is gone");
+        throw EngineError(memoPlace(path(), block) +
+                          " holds no memo: it was cleared when the text stored there was replaced or "
+                          "deleted, so the record points to a version that is gone");
     if (head.length == 0)
-        throw EngineError(where + " is empty: its head was damaged");
-    if (head.length > fileSize_ - offset)
-        throw EngineError(where + " claims " + std::to_string(head.length) + " bytes, more than the file holds after it");
-    Memo memo {static_cast<MemoBlockType>(head.type), std::string(head.length, '\0')};
-    file_->readAt(offset, memo.data.data(), head.length);
-    return memo;
+        throw EngineError(memoPlace(path(), block) + " is empty: its head was damaged");
+    if (head.length > fileSize_ - offset - kMemoBlockHeaderSize)
+        throw EngineError(memoPlace(path(), block) + " claims " + std::to_string(head.length) +
+                          " bytes, more than the file holds after it");
+    return {static_cast<MemoBlockType>(head.type), std::move(memoRead).takeData()};
 }
 
 std::uint32_t MemoFile::append(MemoBlockType type, std::string_view data)

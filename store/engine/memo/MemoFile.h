@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/engine/io/FileSystem.h"
+#include "store/engine/memo/MemoBlockRead.h"
 #include "store/engine/memo/MemoFileHeader.h"
 
 #include <cstdint>
@@ -14,12 +15,6 @@ namespace dayvell::engine {
 struct Memo {
     MemoBlockType type = MemoBlockType::Text;
     std::string data;
-};
-
-// The head of a memo's first block: its type and the length of its data.
-struct MemoBlockHead {
-    std::uint32_t type = 0;
-    std::uint32_t length = 0;
 };
 
 // The live memo file of an open table. New memos always go to fresh blocks
@@ -64,6 +59,8 @@ public:
     void discardAppendedSince(const End& end) noexcept;
 
 private:
+    // Where the block's head lies; throws as readHead does.
+    std::uint64_t headOffset(std::uint32_t block) const;
     void cutBack() noexcept;
 
     std::unique_ptr<io::File> file_;

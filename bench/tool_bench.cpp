@@ -97,7 +97,8 @@ void BM_ExportText(benchmark::State& state)
         benchmark::DoNotOptimize(runTool({"export", "--diary", diary, "--to", out.string(), "--format", "txt"}));
     }
 }
-BENCHMARK(BM_ExportText)->Unit(benchmark::kMillisecond)->Iterations(2);
+// The files are created on a thread of their own: the processor time of the whole process counts.
+BENCHMARK(BM_ExportText)->Unit(benchmark::kMillisecond)->Iterations(2)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_ExportTextOneFile(benchmark::State& state)
 {

@@ -37,6 +37,7 @@ StagedOutput::StagedOutput(const std::filesystem::path& targetFolder, bool overw
 
 StagedOutput::~StagedOutput()
 {
+    writer_.reset();
     closeOpenFile();
     if (committed_)
         return;
@@ -64,16 +65,27 @@ void StagedOutput::writeFile(const std::string& name, std::string_view bytes)
 {
     closeOpenFile();
     asToolError([&] {
-        // A new file: no size to ask for. Its bytes go to the disk with all the
-        // others at commit: asking for each file's write-back to start now
-        // costs more processor time than the one flush saves.
-        files_.open(staging_ / name, engine::io::OpenMode::CreateNew)->writeAt(0, bytes);
+        if (!writer_)
+            writer_ = std::make_unique<QueuedFileWriter>(files_, staging_);
+        writer_->write(name, std::string(bytes));
         note(name);
+    });
+}
+
+void StagedOutput::finishWriting()
+{
+    if (!writer_)
+        return;
+    asToolError([&] {
+        // Gone before finishing raises, so that its threads end either way.
+        const std::unique_ptr<QueuedFileWriter> writer = std::move(writer_);
+        writer->finish();
     });
 }
 
 void StagedOutput::append(const std::string& name, std::string_view bytes)
 {
+    finishWriting();
     asToolError([&] {
         appendToOpenFile(name, bytes);
         note(name);
@@ -125,6 +137,7 @@ void StagedOutput::addWritten(const std::string& name)
 void StagedOutput::commit()
 {
     closeOpenFile();
+    finishWriting();
     if (!overwrite_) {
         std::vector<std::string> taken;
         if (!stagingIsTarget_) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/engine/io/FileSystem.h"
+#include "tools/QueuedFileWriter.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -17,7 +18,8 @@ namespace dayvell::tools {
 // half-written file under a final name. A target folder that does not exist
 // yet is written whole and renamed into place at once. Files are 0600.
 // Without `overwrite`, commit refuses (before moving anything) when a final
-// name is taken.
+// name is taken. Whole files are written on a thread of their own; a failure
+// is raised by a later call, at the latest by commit.
 class StagedOutput {
 public:
     StagedOutput(const std::filesystem::path& targetFolder, bool overwrite,
@@ -46,6 +48,8 @@ public:
 
 private:
     void closeOpenFile();
+    // Waits for the whole files queued so far; raises a failure among them.
+    void finishWriting();
     void note(const std::string& name);
     void appendToOpenFile(const std::string& name, std::string_view bytes);
 
@@ -63,6 +67,7 @@ private:
     std::string openName_;
     std::unique_ptr<engine::io::File> openFile_;
     std::uint64_t openSize_ = 0;
+    std::unique_ptr<QueuedFileWriter> writer_;
 };
 
 }  // namespace dayvell::tools

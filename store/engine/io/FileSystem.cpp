@@ -1,5 +1,7 @@
 #include "store/engine/io/FileSystem.h"
 
+#include "store/engine/EngineError.h"
+
 #include <algorithm>
 
 namespace dayvell::engine::io {
@@ -7,7 +9,9 @@ namespace dayvell::engine::io {
 std::size_t File::readUpTo(std::uint64_t offset, char* buffer, std::size_t length) const
 {
     const std::uint64_t fileSize = size();
-    const std::size_t available = offset < fileSize ? std::size_t(std::min<std::uint64_t>(length, fileSize - offset)) : 0;
+    if (offset >= fileSize)
+        return 0;
+    const std::size_t available = std::size_t(std::min<std::uint64_t>(length, fileSize - offset));
     readAt(offset, buffer, available);
     return available;
 }
@@ -17,6 +21,37 @@ std::string File::readAll() const
     std::string bytes(size(), '\0');
     readAt(0, bytes.data(), bytes.size());
     return bytes;
+}
+
+std::unique_ptr<File> Folder::open(const std::string& name, OpenMode mode)
+{
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
+        throw EngineError(path().string() + ": \"" + name + "\" is not the name of a file in the folder");
+    return openName(name, mode);
+}
+
+namespace {
+
+// A folder that is only a path: each file is opened by its whole path.
+class FolderByPath final : public Folder {
+public:
+    FolderByPath(FileSystem& files, const std::filesystem::path& path) : Folder(path), files_(files) {}
+
+protected:
+    std::unique_ptr<File> openName(const std::string& name, OpenMode mode) override
+    {
+        return files_.open(path() / name, mode);
+    }
+
+private:
+    FileSystem& files_;
+};
+
+}  // namespace
+
+std::unique_ptr<Folder> FileSystem::openFolder(const std::filesystem::path& folder)
+{
+    return std::make_unique<FolderByPath>(*this, folder);
 }
 
 void keepPrivate(FileSystem& files, const std::filesystem::path& path)

@@ -85,6 +85,28 @@ enum class OpenMode {
     OpenOrCreate,
 };
 
+// A folder held open, in which files are opened by their bare names: the
+// system does not walk the folder's path again for each one, which counts
+// when thousands of files are created in it.
+class Folder {
+public:
+    virtual ~Folder() = default;
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    // `name` names a file in the folder itself; a path through other folders
+    // is refused.
+    std::unique_ptr<File> open(const std::string& name, OpenMode mode);
+
+protected:
+    explicit Folder(std::filesystem::path path) : path_(std::move(path)) {}
+    virtual std::unique_ptr<File> openName(const std::string& name, OpenMode mode) = 0;
+
+private:
+    std::filesystem::path path_;
+};
+
 // Every file access of the engine and the password file goes through one of
 // these: the operating system's in the program; in tests, one that can fail
 // any call or lose what was not flushed.
@@ -96,6 +118,9 @@ public:
     static FileSystem& posix();
 
     virtual std::unique_ptr<File> open(const std::filesystem::path& path, OpenMode mode) = 0;
+    // An existing folder, held open for opening the files in it; opening a
+    // file through it is the same as opening `folder / name`.
+    virtual std::unique_ptr<Folder> openFolder(const std::filesystem::path& folder);
     // A new empty file in the folder of `beside`, named after it plus a unique
     // suffix, created as with OpenMode::CreateNew.
     virtual std::unique_ptr<File> createTemporary(const std::filesystem::path& beside) = 0;

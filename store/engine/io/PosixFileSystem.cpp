@@ -148,15 +148,48 @@ FileSystem& FileSystem::posix()
     return system;
 }
 
-std::unique_ptr<File> PosixFileSystem::open(const std::filesystem::path& path, OpenMode mode)
+namespace {
+
+std::unique_ptr<File> openAt(int folder, const std::filesystem::path& name, const std::filesystem::path& path,
+                             OpenMode mode)
 {
     int fd;
     do {
-        fd = ::open(path.c_str(), openFlags(mode) | O_CLOEXEC, kPrivateFile);
+        fd = ::openat(folder, name.c_str(), openFlags(mode) | O_CLOEXEC, kPrivateFile);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         throwSystemError(path, mode == OpenMode::CreateNew ? "creating" : "opening");
     return std::make_unique<PosixFile>(path, fd);
+}
+
+class PosixFolder final : public Folder {
+public:
+    PosixFolder(std::filesystem::path path, int descriptor) : Folder(std::move(path)), fd_(descriptor) {}
+    ~PosixFolder() override { ::close(fd_); }
+
+protected:
+    std::unique_ptr<File> openName(const std::string& name, OpenMode mode) override
+    {
+        return openAt(fd_, name, path() / name, mode);
+    }
+
+private:
+    int fd_;
+};
+
+}  // namespace
+
+std::unique_ptr<File> PosixFileSystem::open(const std::filesystem::path& path, OpenMode mode)
+{
+    return openAt(AT_FDCWD, path, path, mode);
+}
+
+std::unique_ptr<Folder> PosixFileSystem::openFolder(const std::filesystem::path& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        throwSystemError(folder, "opening the folder");
+    return std::make_unique<PosixFolder>(folder, fd);
 }
 
 std::unique_ptr<File> PosixFileSystem::createTemporary(const std::filesystem::path& beside)

@@ -8,6 +8,7 @@ namespace dayvell::engine::io {
 class PosixFileSystem final : public FileSystem {
 public:
     std::unique_ptr<File> open(const std::filesystem::path& path, OpenMode mode) override;
+    std::unique_ptr<Folder> openFolder(const std::filesystem::path& folder) override;
     std::unique_ptr<File> createTemporary(const std::filesystem::path& beside) override;
     bool exists(const std::filesystem::path& path) override;
     std::vector<std::string> list(const std::filesystem::path& folder) override;

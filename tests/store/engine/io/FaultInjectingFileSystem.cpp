@@ -65,17 +65,25 @@ private:
 
 void FaultInjectingFileSystem::stopAtChange(int change)
 {
-    fault_ = [change](const Call& call) { return call.change >= change; };
+    setFault([change](const Call& call) { return call.change >= change; });
+}
+
+void FaultInjectingFileSystem::setFault(Fault fault)
+{
+    const std::lock_guard lock(mutex_);
+    fault_ = std::move(fault);
 }
 
 void FaultInjectingFileSystem::reset()
 {
+    const std::lock_guard lock(mutex_);
     fault_ = {};
     changes_ = 0;
 }
 
 void FaultInjectingFileSystem::check(CallKind kind, const std::filesystem::path& path)
 {
+    const std::lock_guard lock(mutex_);
     Call call {kind, path, 0};
     if (changesTheDisk(kind))
         call.change = ++changes_;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,7 @@ struct Call {
 
 // Passes every call on to another file system, except those that the fault
 // chosen refuses: they raise EngineError "simulated failure" and do nothing.
+// The fault is asked under a lock, one call at a time.
 class FaultInjectingFileSystem final : public io::FileSystem {
 public:
     using Fault = std::function<bool(const Call&)>;
@@ -46,12 +48,16 @@ public:
     explicit FaultInjectingFileSystem(io::FileSystem& target) : target_(target) {}
 
     // The calls for which `fault` answers true fail; an empty fault fails none.
-    void setFault(Fault fault) { fault_ = std::move(fault); }
+    void setFault(Fault fault);
     // The change numbered `change` and every call that changes something
     // after it fail, as if the machine had stopped there.
     void stopAtChange(int change);
     // The changes made so far.
-    int changes() const { return changes_; }
+    int changes() const
+    {
+        const std::lock_guard lock(mutex_);
+        return changes_;
+    }
     // Forgets the fault and restarts the count.
     void reset();
 
@@ -79,6 +85,8 @@ public:
 
 private:
     io::FileSystem& target_;
+    // Calls may come from several threads.
+    mutable std::mutex mutex_;
     Fault fault_;
     int changes_ = 0;
 };

@@ -104,6 +104,51 @@ TEST_F(PosixFileSystemTest, ReadingPastTheEndNamesTheFile)
                 ::testing::ThrowsMessage<EngineError>(HasSubstr((folder / "SHORT").string())));
 }
 
+// Reading ahead stops at the end of the file, in the system's files and in
+// the layer's own reading for file systems that have none of their own.
+TEST_F(PosixFileSystemTest, ReadingUpToALengthStopsAtTheEnd)
+{
+    writeBytes(folder / "SHORT", "abc");
+    SimulatedDisk disk;
+    disk.setContents("SHORT", "abc");
+    for (const auto& file : {files.open(folder / "SHORT", io::OpenMode::ReadOnly),
+                             disk.open("SHORT", io::OpenMode::ReadOnly)}) {
+        char buffer[8] = {};
+        EXPECT_EQ(file->readUpTo(1, buffer, sizeof buffer), 2u);
+        EXPECT_EQ(std::string(buffer, 2), "bc");
+        EXPECT_EQ(file->readUpTo(3, buffer, sizeof buffer), 0u);
+        EXPECT_EQ(file->readUpTo(9, buffer, sizeof buffer), 0u);
+    }
+}
+
+// A folder held open creates its files as opening them by their whole paths
+// would, and in the folder itself only.
+TEST_F(PosixFileSystemTest, AFolderHeldOpenCreatesPrivateFilesInItselfOnly)
+{
+    LooseUmask loose;
+    std::filesystem::create_directories(folder / "out" / "inner");
+    FaultInjectingFileSystem byPath(files);
+    for (io::FileSystem* system : {&files, static_cast<io::FileSystem*>(&byPath)}) {
+        const auto out = system->openFolder(folder / "out");
+        const auto file = out->open("2024-05-06.txt", io::OpenMode::CreateNew);
+        file->writeAt(0, "day");
+        EXPECT_EQ(file->path(), folder / "out" / "2024-05-06.txt");
+        EXPECT_EQ(readBytes(folder / "out" / "2024-05-06.txt"), "day");
+        EXPECT_EQ(permissionsOf(folder / "out" / "2024-05-06.txt"), 0600u);
+        EXPECT_THAT([&] { out->open("2024-05-06.txt", io::OpenMode::CreateNew); },
+                    ::testing::ThrowsMessage<EngineError>(HasSubstr((folder / "out" / "2024-05-06.txt").string())));
+        std::filesystem::create_symlink(folder / "target", folder / "out" / "link");
+        EXPECT_THROW(out->open("link", io::OpenMode::CreateNew), EngineError);
+        for (const std::string name : {"", ".", "..", "inner/file", "../escaped"})
+            EXPECT_THROW(out->open(name, io::OpenMode::OpenOrCreate), EngineError) << '"' << name << '"';
+        EXPECT_FALSE(std::filesystem::exists(folder / "target"));
+        EXPECT_FALSE(std::filesystem::exists(folder / "escaped"));
+        EXPECT_FALSE(std::filesystem::exists(folder / "out" / "inner" / "file"));
+        std::filesystem::remove(folder / "out" / "2024-05-06.txt");
+        std::filesystem::remove(folder / "out" / "link");
+    }
+}
+
 // A stricter mode is kept; what group and others could do is taken away.
 TEST_F(PosixFileSystemTest, ReplacementKeepsTheOwnersModeOfTheFileItReplaces)
 {

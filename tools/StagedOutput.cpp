@@ -85,7 +85,6 @@ void StagedOutput::finishWriting()
 
 void StagedOutput::append(const std::string& name, std::string_view bytes)
 {
-    finishWriting();
     asToolError([&] {
         appendToOpenFile(name, bytes);
         note(name);

@@ -18,8 +18,8 @@ namespace dayvell::tools {
 // half-written file under a final name. A target folder that does not exist
 // yet is written whole and renamed into place at once. Files are 0600.
 // Without `overwrite`, commit refuses (before moving anything) when a final
-// name is taken. Whole files are written on a thread of their own; a failure
-// is raised by a later call, at the latest by commit.
+// name is taken. A failure to write a whole file is raised by a later call,
+// at the latest by commit.
 class StagedOutput {
 public:
     StagedOutput(const std::filesystem::path& targetFolder, bool overwrite,
@@ -28,6 +28,8 @@ public:
     StagedOutput(const StagedOutput&) = delete;
     StagedOutput& operator=(const StagedOutput&) = delete;
 
+    // A whole file, written on a thread of its own; a name is either written
+    // whole or appended to, never both.
     void writeFile(const std::string& name, std::string_view bytes);
     // Adds to the end of a file written piece by piece.
     void append(const std::string& name, std::string_view bytes);

@@ -1,9 +1,9 @@
 #include "store/engine/CounterCheck.h"
 
-#include "store/engine/EngineError.h"
 #include "store/engine/memo/MemoReference.h"
 
 #include <map>
+#include <optional>
 
 namespace dayvell::engine {
 namespace {
@@ -80,6 +80,12 @@ std::vector<std::string> findCounterDisagreements(const TableFile& table, const 
     std::uint32_t lastMemoRecno = 0;
 
     // Records a count too low hides are not looked at: the count is reported already.
+    struct Reference {
+        std::uint32_t recno;
+        std::uint32_t block;
+    };
+    std::vector<Reference> references;
+    std::vector<std::uint32_t> blocks;
     for (std::uint32_t recno = 1; recno <= table.recordCount(); ++recno) {
         const std::string_view record = table.record(recno);
         if (record[0] == TableHeader::kDeletedMark)
@@ -90,36 +96,37 @@ std::vector<std::string> findCounterDisagreements(const TableFile& table, const 
             const auto block = parseMemoReference(record.substr(header.fieldOffsets[i], header.fields[i].width));
             if (!block || *block == 0)
                 continue;  // No memo, or a reference that reading the record reports.
-            const std::string at = "(block " + std::to_string(*block) + ")";
-            if (*block < memoHeader.firstDataBlock()) {
-                findings.add("pointing into the header", recno, at + " lies inside the file header");
-                continue;
-            }
-            if (*block >= blocksInFile) {
-                findings.add("past the end", recno, at + " lies past the end of the file, which was cut short");
-                continue;
-            }
-            MemoBlockHead head;
-            try {
-                head = memo->readHead(*block);
-            } catch (const EngineError&) {
-                findings.add("past the end", recno, at + " lies past the end of the file, which was cut short");
-                continue;
-            }
-            const std::uint64_t offset = std::uint64_t(*block) * blockSize;
-            if (head.length == 0) {
-                findings.add("with empty memos", recno, at + " is empty: its block was zeroed");
-                continue;
-            }
-            if (offset + kMemoBlockHeaderSize + head.length > memo->size()) {
-                findings.add("running past the end", recno, at + " runs past the end of the file, which was cut short");
-                continue;
-            }
-            const std::uint64_t end = *block + (kMemoBlockHeaderSize + head.length + blockSize - 1) / blockSize;
-            if (end > endOfMemos) {
-                endOfMemos = end;
-                lastMemoRecno = recno;
-            }
+            references.push_back({recno, *block});
+            blocks.push_back(*block);
+        }
+    }
+    const std::vector<std::optional<MemoBlockHead>> heads = memo->readHeads(blocks);
+
+    for (std::size_t k = 0; k < references.size(); ++k) {
+        const auto [recno, block] = references[k];
+        const auto at = [block = block] { return "(block " + std::to_string(block) + ")"; };
+        if (block < memoHeader.firstDataBlock()) {
+            findings.add("pointing into the header", recno, at() + " lies inside the file header");
+            continue;
+        }
+        if (block >= blocksInFile || !heads[k]) {
+            findings.add("past the end", recno, at() + " lies past the end of the file, which was cut short");
+            continue;
+        }
+        const MemoBlockHead& head = *heads[k];
+        const std::uint64_t offset = std::uint64_t(block) * blockSize;
+        if (head.length == 0) {
+            findings.add("with empty memos", recno, at() + " is empty: its block was zeroed");
+            continue;
+        }
+        if (offset + kMemoBlockHeaderSize + head.length > memo->size()) {
+            findings.add("running past the end", recno, at() + " runs past the end of the file, which was cut short");
+            continue;
+        }
+        const std::uint64_t end = block + (kMemoBlockHeaderSize + head.length + blockSize - 1) / blockSize;
+        if (end > endOfMemos) {
+            endOfMemos = end;
+            lastMemoRecno = recno;
         }
     }
 

@@ -19,9 +19,10 @@ namespace dayvell::engine {
 // cut off at open); the memo file's next free block must lie past every memo
 // a live record points to and not past the end of the file; and every such
 // memo must lie in the file, whole and not empty (an empty block is a zeroed
-// one: this engine never writes an empty memo). Only each memo's head is
-// read. Returns one line per kind of disagreement, naming the file and the
-// first record concerned; empty when the counters can be trusted.
+// one: this engine never writes an empty memo). Only the memos' heads are
+// read, in block order, in large runs of the file. Returns one line per kind
+// of disagreement, naming the file and the first record concerned; empty when
+// the counters can be trusted.
 std::vector<std::string> findCounterDisagreements(const TableFile& table, const MemoFile* memo);
 
 }  // namespace dayvell::engine

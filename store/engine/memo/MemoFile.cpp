@@ -4,6 +4,7 @@
 #include "store/engine/io/ByteCoding.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace dayvell::engine {
 
@@ -35,11 +36,40 @@ std::uint64_t MemoFile::headOffset(std::uint32_t block) const
     return offset;
 }
 
-MemoBlockHead MemoFile::readHead(std::uint32_t block) const
+std::vector<std::optional<MemoBlockHead>> MemoFile::readHeads(const std::vector<std::uint32_t>& blocks) const
 {
-    char head[kMemoBlockHeaderSize];
-    file_->readAt(headOffset(block), head, sizeof head);
-    return {io::readBig32(head), io::readBig32(head + 4)};
+    std::vector<std::size_t> order(blocks.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return blocks[a] < blocks[b]; });
+
+    std::vector<std::optional<MemoBlockHead>> heads(blocks.size());
+    std::string run;
+    std::uint64_t runStart = 0;
+    for (std::size_t at = 0; at < order.size(); ++at) {
+        const std::uint32_t block = blocks[order[at]];
+        const std::uint64_t offset = std::uint64_t(block) * header_.blockSize;
+        if (block < header_.firstDataBlock() || offset + kMemoBlockHeaderSize > fileSize_)
+            continue;
+        if (offset < runStart || offset + kMemoBlockHeaderSize > runStart + run.size()) {
+            // A new run, as far as the last head that fits in it: the bytes
+            // after that head are not needed.
+            std::uint64_t runEnd = offset + kMemoBlockHeaderSize;
+            for (std::size_t next = at + 1; next < order.size(); ++next) {
+                const std::uint64_t nextEnd = std::uint64_t(blocks[order[next]]) * header_.blockSize + kMemoBlockHeaderSize;
+                if (nextEnd - offset > kHeadRun || nextEnd > fileSize_)
+                    break;
+                runEnd = nextEnd;
+            }
+            run.resize(runEnd - offset);
+            run.resize(file_->readUpTo(offset, run.data(), run.size()));
+            runStart = offset;
+            if (run.size() < kMemoBlockHeaderSize)
+                continue;
+        }
+        const char* head = run.data() + (offset - runStart);
+        heads[order[at]] = MemoBlockHead {io::readBig32(head), io::readBig32(head + 4)};
+    }
+    return heads;
 }
 
 Memo MemoFile::read(std::uint32_t block) const

@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dayvell::engine {
 
@@ -34,9 +36,12 @@ public:
     // stored there was replaced, or a zeroed or damaged block (this engine
     // never writes an empty memo).
     Memo read(std::uint32_t block) const;
-    // The head of the block; throws EngineError when the block lies inside
-    // the file header or its head past the end of the file.
-    MemoBlockHead readHead(std::uint32_t block) const;
+    // The heads of many blocks, in the order given; nothing for a block that
+    // lies inside the file header or whose head lies past the end of the
+    // file. The file is read in block order, in runs of up to kHeadRun bytes,
+    // so that heads lying close together cost one read between them.
+    static constexpr std::size_t kHeadRun = std::size_t(1) << 20;
+    std::vector<std::optional<MemoBlockHead>> readHeads(const std::vector<std::uint32_t>& blocks) const;
     // Writes the memo and makes it durable before returning its first block.
     // A failed append leaves the file as it was.
     std::uint32_t append(MemoBlockType type, std::string_view data);
@@ -59,7 +64,8 @@ public:
     void discardAppendedSince(const End& end) noexcept;
 
 private:
-    // Where the block's head lies; throws as readHead does.
+    // Where the block's head lies; throws EngineError when the block lies
+    // inside the file header or its head past the end of the file.
     std::uint64_t headOffset(std::uint32_t block) const;
     void cutBack() noexcept;
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 namespace dayvell::engine {
 namespace {
@@ -78,6 +79,42 @@ TEST(MemoFileReadCutShort, AMemoWhoseRestIsGoneIsAnErrorNamingTheFile)
     std::filesystem::resize_file(path, std::uint64_t(block) * MemoFileHeader::kDefaultBlockSize +
                                            2 * MemoBlockRead::kFirstRead);
     EXPECT_THAT([&] { memo.read(block); }, ::testing::ThrowsMessage<EngineError>(HasSubstr("DAYVELL.FPT")));
+}
+
+// Heads asked in any order, some repeated, some spread wider than one run of
+// reading, some outside the file's data: each is answered for its own block.
+TEST(MemoFileReadHeads, AnswersEveryBlockInTheOrderAskedWhateverTheRunsTheFileIsReadIn)
+{
+    dayvell::testing::TemporaryFolder folder;
+    const std::filesystem::path path = folder / "DAYVELL.FPT";
+    MemoFileWriter(io::FileSystem::posix(), path, MemoFileHeader::forNewFile()).finish();
+    MemoFile memo(io::FileSystem::posix(), path, false);
+    std::map<std::uint32_t, std::uint32_t> lengthOf;
+    for (const std::size_t length : {std::size_t(10), std::size_t(3000), MemoFile::kHeadRun + 100, std::size_t(1),
+                                     2 * MemoFile::kHeadRun, std::size_t(70)})
+        lengthOf[memo.append(MemoBlockType::Text, std::string(length, 'm'))] = std::uint32_t(length);
+    const std::uint32_t pastTheEnd = memo.header().nextFreeBlock;
+
+    std::vector<std::uint32_t> asked;
+    for (const auto& [block, length] : lengthOf)
+        asked.insert(asked.begin(), block);  // last block first
+    asked.push_back(asked.back());
+    asked.push_back(0);
+    asked.push_back(pastTheEnd);
+    asked.push_back(std::next(lengthOf.begin())->first);
+
+    const auto heads = memo.readHeads(asked);
+    ASSERT_EQ(heads.size(), asked.size());
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+        SCOPED_TRACE(asked[i]);
+        if (asked[i] == 0 || asked[i] == pastTheEnd) {
+            EXPECT_FALSE(heads[i].has_value());
+            continue;
+        }
+        ASSERT_TRUE(heads[i].has_value());
+        EXPECT_EQ(heads[i]->type, std::uint32_t(MemoBlockType::Text));
+        EXPECT_EQ(heads[i]->length, lengthOf.at(asked[i]));
+    }
 }
 
 }  // namespace

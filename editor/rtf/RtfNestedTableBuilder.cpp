@@ -17,8 +17,13 @@ void RtfNestedTableBuilder::enter()
         m_row = 0;
         m_column = 0;
         m_cellPending = false;
+        m_joinPending = false;
         m_widthsSet = false;
         return;
+    }
+    if (m_joinPending) {
+        m_cursor.insertText(QStringLiteral("\t"));
+        m_joinPending = false;
     }
     if (!m_cellPending)
         return;
@@ -40,7 +45,7 @@ void RtfNestedTableBuilder::endCell()
         ++m_column;
         m_cellPending = true;
     } else {
-        m_cursor.insertText(QStringLiteral("\t"));
+        m_joinPending = true;  // as in a table's rows: the tab only once something follows
     }
 }
 
@@ -52,6 +57,7 @@ void RtfNestedTableBuilder::endRow()
     ++m_row;
     m_column = 0;
     m_cellPending = true;
+    m_joinPending = false;
 }
 
 void RtfNestedTableBuilder::close()

@@ -34,6 +34,7 @@ private:
     int m_row = 0;
     int m_column = 0;
     bool m_cellPending = false;
+    bool m_joinPending = false;
     bool m_widthsSet = false;
 };
 

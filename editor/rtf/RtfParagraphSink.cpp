@@ -62,7 +62,7 @@ void RtfParagraphSink::cellEnd(const RtfCharacterState&, const RtfParagraphState
         ++m_column;
         m_cellPending = true;
     } else {
-        m_paragraph.append(u'\t');
+        m_joinPending = true;  // as the document builder does: the tab only once something follows
     }
 }
 
@@ -72,6 +72,7 @@ void RtfParagraphSink::rowEnd()
         return;
     m_column = 0;
     m_cellPending = true;
+    m_joinPending = false;
 }
 
 void RtfParagraphSink::documentEnd(const RtfCharacterState&, const RtfParagraphState&)
@@ -104,6 +105,11 @@ void RtfParagraphSink::enterTableMode(bool inTable, bool nested)
         endParagraph();
         m_inTable = false;
         m_cellPending = false;
+    }
+    if (m_joinPending) {
+        if (inTable)
+            m_paragraph.append(u'\t');
+        m_joinPending = false;
     }
 }
 

@@ -50,6 +50,7 @@ private:
     bool m_inTable = false;
     bool m_inNestedTable = false;
     bool m_cellPending = false;
+    bool m_joinPending = false;
     int m_column = 0;
 };
 

@@ -22,6 +22,7 @@ void RtfTableBuilder::open()
     m_rowCells = 0;
     m_columnWidthsSet = false;
     m_cellPending = false;
+    m_joinPending = false;
     m_cursorCell = 0;
 }
 
@@ -29,15 +30,21 @@ void RtfTableBuilder::enterPendingCell()
 {
     if (m_cellPending)
         moveToCurrentCell();
+    if (m_joinPending) {
+        m_cursor.insertText(QStringLiteral("\t"));
+        m_joinPending = false;
+    }
 }
 
+// Cells past the most a row may have join its last cell, each after a tab; the tab goes in only once
+// something follows, so that a row of exactly the most cells reads as it was written.
 void RtfTableBuilder::endCell()
 {
     if (m_column + 1 < RtfTables::maxCellsPerRow) {
         ++m_column;
         m_cellPending = true;
     } else {
-        m_cursor.insertText(QStringLiteral("\t"));
+        m_joinPending = true;
     }
 }
 
@@ -49,6 +56,7 @@ void RtfTableBuilder::endRow()
     applyColumnWidths();
     ++m_row;
     m_column = 0;
+    m_joinPending = false;
     m_rowStarted = false;
     m_rowCells = 0;
     m_cellPending = true;

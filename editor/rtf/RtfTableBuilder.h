@@ -62,6 +62,7 @@ private:
     int m_rowCells = 0;       // cells of the current row that received content or ended
     // The next content goes to the cell at m_row, m_column, which may not exist yet.
     bool m_cellPending = false;
+    bool m_joinPending = false;  // a tab before what follows in a row's last cell
     bool m_columnWidthsSet = false;
     // The cell the cursor is at the end of, counted row by row, or -1 after the columns changed.
     int m_cursorCell = -1;

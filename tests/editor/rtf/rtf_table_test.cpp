@@ -1,7 +1,10 @@
+#include "editor/rtf/RtfParagraphs.h"
 #include "editor/rtf/RtfReader.h"
 #include "editor/rtf/RtfWriter.h"
 #include "rtf_document_description.h"
 
+#include <QRegularExpression>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTextDocument>
@@ -135,5 +138,59 @@ INSTANTIATE_TEST_SUITE_P(Tables, RtfTableLayout, ::testing::ValuesIn(tableCases)
     }
     return name;
 });
+
+}
+
+namespace {
+
+// A row of `cells` cells whose texts are c1, c2, …; RTF rows hold at most 63 cells.
+QByteArray rowOf(int cells)
+{
+    QByteArray row = "\\trowd";
+    for (int cell = 1; cell <= cells; ++cell)
+        row += "\\cellx" + QByteArray::number(cell * 100);
+    row += "\\pard\\intbl ";
+    for (int cell = 1; cell <= cells; ++cell)
+        row += "c" + QByteArray::number(cell) + "\\cell ";
+    return row + "\\row\n";
+}
+
+QStringList documentParagraphs(const QTextDocument& document)
+{
+    QStringList paragraphs;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        paragraphs.append(block.text());
+    return paragraphs;
+}
+
+QStringList searchedParagraphs(const QByteArray& rtf)
+{
+    QStringList paragraphs;
+    anyParagraph(rtf, [&](QStringView paragraph) {
+        paragraphs.append(paragraph.toString());
+        return false;
+    });
+    return paragraphs;
+}
+
+// Cells past the 63rd join the last one after tabs; a row of exactly 63 cells keeps its last cell as
+// written, also after writing it back (it gained a tab with every round trip before).
+TEST(RtfTableRowWidth, CellsPastTheMostARowHoldsJoinItsLastCellAndAFullRowStaysAsWritten)
+{
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}" + rowOf(63) + rowOf(65) + "\\pard after\\par}";
+    QTextDocument document;
+    readRtf(rtf, document);
+    const QList<QTextTable*> tables = tablesIn(document.rootFrame());
+    ASSERT_EQ(tables.size(), 1);
+    ASSERT_EQ(tables.first()->columns(), 63);
+    EXPECT_EQ(cellText(tables.first()->cellAt(0, 62)).toStdString(), "c63");
+    EXPECT_EQ(cellText(tables.first()->cellAt(1, 62)).toStdString(), "c63\tc64\tc65");
+    EXPECT_EQ(searchedParagraphs(rtf).join(u'|').toStdString(),
+              documentParagraphs(document).filter(QRegularExpression(".")).join(u'|').toStdString());
+
+    QTextDocument reread;
+    readRtf(writeRtf(document), reread);
+    EXPECT_EQ(describeDocument(reread).toStdString(), describeDocument(document).toStdString());
+}
 
 }

@@ -2,6 +2,7 @@
 
 #include "MemoryEntryStore.h"
 #include "RecordedMessages.h"
+#include "StorageKinds.h"
 
 #include "app/MessageBoxes.h"
 #include "app/StoredEntries.h"
@@ -20,9 +21,6 @@
 #include <string>
 
 namespace dayvell::testing {
-
-// Runs against entries kept in memory and against the diary table itself.
-enum class Storage { Memory, Table };
 
 class MainScreenTest : public ::testing::TestWithParam<Storage>, protected dayvell::testing::RecordedMessages
 {
@@ -96,10 +94,5 @@ protected:
         window.reset();
     }
 };
-
-inline std::string storageName(const ::testing::TestParamInfo<Storage>& info)
-{
-    return info.param == Storage::Memory ? "Memory" : "Table";
-}
 
 }  // namespace dayvell::testing

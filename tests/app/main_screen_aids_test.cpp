@@ -1,5 +1,6 @@
 #include "MemoryEntryStore.h"
 #include "RecordedMessages.h"
+#include "StorageKinds.h"
 #include "support/SpellingFolder.h"
 
 #include "aids/TDateSelector.h"
@@ -26,10 +27,10 @@
 
 using namespace dayvell;
 using dayvell::testing::SpellingFolder;
+using dayvell::testing::Storage;
+using dayvell::testing::storageName;
 
 namespace {
-
-enum class Storage { Memory, Table };
 
 // The main window over entries in memory or in the diary table, in a program
 // folder that holds the small test dictionary.
@@ -102,11 +103,6 @@ protected:
         EXPECT_TRUE(acted);
     }
 };
-
-std::string storageName(const ::testing::TestParamInfo<Storage>& info)
-{
-    return info.param == Storage::Memory ? "Memory" : "Table";
-}
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "MemoryEntryStore.h"
 #include "RecordedMessages.h"
+#include "StorageKinds.h"
 
 #include "app/StoredEntries.h"
 #include "app/TLookForAll.h"
@@ -26,6 +27,8 @@
 #include <gtest/gtest.h>
 
 using namespace dayvell;
+using dayvell::testing::Storage;
+using dayvell::testing::storageName;
 
 namespace {
 
@@ -66,9 +69,6 @@ struct LookForAllAnswer {
         });
     }
 };
-
-// Runs against entries kept in memory and against the diary table itself.
-enum class Storage { Memory, Table };
 
 class MainScreenSearchTest : public ::testing::TestWithParam<Storage>, protected dayvell::testing::RecordedMessages
 {
@@ -221,11 +221,6 @@ TEST_P(MainScreenSearchTest, TheEntryOnDisplayIsFoundFromTheFirstRecordOn)
     EXPECT_EQ(window->DiaryDate, kMiddle);
     EXPECT_EQ(pageText(), "rain all day");
     EXPECT_TRUE(informations.isEmpty());
-}
-
-std::string storageName(const ::testing::TestParamInfo<Storage>& param)
-{
-    return param.param == Storage::Memory ? "Memory" : "Table";
 }
 
 INSTANTIATE_TEST_SUITE_P(Storages, MainScreenSearchTest, ::testing::Values(Storage::Memory, Storage::Table),

@@ -41,7 +41,8 @@ QImage read(const QByteArray& data, const char* format)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
     const QSize size = reader.size();
-    if (!size.isValid() || qint64(size.width()) * size.height() > RtfPictureDecoder::maxPixels)
+    if (!size.isValid() || qint64(size.width()) * size.height() > RtfPictureDecoder::maxPixels ||
+        size.width() > RtfPictureDecoder::maxSide || size.height() > RtfPictureDecoder::maxSide)
         return {};
     // A decoder stopped by broken data still hands back its image, with the rows it did not reach as
     // they were in memory; and a bitmap decoder given too few pixels reports success. So the image is

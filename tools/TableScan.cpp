@@ -64,10 +64,8 @@ TableScan::TableScan(const std::filesystem::path& file) : name_(file.filename().
             return;
         }
         headerIntact_ = true;
-        if (header.statedRecordCount > header.recordCount) {
-            problems_.push_back({name_, {}, "the header counts " + std::to_string(header.statedRecordCount) +
-                                                " records, but the file holds only " +
-                                                std::to_string(header.recordCount)});
+        if (header.countsMissingRecords()) {
+            problems_.push_back({name_, {}, header.missingRecordsText()});
             recordsIntact_ = false;
             readRecords(bytes, header.headerLength, header.recordCount);
             noteRecordCutShort(bytes.size() - header.headerLength, header.recordCount);

@@ -51,9 +51,7 @@ private:
 std::string countsLine(const TableFile& table)
 {
     if (table.countsMissingRecords())
-        return table.path().filename().string() + ": the header counts " +
-               std::to_string(table.header().statedRecordCount) + " records, but the file holds only " +
-               std::to_string(table.recordCount());
+        return table.path().filename().string() + ": " + table.header().missingRecordsText();
     const std::uint64_t countedEnd = table.header().recordOffset(table.recordCount() + 1);
     // The end mark, or one record and the end mark that an interrupted append left.
     if (table.fileSize() <= countedEnd + table.header().recordLength + 1)

@@ -63,9 +63,7 @@ void TableFile::requireWritable() const
     if (readOnly_)
         throw EngineError(path().string() + ": the table file is open read-only; nothing is written to it");
     if (countsMissingRecords())
-        throw EngineError(path().string() + ": the header counts " + std::to_string(header_.statedRecordCount) +
-                          " records, but the file holds only " + std::to_string(header_.recordCount) +
-                          "; nothing is written to it");
+        throw EngineError(path().string() + ": " + header_.missingRecordsText() + "; nothing is written to it");
 }
 
 void TableFile::writeImage(io::FileSystem& files, const std::filesystem::path& path, const TableHeader& header,

@@ -29,9 +29,9 @@ public:
     std::uint64_t fileSize() const { return fileSize_; }
     // How many whole records the file holds after its header, whatever it counts.
     std::uint32_t wholeRecordsInFile() const;
-    // The header counts more records than the file holds (only the whole ones
-    // are read); such a table is damaged and never written to.
-    bool countsMissingRecords() const { return header_.statedRecordCount > header_.recordCount; }
+    // A header that counts more records than the file holds marks a damaged
+    // table, which is never written to.
+    bool countsMissingRecords() const { return header_.countsMissingRecords(); }
     // The bytes of record `recno` (1-based), its deletion mark first.
     std::string_view record(std::uint32_t recno) const;
     std::string_view allRecords() const { return records_; }

@@ -141,6 +141,12 @@ TableHeader TableHeader::decode(const std::filesystem::path& file, std::string_v
     return header;
 }
 
+std::string TableHeader::missingRecordsText() const
+{
+    return "the header counts " + std::to_string(statedRecordCount) + " records, but the file holds only " +
+           std::to_string(recordCount);
+}
+
 std::string TableHeader::encodeCountPrefix() const
 {
     std::string bytes(8, '\0');

@@ -44,6 +44,11 @@ struct TableHeader {
     // Parses and checks the start of an existing table file of `fileSize` bytes.
     static TableHeader decode(const std::filesystem::path& file, std::string_view bytes, std::uint64_t fileSize);
 
+    // The header counts more records than the file holds (only the whole ones were read).
+    bool countsMissingRecords() const { return statedRecordCount > recordCount; }
+    // Says so: "the header counts 1000 records, but the file holds only 3".
+    std::string missingRecordsText() const;
+
     std::string encode() const;
     // Bytes 0..7: version, date of last update and record count, rewritten after appends.
     std::string encodeCountPrefix() const;

@@ -6,7 +6,7 @@ namespace dayvell::aids {
 
 // Small pictures for the buttons of the date selector and the spell-check
 // dialog, drawn in code. OK and Cancel take the dialogs' common icons
-// (app/widgets/DialogButtonIcons.h).
+// (widgets/DialogButtonIcons.h).
 QIcon singleArrowGlyph(Qt::ArrowType direction);  // one month
 QIcon doubleArrowGlyph(Qt::ArrowType direction);  // one year
 QIcon skipGlyph();     // arrow over a word: leave it and go on

@@ -24,10 +24,10 @@ QString withTypedApostrophes(QString word)
 }
 
 // The first bytes of a file (at most `count`); nothing when it cannot be read.
-std::optional<std::string> startOf(engine::io::FileSystem& files, const QString& path, std::uint64_t count)
+std::optional<std::string> startOf(platform::FileSystem& files, const QString& path, std::uint64_t count)
 {
     try {
-        const auto file = files.open(QFile::encodeName(path).toStdString(), engine::io::OpenMode::ReadOnly);
+        const auto file = files.open(QFile::encodeName(path).toStdString(), platform::OpenMode::ReadOnly);
         std::string bytes(std::min(count, file->size()), '\0');
         file->readAt(0, bytes.data(), bytes.size());
         return bytes;
@@ -37,7 +37,7 @@ std::optional<std::string> startOf(engine::io::FileSystem& files, const QString&
 }
 
 // A Hunspell word file starts with the number of its words.
-bool startsWithWordCount(engine::io::FileSystem& files, const QString& wordFile)
+bool startsWithWordCount(platform::FileSystem& files, const QString& wordFile)
 {
     const std::optional<std::string> start = startOf(files, wordFile, 64);
     if (!start)
@@ -50,7 +50,7 @@ bool startsWithWordCount(engine::io::FileSystem& files, const QString& wordFile)
 
 } // namespace
 
-SpellingChecker::SpellingChecker(engine::io::FileSystem& files)
+SpellingChecker::SpellingChecker(platform::FileSystem& files)
     : files_(files)
 {
 }

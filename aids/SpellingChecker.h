@@ -28,7 +28,7 @@ public:
     static constexpr int kNoDictionary = -1;
 
     // The user dictionaries are kept through `files`.
-    explicit SpellingChecker(engine::io::FileSystem& files = engine::io::FileSystem::posix());
+    explicit SpellingChecker(platform::FileSystem& files = platform::FileSystem::posix());
     ~SpellingChecker();
     SpellingChecker(const SpellingChecker&) = delete;
     SpellingChecker& operator=(const SpellingChecker&) = delete;
@@ -71,7 +71,7 @@ private:
     QString decoded(const std::string& word) const;
     void teachMain(const QString& word);
 
-    engine::io::FileSystem& files_;
+    platform::FileSystem& files_;
     std::unique_ptr<Hunspell> main_;
     bool mainIsUtf8_ = true;
     std::vector<UserDictionary> userDictionaries_;

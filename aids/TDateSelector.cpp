@@ -1,7 +1,7 @@
 #include "aids/TDateSelector.h"
 
 #include "aids/AidGlyphs.h"
-#include "app/widgets/DialogButtonIcons.h"
+#include "widgets/DialogButtonIcons.h"
 #include "aids/CalendarSteps.h"
 
 #include <QLabel>

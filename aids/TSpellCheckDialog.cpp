@@ -1,9 +1,9 @@
 #include "aids/TSpellCheckDialog.h"
 
 #include "aids/AidGlyphs.h"
-#include "app/widgets/DialogButtonIcons.h"
+#include "widgets/DialogButtonIcons.h"
 #include "editor/RichTextEditor.h"
-#include "store/engine/io/FileSystem.h"
+#include "platform/FileSystem.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -126,7 +126,7 @@ void TSpellCheckDialog::FormCreate()
     const QDir folder(programFolder_);
     AcropSpell1.openMainDictionary(folder.filePath(QString::fromLatin1(MainDictionaryName)));
     const QString userDictionary = folder.filePath(QString::fromLatin1(UserDictionaryName));
-    if (engine::io::FileSystem::posix().exists(QFile::encodeName(userDictionary).toStdString()))
+    if (platform::FileSystem::posix().exists(QFile::encodeName(userDictionary).toStdString()))
         UserDictionaryId = AcropSpell1.openUserDictionary(userDictionary);
     else
         UserDictionaryId = AcropSpell1.createUserDictionary(userDictionary, {});

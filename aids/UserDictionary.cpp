@@ -1,6 +1,6 @@
 #include "aids/UserDictionary.h"
 
-#include "store/engine/io/FileReplacement.h"
+#include "platform/FileReplacement.h"
 
 #include <QFile>
 
@@ -51,7 +51,7 @@ UserDictionary UserDictionary::open(const QString& path, FileSystem& files)
 {
     std::string bytes;
     try {
-        bytes = files.open(filePath(path), engine::io::OpenMode::ReadOnly)->readAll();
+        bytes = files.open(filePath(path), platform::OpenMode::ReadOnly)->readAll();
     } catch (const std::exception& error) {
         throw std::runtime_error(QStringLiteral("Unable to read the user dictionary %1: %2")
                                      .arg(path, QString::fromLocal8Bit(error.what()))
@@ -84,8 +84,8 @@ void UserDictionary::add(const QString& word)
 void UserDictionary::write(const QStringList& words) const
 {
     const QByteArray bytes = bytesOf(words);
-    engine::io::replaceFileContents(*files_, filePath(path_), std::string_view(bytes.constData(), bytes.size()),
-                                    engine::io::FileSync::Yes);
+    platform::replaceFileContents(*files_, filePath(path_), std::string_view(bytes.constData(), bytes.size()),
+                                    platform::FileSync::Yes);
 }
 
 } // namespace dayvell

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/engine/io/FileSystem.h"
+#include "platform/FileSystem.h"
 
 #include <QSet>
 #include <QString>
@@ -15,7 +15,7 @@ namespace dayvell {
 class UserDictionary
 {
 public:
-    using FileSystem = engine::io::FileSystem;
+    using FileSystem = platform::FileSystem;
 
     // Reads an existing list. Throws std::runtime_error naming the file when
     // it cannot be read.

@@ -5,7 +5,7 @@
 #include "store/backup/BackupRotation.h"
 #include "store/backup/BackupWriter.h"
 #include "store/engine/TableFileNames.h"
-#include "store/engine/io/FileSystem.h"
+#include "platform/FileSystem.h"
 
 #include <QFile>
 
@@ -23,7 +23,7 @@ std::string BackupAtExit::stampOfDiary() const
     const engine::TableFileNames names(std::filesystem::path(QFile::encodeName(folder_).toStdString()) / kDiaryTableName);
     std::string stamp;
     for (const std::filesystem::path& file : {names.table, names.memo}) {
-        const std::optional<engine::io::FileStatus> status = engine::io::FileSystem::posix().status(file);
+        const std::optional<platform::FileStatus> status = platform::FileSystem::posix().status(file);
         if (status)
             stamp += std::to_string(status->identity) + ':' + std::to_string(status->size) + ':' +
                      std::to_string(status->modified) + ';';

@@ -8,7 +8,7 @@
 #include "app/MessageBoxes.h"
 #include "app/TMainScreen.h"
 #include "app/WindowPlacement.h"
-#include "app/widgets/PictureButton.h"
+#include "widgets/PictureButton.h"
 #include "editor/RichTextEditor.h"
 
 #include <QAction>

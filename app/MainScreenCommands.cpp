@@ -4,7 +4,7 @@
 #include "app/HelpWindow.h"
 #include "app/MessageBoxes.h"
 #include "app/TSplashform.h"
-#include "app/widgets/PictureButton.h"
+#include "widgets/PictureButton.h"
 #include "editor/RichTextEditor.h"
 
 #include <QCloseEvent>

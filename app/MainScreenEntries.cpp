@@ -2,7 +2,7 @@
 
 #include "app/DateTexts.h"
 #include "app/EntrySize.h"
-#include "app/widgets/TextButton.h"
+#include "widgets/TextButton.h"
 #include "editor/RichTextEditor.h"
 
 #include <QKeyEvent>

@@ -4,7 +4,7 @@
 #include "app/DateTexts.h"
 #include "app/ErrorReportingApplication.h"
 #include "app/MessageBoxes.h"
-#include "app/widgets/TextButton.h"
+#include "widgets/TextButton.h"
 #include "app/WindowPlacement.h"
 #include "print/PrintOutput.h"
 #include "print/PrintPreview.h"

@@ -1,6 +1,6 @@
 #include "app/SingleInstance.h"
 
-#include "store/engine/io/FileSystem.h"
+#include "platform/FileSystem.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,16 +26,15 @@ QString markerPath(const QString& markerName)
 
 bool IsAlreadyRunning(const QString& markerName)
 {
-    namespace io = engine::io;
     const std::filesystem::path path = QFile::encodeName(markerPath(markerName)).toStdString();
     try {
         // The file may lie in a shared temporary folder: the layer never
         // opens it through a symbolic link.
-        std::unique_ptr<io::File> marker = io::FileSystem::posix().open(path, io::OpenMode::OpenOrCreate);
+        std::unique_ptr<platform::File> marker = platform::FileSystem::posix().open(path, platform::OpenMode::OpenOrCreate);
         if (!marker->tryLockExclusive())
             return true;
         // The file stays open: the lock is held until the process ends.
-        static std::vector<std::unique_ptr<io::File>> heldMarkers;
+        static std::vector<std::unique_ptr<platform::File>> heldMarkers;
         heldMarkers.push_back(std::move(marker));
         return false;
     } catch (const std::exception&) {

@@ -1,9 +1,9 @@
 #include "app/TSplashform.h"
 
-#include "app/widgets/BevelPanel.h"
-#include "app/widgets/PictureButtonGlyphs.h"
-#include "app/widgets/PictureButton.h"
-#include "app/widgets/ShadedLabel.h"
+#include "widgets/BevelPanel.h"
+#include "widgets/PictureButtonGlyphs.h"
+#include "widgets/PictureButton.h"
+#include "widgets/ShadedLabel.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "privacy/BackupFolderSetting.h"
 
 #include "privacy/IniDocument.h"
-#include "store/engine/io/FileSystem.h"
+#include "platform/FileSystem.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,10 +14,10 @@ QString BackupFolder(const QString& programFolder)
 {
     const QDir folder(programFolder);
     const std::filesystem::path settings = QFile::encodeName(folder.filePath(QStringLiteral("DV.INI"))).toStdString();
-    engine::io::FileSystem& files = engine::io::FileSystem::posix();
+    platform::FileSystem& files = platform::FileSystem::posix();
     try {
         if (files.exists(settings)) {
-            const std::string bytes = files.open(settings, engine::io::OpenMode::ReadOnly)->readAll();
+            const std::string bytes = files.open(settings, platform::OpenMode::ReadOnly)->readAll();
             const auto configured = IniDocument(QByteArray::fromStdString(bytes)).value("Backup", "Folder");
             const QString path = configured ? QString::fromUtf8(configured->trimmed()) : QString();
             if (QDir::isAbsolutePath(path))

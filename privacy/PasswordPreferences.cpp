@@ -3,7 +3,7 @@
 #include "privacy/IniDocument.h"
 #include "privacy/PasswordCipher.h"
 
-#include "store/engine/io/FileReplacement.h"
+#include "platform/FileReplacement.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +19,7 @@ constexpr QByteArrayView kKey = "Password";
 
 }  // namespace
 
-PasswordPreferences::PasswordPreferences(const QString& programFolder, engine::io::FileSystem& files)
+PasswordPreferences::PasswordPreferences(const QString& programFolder, platform::FileSystem& files)
     : filePath_(QDir(programFolder).filePath(QStringLiteral("DV.INI"))), files_(files)
 {
 }
@@ -37,8 +37,8 @@ QByteArray PasswordPreferences::readFile() const
     try {
         // It holds the password: a file an older version left readable by
         // others is made private.
-        engine::io::keepPrivate(files_, path);
-        const std::string bytes = files_.open(path, engine::io::OpenMode::ReadOnly)->readAll();
+        platform::keepPrivate(files_, path);
+        const std::string bytes = files_.open(path, platform::OpenMode::ReadOnly)->readAll();
         return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
     } catch (const std::exception& error) {
         throw std::runtime_error(QStringLiteral("Unable to read %1: %2")
@@ -69,9 +69,9 @@ void PasswordPreferences::SavePreferences(const QString& diaryPassword) const
                 .arg(filePath_)
                 .toStdString());
     try {
-        engine::io::replaceFileContents(files_, QFile::encodeName(filePath_).toStdString(),
+        platform::replaceFileContents(files_, QFile::encodeName(filePath_).toStdString(),
                                         std::string_view(content.constData(), static_cast<std::size_t>(content.size())),
-                                        engine::io::FileSync::Yes);
+                                        platform::FileSync::Yes);
     } catch (const std::exception&) {
         throw std::runtime_error(QStringLiteral("Unable to write to %1").arg(filePath_).toStdString());
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/engine/io/FileSystem.h"
+#include "platform/FileSystem.h"
 
 #include <QString>
 
@@ -12,7 +12,7 @@ namespace dayvell {
 class PasswordPreferences {
 public:
     explicit PasswordPreferences(const QString& programFolder,
-                                 engine::io::FileSystem& files = engine::io::FileSystem::posix());
+                                 platform::FileSystem& files = platform::FileSystem::posix());
 
     QString filePath() const;
 
@@ -30,7 +30,7 @@ private:
     QByteArray readFile() const;
 
     QString filePath_;
-    engine::io::FileSystem& files_;
+    platform::FileSystem& files_;
 };
 
 }  // namespace dayvell

@@ -1,7 +1,7 @@
 #include "privacy/PrivacyPanel.h"
 
 #include "privacy/AsteriskEcho.h"
-#include "app/widgets/DialogButtonIcons.h"
+#include "widgets/DialogButtonIcons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

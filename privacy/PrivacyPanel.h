@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/widgets/BevelPanel.h"
+#include "widgets/BevelPanel.h"
 #include "privacy/UserMessages.h"
 
 #include <functional>

@@ -2,7 +2,7 @@
 
 #include "privacy/AsteriskEcho.h"
 #include "privacy/BusyCursor.h"
-#include "app/widgets/DialogButtonIcons.h"
+#include "widgets/DialogButtonIcons.h"
 #include "privacy/PasswordPreferences.h"
 #include "privacy/TableEncryption.h"
 

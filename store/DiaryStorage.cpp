@@ -97,14 +97,14 @@ void DiaryStorage::retireDatelessRecords()
         try {
             if (!table.memoText(kEntryField).empty())
                 continue;
-        } catch (const engine::EngineError&) {
+        } catch (const platform::FileError&) {
             continue;  // An unreadable entry is kept for whoever can mend it.
         }
         try {
             table.edit();
             table.setDeletedMark(true);
             table.post();
-        } catch (const engine::EngineError&) {
+        } catch (const platform::FileError&) {
             // An encrypted diary opened without its password: left for the next open.
         }
     }
@@ -171,7 +171,7 @@ std::string DiaryStorage::storedEntryText(const char* failure) const
     const std::string date = diaryDate_.toString(QStringLiteral("MM/dd/yyyy")).toStdString();
     try {
         return table_->memoText(kEntryField);
-    } catch (const engine::EngineError& error) {
+    } catch (const platform::FileError& error) {
         throw engine::EngineError("The entry of " + date + " " + failure + ": " + error.what());
     }
 }

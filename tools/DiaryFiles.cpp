@@ -1,7 +1,7 @@
 #include "tools/DiaryFiles.h"
 
 #include "store/DiaryFileNames.h"
-#include "store/engine/io/FileSystem.h"
+#include "platform/FileSystem.h"
 #include "tools/ToolError.h"
 
 namespace dayvell::tools {
@@ -14,8 +14,8 @@ DiaryFiles::DiaryFiles(const std::filesystem::path& diaryFolder)
 
 void DiaryFiles::requireDiary() const
 {
-    engine::io::FileSystem& files = engine::io::FileSystem::posix();
-    if (!engine::io::isFolder(files, folder))
+    platform::FileSystem& files = platform::FileSystem::posix();
+    if (!platform::isFolder(files, folder))
         throw ToolError("No diary folder " + folder.string());
     if (!files.exists(table))
         throw ToolError("No diary in " + folder.string() + ": " + table.filename().string() + " is missing");

@@ -9,8 +9,8 @@ DiaryLock::DiaryLock(const DiaryFiles& files)
 {
     files.requireDiary();
     try {
-        file_ = engine::io::FileSystem::posix().open(files.table, engine::io::OpenMode::ReadWrite);
-    } catch (const engine::EngineError& error) {
+        file_ = platform::FileSystem::posix().open(files.table, platform::OpenMode::ReadWrite);
+    } catch (const platform::FileError& error) {
         throw ToolError(error.what());
     }
     if (!file_->tryLockExclusive())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/engine/io/FileSystem.h"
+#include "platform/FileSystem.h"
 #include "tools/DiaryFiles.h"
 
 #include <memory>
@@ -15,7 +15,7 @@ public:
     explicit DiaryLock(const DiaryFiles& files);
 
 private:
-    std::unique_ptr<engine::io::File> file_;
+    std::unique_ptr<platform::File> file_;
 };
 
 }  // namespace dayvell::tools

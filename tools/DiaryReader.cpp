@@ -100,7 +100,7 @@ std::string DiaryReader::entryText(const DiaryRecord& entry) const
         throw MissingPassword();
     try {
         return key_->open(memo.data, entry.dateKey);
-    } catch (const engine::EngineError& error) {
+    } catch (const platform::FileError& error) {
         throw std::runtime_error("memo block " + std::to_string(*entry.memoBlock) + " cannot be decrypted: " +
                                  error.what());
     }

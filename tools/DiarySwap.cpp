@@ -1,25 +1,25 @@
 #include "tools/DiarySwap.h"
 
-#include "store/engine/io/FileSystem.h"
+#include "platform/FileSystem.h"
 
 namespace dayvell::tools {
 
 void swapInDiaryFiles(const DiaryFiles& staged, const DiaryFiles& live)
 {
-    engine::io::FileSystem& files = engine::io::FileSystem::posix();
+    platform::FileSystem& files = platform::FileSystem::posix();
     const engine::TableFileNames& names = live;
     const bool hasIndex = files.exists(staged.structuralIndex);
     for (const auto& file : {staged.table, staged.memo})
-        files.open(file, engine::io::OpenMode::ReadOnly)->sync();
+        files.open(file, platform::OpenMode::ReadOnly)->sync();
     if (hasIndex)
-        files.open(staged.structuralIndex, engine::io::OpenMode::ReadOnly)->sync();
+        files.open(staged.structuralIndex, platform::OpenMode::ReadOnly)->sync();
 
     files.rename(staged.memo, names.newMemo);
     files.rename(staged.table, names.newTable);
-    const auto newTable = files.open(names.newTable, engine::io::OpenMode::ReadWrite);
+    const auto newTable = files.open(names.newTable, platform::OpenMode::ReadWrite);
     newTable->tryLockExclusive();
     files.syncFolder(live.folder);
-    files.open(names.commitMarker, engine::io::OpenMode::OpenOrCreate)->sync();
+    files.open(names.commitMarker, platform::OpenMode::OpenOrCreate)->sync();
     files.syncFolder(live.folder);
 
     files.rename(names.newMemo, names.memo);

@@ -1,7 +1,7 @@
 #include "tools/DiaryWorkCopy.h"
 
 #include "store/backup/FileCopy.h"
-#include "store/engine/io/FileSystem.h"
+#include "platform/FileSystem.h"
 #include "tools/DiarySwap.h"
 #include "tools/ToolError.h"
 
@@ -11,7 +11,7 @@ namespace {
 void removeQuietly(const std::filesystem::path& folder)
 {
     try {
-        engine::io::removeTree(engine::io::FileSystem::posix(), folder);
+        platform::removeTree(platform::FileSystem::posix(), folder);
     } catch (const std::exception&) {
     }
 }
@@ -20,7 +20,7 @@ void removeQuietly(const std::filesystem::path& folder)
 
 DiaryWorkCopy::DiaryWorkCopy(const DiaryFiles& live, const engine::TableOptions& options, Start start) : live_(live)
 {
-    engine::io::FileSystem& files = engine::io::FileSystem::posix();
+    platform::FileSystem& files = platform::FileSystem::posix();
     try {
         folder_ = files.createTemporaryFolder(live.folder / ".dayvell-work");
     } catch (const std::exception& error) {

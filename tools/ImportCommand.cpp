@@ -1,4 +1,4 @@
-#include "store/engine/io/FileSystem.h"
+#include "platform/FileSystem.h"
 #include "tools/AlmanahSource.h"
 #include "tools/DatedFileSource.h"
 #include "tools/DiaryLock.h"
@@ -114,8 +114,8 @@ private:
 // A folder without a diary gets an empty one, as the program's first start makes.
 void createDiaryIfMissing(const DiaryFiles& files, const engine::TableOptions& options)
 {
-    engine::io::FileSystem& disk = engine::io::FileSystem::posix();
-    if (!engine::io::isFolder(disk, files.folder) || disk.exists(files.table))
+    platform::FileSystem& disk = platform::FileSystem::posix();
+    if (!platform::isFolder(disk, files.folder) || disk.exists(files.table))
         return;
     DiaryStorage storage(QString::fromStdString(files.folder.string()), &QDate::currentDate, options);
     if (!storage.OpenDiaryFile())

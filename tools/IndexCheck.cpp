@@ -2,7 +2,7 @@
 
 #include "store/engine/index/CompoundIndexFile.h"
 #include "store/engine/EngineError.h"
-#include "store/engine/io/FileSystem.h"
+#include "platform/FileSystem.h"
 
 #include <algorithm>
 #include <cctype>
@@ -21,12 +21,12 @@ std::string upper(std::string text)
 std::vector<DiaryProblem> checkIndex(const std::filesystem::path& indexFile, const std::vector<DiaryRecord>& records)
 {
     const std::string name = indexFile.filename().string();
-    if (!engine::io::FileSystem::posix().exists(indexFile))
+    if (!platform::FileSystem::posix().exists(indexFile))
         return {{name, {}, "is missing; the program builds it again when it opens the diary"}};
     std::vector<engine::IndexTag> tags;
     try {
         tags = engine::readCompoundIndex(indexFile);
-    } catch (const engine::EngineError& failure) {
+    } catch (const platform::FileError& failure) {
         return {{name, {}, std::string("cannot be read: ") + failure.what()}};
     }
     const auto tag = std::find_if(tags.begin(), tags.end(), [](const engine::IndexTag& candidate) {

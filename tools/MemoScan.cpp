@@ -1,7 +1,7 @@
 #include "tools/MemoScan.h"
 
 #include "store/engine/EngineError.h"
-#include "store/engine/io/ByteCoding.h"
+#include "store/engine/ByteCoding.h"
 #include "store/engine/memo/MemoBlockRead.h"
 
 #include <algorithm>
@@ -12,9 +12,9 @@ namespace dayvell::tools {
 MemoScan::MemoScan(const std::filesystem::path& file) : name_(file.filename().string())
 {
     try {
-        file_ = engine::io::FileSystem::posix().open(file, engine::io::OpenMode::ReadOnly);
+        file_ = platform::FileSystem::posix().open(file, platform::OpenMode::ReadOnly);
         size_ = file_->size();
-    } catch (const engine::EngineError& error) {
+    } catch (const platform::FileError& error) {
         problems_.push_back({name_, {}, std::string("cannot be read (") + error.what() + "): no entry text can be read"});
         file_.reset();
         return;
@@ -27,7 +27,7 @@ MemoScan::MemoScan(const std::filesystem::path& file) : name_(file.filename().st
         nextFreeBlock_ = header.nextFreeBlock;
         headerIntact_ = true;
         encryption_ = engine::EncryptionSettings::readFrom(header, file);
-    } catch (const engine::EngineError& error) {
+    } catch (const platform::FileError& error) {
         problems_.push_back({name_, {}, std::string("damaged header (") + error.what() + ")"});
     }
 }
@@ -59,7 +59,7 @@ std::uint64_t MemoScan::endBlock(std::uint32_t block) const
     const std::uint64_t offset = headOffset(block);
     char head[engine::kMemoBlockHeaderSize];
     file_->readAt(offset, head, sizeof head);
-    const std::uint32_t length = engine::io::readBig32(head + 4);
+    const std::uint32_t length = engine::bytes::readBig32(head + 4);
     checkLength(block, offset, length);
     return block + (engine::kMemoBlockHeaderSize + length + blockSize_ - 1) / blockSize_;
 }

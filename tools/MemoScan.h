@@ -1,7 +1,7 @@
 #pragma once
 
 #include "store/engine/crypto/EncryptionSettings.h"
-#include "store/engine/io/FileSystem.h"
+#include "platform/FileSystem.h"
 #include "store/engine/memo/MemoFile.h"
 #include "store/engine/memo/MemoFileHeader.h"
 #include "tools/DiaryProblem.h"
@@ -44,7 +44,7 @@ private:
     static std::string place(std::uint32_t block);
 
     std::string name_;
-    std::unique_ptr<engine::io::File> file_;
+    std::unique_ptr<platform::File> file_;
     std::uint64_t size_ = 0;
     std::uint16_t blockSize_ = engine::MemoFileHeader::kDefaultBlockSize;
     bool headerIntact_ = false;

@@ -15,7 +15,7 @@ std::uint64_t pagesOf(std::size_t bytes)
 
 }  // namespace
 
-QueuedFileWriter::QueuedFileWriter(engine::io::FileSystem& files, const std::filesystem::path& folder,
+QueuedFileWriter::QueuedFileWriter(platform::FileSystem& files, const std::filesystem::path& folder,
                                    FileQueueLimits limits)
     : files_(files), folder_(files.openFolder(folder)), limits_(limits)
 {
@@ -93,7 +93,7 @@ void QueuedFileWriter::writeQueued()
             lock.unlock();
             std::exception_ptr failure;
             try {
-                folder_->open(file.name, engine::io::OpenMode::CreateNew)->writeAt(0, file.bytes);
+                folder_->open(file.name, platform::OpenMode::CreateNew)->writeAt(0, file.bytes);
             } catch (...) {
                 failure = std::current_exception();
             }

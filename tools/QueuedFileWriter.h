@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/engine/io/FileSystem.h"
+#include "platform/FileSystem.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -30,7 +30,7 @@ struct FileQueueLimits {
 // from several threads at once.
 class QueuedFileWriter {
 public:
-    QueuedFileWriter(engine::io::FileSystem& files, const std::filesystem::path& folder, FileQueueLimits limits = {});
+    QueuedFileWriter(platform::FileSystem& files, const std::filesystem::path& folder, FileQueueLimits limits = {});
     // Files still queued are dropped: the caller is giving up.
     ~QueuedFileWriter();
     QueuedFileWriter(const QueuedFileWriter&) = delete;
@@ -54,8 +54,8 @@ private:
     void flushWhenAsked();
     void stop();
 
-    engine::io::FileSystem& files_;
-    std::unique_ptr<engine::io::Folder> folder_;
+    platform::FileSystem& files_;
+    std::unique_ptr<platform::Folder> folder_;
     const FileQueueLimits limits_;
     std::mutex mutex_;
     // The writer waits for files, the flusher for a flush to do, the caller

@@ -1,5 +1,5 @@
 #include "store/backup/FileCopy.h"
-#include "store/engine/io/FileSystem.h"
+#include "platform/FileSystem.h"
 #include "tools/DiaryLock.h"
 #include "tools/DiaryPassword.h"
 #include "tools/DiaryReader.h"
@@ -34,9 +34,9 @@ std::filesystem::path backUpDamagedFiles(const DiaryFiles& files, const QDateTim
 {
     const std::filesystem::path folder =
         files.backups / ("repair-" + now.toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString());
-    engine::io::FileSystem& disk = engine::io::FileSystem::posix();
+    platform::FileSystem& disk = platform::FileSystem::posix();
     try {
-        engine::io::createFolders(disk, files.backups);
+        platform::createFolders(disk, files.backups);
         if (disk.exists(folder))
             throw ToolError(folder.string() + " exists already; try again in a second");
         disk.createFolder(folder);

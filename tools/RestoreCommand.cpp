@@ -1,7 +1,7 @@
 #include "store/backup/BackupWriter.h"
 #include "store/backup/FileCopy.h"
-#include "store/engine/io/FileSystem.h"
-#include "store/engine/io/NameCase.h"
+#include "platform/FileSystem.h"
+#include "platform/NameCase.h"
 #include "tools/DiaryCheck.h"
 #include "tools/DiaryLock.h"
 #include "tools/DiaryPassword.h"
@@ -15,12 +15,12 @@
 namespace dayvell::tools {
 namespace {
 
-void removeQuietly(engine::io::FileSystem& disk, const std::filesystem::path& folder)
+void removeQuietly(platform::FileSystem& disk, const std::filesystem::path& folder)
 {
     if (folder.empty())
         return;
     try {
-        engine::io::removeTree(disk, folder);
+        platform::removeTree(disk, folder);
     } catch (const std::exception&) {
     }
 }
@@ -30,8 +30,8 @@ std::filesystem::path setCurrentFilesAside(const DiaryFiles& files, const QDateT
 {
     const std::filesystem::path folder =
         files.backups / ("before-restore-" + now.toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString());
-    engine::io::FileSystem& disk = engine::io::FileSystem::posix();
-    engine::io::createFolders(disk, files.backups);
+    platform::FileSystem& disk = platform::FileSystem::posix();
+    platform::createFolders(disk, files.backups);
     if (disk.exists(folder))
         throw ToolError(folder.string() + " exists already; try again in a second");
     disk.createFolder(folder);
@@ -64,8 +64,8 @@ int runRestore(const CommandLine& line, const ToolContext& context)
     if (line.positionals().size() != 1)
         throw ToolError("name the one backup folder to restore");
     const DiaryFiles files = diaryOf(line, context);
-    engine::io::FileSystem& disk = engine::io::FileSystem::posix();
-    if (!engine::io::isFolder(disk, files.folder))
+    platform::FileSystem& disk = platform::FileSystem::posix();
+    if (!platform::isFolder(disk, files.folder))
         throw ToolError("No diary folder " + files.folder.string());
     std::unique_ptr<DiaryLock> lock;
     if (disk.exists(files.table))
@@ -80,7 +80,7 @@ int runRestore(const CommandLine& line, const ToolContext& context)
         aside = setCurrentFilesAside(files, context.now());
         staging = disk.createTemporaryFolder(files.folder / ".dayvell-restore");
         for (const std::string& name : backup::diaryFileNames()) {
-            const std::filesystem::path file = engine::io::findIgnoringCase(disk, copy.folder / name);
+            const std::filesystem::path file = platform::findIgnoringCase(disk, copy.folder / name);
             if (disk.exists(file))
                 backup::copyFileDurably(file, staging / name);
         }

@@ -23,13 +23,13 @@ auto asToolError(Step&& step)
 
 }  // namespace
 
-StagedOutput::StagedOutput(const std::filesystem::path& targetFolder, bool overwrite, engine::io::FileSystem& files)
+StagedOutput::StagedOutput(const std::filesystem::path& targetFolder, bool overwrite, platform::FileSystem& files)
     : files_(files), target_(std::filesystem::absolute(targetFolder)), overwrite_(overwrite)
 {
     asToolError([&] {
         stagingIsTarget_ = !files_.exists(target_);
         const std::filesystem::path parent = stagingIsTarget_ ? target_.parent_path() : target_;
-        engine::io::createFolders(files_, parent);
+        platform::createFolders(files_, parent);
         staging_ = files_.createTemporaryFolder(
             parent / (stagingIsTarget_ ? "." + target_.filename().string() + ".dayvell-writing" : ".dayvell-writing"));
     });
@@ -42,7 +42,7 @@ StagedOutput::~StagedOutput()
     if (committed_)
         return;
     try {
-        engine::io::removeTree(files_, staging_);
+        platform::removeTree(files_, staging_);
     } catch (const std::exception&) {
         // A hidden folder is all that is left.
     }
@@ -102,7 +102,7 @@ void StagedOutput::moveScratchToEnd(const std::string& scratch, const std::strin
         closeOpenFile();
     asToolError([&] {
         constexpr std::size_t pieceSize = 1 << 20;
-        const std::unique_ptr<engine::io::File> source = files_.open(staging_ / scratch, engine::io::OpenMode::ReadOnly);
+        const std::unique_ptr<platform::File> source = files_.open(staging_ / scratch, platform::OpenMode::ReadOnly);
         const std::uint64_t size = source->size();
         std::string piece;
         for (std::uint64_t offset = 0; offset < size; offset += piece.size()) {
@@ -119,7 +119,7 @@ void StagedOutput::appendToOpenFile(const std::string& name, std::string_view by
 {
     if (openName_ != name) {
         closeOpenFile();
-        openFile_ = files_.open(staging_ / name, engine::io::OpenMode::OpenOrCreate);
+        openFile_ = files_.open(staging_ / name, platform::OpenMode::OpenOrCreate);
         openName_ = name;
         openSize_ = openFile_->size();
     }
@@ -152,7 +152,7 @@ void StagedOutput::commit()
     }
     asToolError([&] {
         for (const std::string& name : writtenByOthers_)
-            engine::io::keepPrivate(files_, staging_ / name);
+            platform::keepPrivate(files_, staging_ / name);
         // One flush of the whole file system is much cheaper than one per file.
         files_.syncFileSystem(staging_);
         if (stagingIsTarget_) {
@@ -165,7 +165,7 @@ void StagedOutput::commit()
             files_.rename(staging_ / name, target_ / name);
         committed_ = true;
         files_.syncFolder(target_);
-        engine::io::removeTree(files_, staging_);
+        platform::removeTree(files_, staging_);
     });
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/engine/io/FileSystem.h"
+#include "platform/FileSystem.h"
 #include "tools/QueuedFileWriter.h"
 
 #include <cstdint>
@@ -23,7 +23,7 @@ namespace dayvell::tools {
 class StagedOutput {
 public:
     StagedOutput(const std::filesystem::path& targetFolder, bool overwrite,
-                 engine::io::FileSystem& files = engine::io::FileSystem::posix());
+                 platform::FileSystem& files = platform::FileSystem::posix());
     ~StagedOutput();
     StagedOutput(const StagedOutput&) = delete;
     StagedOutput& operator=(const StagedOutput&) = delete;
@@ -55,7 +55,7 @@ private:
     void note(const std::string& name);
     void appendToOpenFile(const std::string& name, std::string_view bytes);
 
-    engine::io::FileSystem& files_;
+    platform::FileSystem& files_;
     std::filesystem::path target_;
     std::filesystem::path staging_;
     bool overwrite_;
@@ -67,7 +67,7 @@ private:
     // Created by another writer, which may not have made them private.
     std::vector<std::string> writtenByOthers_;
     std::string openName_;
-    std::unique_ptr<engine::io::File> openFile_;
+    std::unique_ptr<platform::File> openFile_;
     std::uint64_t openSize_ = 0;
     std::unique_ptr<QueuedFileWriter> writer_;
 };

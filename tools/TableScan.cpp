@@ -3,7 +3,7 @@
 #include "store/engine/EngineError.h"
 #include "store/engine/memo/MemoReference.h"
 #include "store/engine/dbf/TableHeader.h"
-#include "store/engine/io/FileSystem.h"
+#include "platform/FileSystem.h"
 
 #include <QDate>
 
@@ -50,8 +50,8 @@ TableScan::TableScan(const std::filesystem::path& file) : name_(file.filename().
 {
     std::string bytes;
     try {
-        bytes = engine::io::FileSystem::posix().open(file, engine::io::OpenMode::ReadOnly)->readAll();
-    } catch (const engine::EngineError& error) {
+        bytes = platform::FileSystem::posix().open(file, platform::OpenMode::ReadOnly)->readAll();
+    } catch (const platform::FileError& error) {
         problems_.push_back({name_, {}, std::string("cannot be read: ") + error.what()});
         recordsIntact_ = false;
         return;
@@ -84,7 +84,7 @@ TableScan::TableScan(const std::filesystem::path& file) : name_(file.filename().
         }
         readRecords(bytes, header.headerLength, header.recordCount);
         return;
-    } catch (const engine::EngineError& error) {
+    } catch (const platform::FileError& error) {
         problems_.push_back({name_, {}, error.what()});
         recordsIntact_ = false;
     }

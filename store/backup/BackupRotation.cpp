@@ -88,22 +88,22 @@ bool parseBackupName(const std::string& name, Day& day)
 namespace {
 
 // What a crashed copy or deletion left; one that will not go now goes next time.
-void removeLeftover(engine::io::FileSystem& files, const std::filesystem::path& leftover)
+void removeLeftover(platform::FileSystem& files, const std::filesystem::path& leftover)
 {
     try {
-        engine::io::removeTree(files, leftover);
+        platform::removeTree(files, leftover);
     } catch (const std::exception&) {
     }
 }
 
 }  // namespace
 
-std::vector<std::filesystem::path> rotateBackups(const std::filesystem::path& root, engine::io::FileSystem& files)
+std::vector<std::filesystem::path> rotateBackups(const std::filesystem::path& root, platform::FileSystem& files)
 {
     std::vector<Day> copies;
     for (const std::string& name : files.list(root)) {
         Day day;
-        if (parseBackupName(name, day) && engine::io::isFolder(files, root / name))
+        if (parseBackupName(name, day) && platform::isFolder(files, root / name))
             copies.push_back(day);
         else if (name.rfind(".partial-", 0) == 0 || name.rfind(".removing-", 0) == 0)
             removeLeftover(files, root / name);

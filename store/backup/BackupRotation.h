@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/engine/io/FileSystem.h"
+#include "platform/FileSystem.h"
 
 #include <chrono>
 #include <filesystem>
@@ -22,7 +22,7 @@ std::set<Day> copiesToKeep(const std::vector<Day>& copies);
 // and removes what crashed writes and deletions left behind. Returns the
 // copies it deleted. Throws std::runtime_error when a deletion fails.
 std::vector<std::filesystem::path> rotateBackups(const std::filesystem::path& root,
-                                                 engine::io::FileSystem& files = engine::io::FileSystem::posix());
+                                                 platform::FileSystem& files = platform::FileSystem::posix());
 
 // The folder name of a day's copy, YYYY-MM-DD; and back (nothing for another name).
 std::string backupName(const Day& day);

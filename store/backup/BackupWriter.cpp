@@ -3,7 +3,7 @@
 #include "store/DiaryFileNames.h"
 #include "store/backup/FileCopy.h"
 #include "store/engine/TableFileNames.h"
-#include "store/engine/io/NameCase.h"
+#include "platform/NameCase.h"
 
 #include <memory>
 
@@ -16,20 +16,20 @@ std::vector<std::string> diaryFileNames()
 }
 
 std::filesystem::path writeBackup(const std::filesystem::path& diaryFolder, const std::filesystem::path& root,
-                                  const std::string& name, engine::io::FileSystem& files)
+                                  const std::string& name, platform::FileSystem& files)
 {
-    engine::io::createFolders(files, root);
+    platform::createFolders(files, root);
     const std::filesystem::path partial = files.createTemporaryFolder(root / (".partial-" + name));
     const std::filesystem::path target = root / name;
     try {
-        std::vector<std::unique_ptr<engine::io::File>> copies;
+        std::vector<std::unique_ptr<platform::File>> copies;
         for (const std::string& file : diaryFileNames()) {
-            const std::filesystem::path source = engine::io::findIgnoringCase(files, diaryFolder / file);
+            const std::filesystem::path source = platform::findIgnoringCase(files, diaryFolder / file);
             if (files.exists(source))
                 copies.push_back(copyFile(files, source, partial / file));
         }
         // Every copy is already being written out; the flushes overlap.
-        std::vector<engine::io::File*> open;
+        std::vector<platform::File*> open;
         for (const auto& copy : copies)
             open.push_back(copy.get());
         files.syncTogether(open);
@@ -37,14 +37,14 @@ std::filesystem::path writeBackup(const std::filesystem::path& diaryFolder, cons
         if (files.exists(target)) {
             files.exchange(partial, target);
             files.syncFolder(root);
-            engine::io::removeTree(files, partial);
+            platform::removeTree(files, partial);
         } else {
             files.rename(partial, target);
             files.syncFolder(root);
         }
     } catch (...) {
         try {
-            engine::io::removeTree(files, partial);
+            platform::removeTree(files, partial);
         } catch (...) {
             // The hidden leftover goes at the next rotation.
         }
@@ -53,11 +53,11 @@ std::filesystem::path writeBackup(const std::filesystem::path& diaryFolder, cons
     return target;
 }
 
-void removeBackup(const std::filesystem::path& folder, engine::io::FileSystem& files)
+void removeBackup(const std::filesystem::path& folder, platform::FileSystem& files)
 {
     const std::filesystem::path doomed = folder.parent_path() / (".removing-" + folder.filename().string());
     files.rename(folder, doomed);
-    engine::io::removeTree(files, doomed);
+    platform::removeTree(files, doomed);
 }
 
 }  // namespace dayvell::backup

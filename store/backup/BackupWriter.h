@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/engine/io/FileSystem.h"
+#include "platform/FileSystem.h"
 
 #include <filesystem>
 #include <string>
@@ -21,10 +21,10 @@ std::vector<std::string> diaryFileNames();
 // what failed; the diary itself is only read.
 std::filesystem::path writeBackup(const std::filesystem::path& diaryFolder, const std::filesystem::path& root,
                                   const std::string& name,
-                                  engine::io::FileSystem& files = engine::io::FileSystem::posix());
+                                  platform::FileSystem& files = platform::FileSystem::posix());
 
 // Removes a folder of the backup root so that no half-deleted copy is ever
 // left under its name: it is first renamed to a hidden name.
-void removeBackup(const std::filesystem::path& folder, engine::io::FileSystem& files = engine::io::FileSystem::posix());
+void removeBackup(const std::filesystem::path& folder, platform::FileSystem& files = platform::FileSystem::posix());
 
 }  // namespace dayvell::backup

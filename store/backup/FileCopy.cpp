@@ -5,11 +5,11 @@
 
 namespace dayvell::backup {
 
-std::unique_ptr<engine::io::File> copyFile(engine::io::FileSystem& files, const std::filesystem::path& from,
+std::unique_ptr<platform::File> copyFile(platform::FileSystem& files, const std::filesystem::path& from,
                                            const std::filesystem::path& to)
 {
-    const auto source = files.open(from, engine::io::OpenMode::ReadOnly);
-    auto target = files.open(to, engine::io::OpenMode::CreateNew);
+    const auto source = files.open(from, platform::OpenMode::ReadOnly);
+    auto target = files.open(to, platform::OpenMode::CreateNew);
     constexpr std::uint64_t kChunk = std::uint64_t(4) << 20;
     std::string buffer;
     const std::uint64_t size = source->size();
@@ -23,7 +23,7 @@ std::unique_ptr<engine::io::File> copyFile(engine::io::FileSystem& files, const 
 }
 
 void copyFileDurably(const std::filesystem::path& from, const std::filesystem::path& to,
-                     engine::io::FileSystem& files)
+                     platform::FileSystem& files)
 {
     copyFile(files, from, to)->sync();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/engine/io/FileSystem.h"
+#include "platform/FileSystem.h"
 
 #include <filesystem>
 #include <memory>
@@ -13,11 +13,11 @@ namespace dayvell::backup {
 // several copies after all are written costs little more than flushing one.
 // Nothing is decoded, so an encrypted diary's copy is as encrypted as the
 // diary. Throws EngineError naming the file that failed.
-std::unique_ptr<engine::io::File> copyFile(engine::io::FileSystem& files, const std::filesystem::path& from,
+std::unique_ptr<platform::File> copyFile(platform::FileSystem& files, const std::filesystem::path& from,
                                            const std::filesystem::path& to);
 
 // copyFile, and the copy flushed to disk before returning.
 void copyFileDurably(const std::filesystem::path& from, const std::filesystem::path& to,
-                     engine::io::FileSystem& files = engine::io::FileSystem::posix());
+                     platform::FileSystem& files = platform::FileSystem::posix());
 
 }  // namespace dayvell::backup

@@ -3,7 +3,7 @@
 #include "store/engine/CounterCheck.h"
 #include "store/engine/EngineError.h"
 #include "store/engine/memo/MemoFileWriter.h"
-#include "store/engine/io/NameCase.h"
+#include "platform/NameCase.h"
 #include "store/engine/memo/MemoReference.h"
 
 #include <algorithm>
@@ -22,14 +22,14 @@ std::string withoutTrailingBlanks(std::string_view text)
 }  // namespace
 
 void Table::create(const std::filesystem::path& file, const std::vector<FieldDefinition>& fields,
-                   io::FileSystem& files)
+                   platform::FileSystem& files)
 {
     const TableFileNames names(file);
     const TableHeader header = TableHeader::forNewTable(file, fields);
     if (files.exists(file))
         throw EngineError(file.string() + ": cannot create the table: the file already exists");
     // A memo file whose table was lost still holds every text; never replace it.
-    const std::filesystem::path memoFile = io::findIgnoringCase(files, names.memo);
+    const std::filesystem::path memoFile = platform::findIgnoringCase(files, names.memo);
     if (header.hasMemoFields() && files.exists(memoFile))
         throw EngineError(file.string() + ": cannot create the table: its memo file " + memoFile.string() +
                           " already exists without it");
@@ -51,7 +51,7 @@ Table::Table(const std::filesystem::path& file, TableOptions options)
     : names_(file), options_(options), indexes_(options.files(), options.syncWrites), cursor_(indexes_),
       sealing_(file, options.keyCost)
 {
-    std::unique_ptr<io::File> locked = openLockedTableFile(files(), names_.table);
+    std::unique_ptr<platform::File> locked = openLockedTableFile(files(), names_.table);
     locked = TableRewriter(files(), names_).recover(std::move(locked));
     table_ = std::make_unique<TableFile>(std::move(locked), options_.syncWrites);
     cursor_.attach(*table_);
@@ -68,8 +68,8 @@ Table::Table(const std::filesystem::path& file, TableOptions options)
     }
     // Files an older version made readable by others are made private.
     for (const std::filesystem::path& part :
-         {names_.table, io::findIgnoringCase(files(), names_.memo), io::findIgnoringCase(files(), names_.structuralIndex)})
-        io::keepPrivate(files(), part);
+         {names_.table, platform::findIgnoringCase(files(), names_.memo), platform::findIgnoringCase(files(), names_.structuralIndex)})
+        platform::keepPrivate(files(), part);
     const TableHeader& header = table_->header();
     for (std::size_t i = 0; i < fields().size(); ++i) {
         if (fields()[i].type != 'M') {
@@ -78,11 +78,11 @@ Table::Table(const std::filesystem::path& file, TableOptions options)
         }
     }
 
-    const std::filesystem::path structural = io::findIgnoringCase(files(), names_.structuralIndex);
+    const std::filesystem::path structural = platform::findIgnoringCase(files(), names_.structuralIndex);
     if (files().exists(structural)) {
         try {
             indexes_.open(structural, *table_);
-        } catch (const EngineError&) {
+        } catch (const platform::FileError&) {
             // Unreadable, or holding tags this engine cannot keep: it stays
             // closed and is replaced when a tag is created.
         }
@@ -106,7 +106,7 @@ void Table::removeStrayTemporaryFiles()
     const std::string prefix = names_.structuralIndex.filename().string() + ".";
     for (const std::string& name : files().list(names_.folder())) {
         const bool temporary =
-            name.size() == prefix.size() + 6 && io::sameNameIgnoringCase(name.substr(0, prefix.size()), prefix) &&
+            name.size() == prefix.size() + 6 && platform::sameNameIgnoringCase(name.substr(0, prefix.size()), prefix) &&
             std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
                         [](unsigned char c) { return std::isalnum(c) != 0; });
         if (temporary)
@@ -146,7 +146,7 @@ bool Table::isFinishedAppend(std::string_view record) const
         try {
             if (memo_->read(*block).data.empty())
                 return false;
-        } catch (const EngineError&) {
+        } catch (const platform::FileError&) {
             return false;
         }
     }
@@ -159,7 +159,7 @@ void Table::openMemoFile()
     sealing_.setSettings(std::nullopt);
     if (!table_->header().hasMemoFields())
         return;
-    const std::filesystem::path memoPath = io::findIgnoringCase(files(), names_.memo);
+    const std::filesystem::path memoPath = platform::findIgnoringCase(files(), names_.memo);
     if (!files().exists(memoPath))
         throw EngineError(names_.memo.string() + ": the memo file of the table is missing");
     memo_ = std::make_unique<MemoFile>(files(), memoPath, options_.syncWrites);
@@ -170,7 +170,7 @@ std::size_t Table::fieldIndex(const std::string& name) const
 {
     const auto& all = fields();
     for (std::size_t i = 0; i < all.size(); ++i) {
-        if (io::sameNameIgnoringCase(all[i].name, name))
+        if (platform::sameNameIgnoringCase(all[i].name, name))
             return i;
     }
     throw EngineError(path().string() + ": the table has no field named \"" + name + "\"");
@@ -224,7 +224,7 @@ void Table::createIndexTag(const std::filesystem::path& indexFile, const std::st
 {
     requireNotEditing("create an index tag");
     const bool structural = indexFile.empty();
-    const std::filesystem::path file = io::findIgnoringCase(files(), structural ? names_.structuralIndex : indexFile);
+    const std::filesystem::path file = platform::findIgnoringCase(files(), structural ? names_.structuralIndex : indexFile);
     TagDefinition definition;
     definition.name = tagName;
     definition.expression = expression;
@@ -255,7 +255,7 @@ void Table::closeIndexes()
 
 void Table::openIndex(const std::filesystem::path& indexFile)
 {
-    const std::filesystem::path file = io::findIgnoringCase(files(), indexFile);
+    const std::filesystem::path file = platform::findIgnoringCase(files(), indexFile);
     if (!files().exists(file))
         throw EngineError(indexFile.string() + ": the index file does not exist");
     cursor_.setOrder(indexes_.open(file, *table_));
@@ -416,7 +416,7 @@ void Table::post()
     const std::optional<MemoFile::End> memoEnd = memo_ ? std::optional(memo_->end()) : std::nullopt;
     try {
         storeMemos(memos, record, key);
-    } catch (const EngineError&) {
+    } catch (const platform::FileError&) {
         if (memoEnd)
             memo_->discardAppendedSince(*memoEnd);
         throw;
@@ -456,7 +456,7 @@ void Table::clearReplacedMemos(std::string_view before, std::string_view after)
             continue;
         try {
             memo_->clear(*old);
-        } catch (const EngineError&) {
+        } catch (const platform::FileError&) {
             // The change itself is stored; the next pack drops the old text.
         }
     }
@@ -532,7 +532,7 @@ void Table::pack()
     progress.report(0);
     TableRewriter packer(files(), names_);
     runSwap(packer, [&] {
-        std::unique_ptr<io::File> packed = packer.pack(*table_, memo_.get(), progress);
+        std::unique_ptr<platform::File> packed = packer.pack(*table_, memo_.get(), progress);
         table_ = std::make_unique<TableFile>(std::move(packed), options_.syncWrites);
         cursor_.attach(*table_);
         openMemoFile();

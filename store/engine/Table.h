@@ -34,7 +34,7 @@ public:
     // leaves it closed. Fails when the table file exists, or the memo file
     // does (a table lost beside its memo file must not cost the texts).
     static void create(const std::filesystem::path& file, const std::vector<FieldDefinition>& fields,
-                       io::FileSystem& files = io::FileSystem::posix());
+                       platform::FileSystem& files = platform::FileSystem::posix());
 
     // Opens `file` for exclusive use: a second open, from this process or
     // another, fails until this object is destroyed or the process ends. A pack
@@ -179,7 +179,7 @@ public:
     void flush() { indexes_.writeChanged(); }
 
     // The file system the table's files live in.
-    io::FileSystem& files() const { return options_.files(); }
+    platform::FileSystem& files() const { return options_.files(); }
 
 private:
     enum class Editing { None, Edit, Append };

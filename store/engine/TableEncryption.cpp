@@ -60,7 +60,7 @@ void Table::swapInCopy(const TableCopyPlan& plan, ProgressReporter& progress)
 {
     TableRewriter rewriter(files(), names_);
     runSwap(rewriter, [&] {
-        std::unique_ptr<io::File> copy = rewriter.rewrite(*table_, memo_.get(), plan, progress);
+        std::unique_ptr<platform::File> copy = rewriter.rewrite(*table_, memo_.get(), plan, progress);
         table_ = std::make_unique<TableFile>(std::move(copy), options_.syncWrites);
         cursor_.attach(*table_);
         openMemoFile();

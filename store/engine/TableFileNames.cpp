@@ -1,7 +1,7 @@
 #include "store/engine/TableFileNames.h"
 
-#include "store/engine/io/FileSystem.h"
-#include "store/engine/io/NameCase.h"
+#include "platform/FileSystem.h"
+#include "platform/NameCase.h"
 
 #include <algorithm>
 #include <cctype>
@@ -16,7 +16,7 @@ TableFileNames::TableFileNames(const std::filesystem::path& tableFile) : table(t
                                    [](unsigned char c) { return std::islower(c) != 0; });
     auto withExtension = [&](const char* upperCaseExtension) {
         std::filesystem::path result = tableFile;
-        result.replace_extension(lower ? io::lowerCase(upperCaseExtension) : std::string(upperCaseExtension));
+        result.replace_extension(lower ? platform::lowerCase(upperCaseExtension) : std::string(upperCaseExtension));
         return result;
     };
     memo = withExtension(".FPT");
@@ -31,7 +31,7 @@ TableFileNames::TableFileNames(const std::filesystem::path& tableFile) : table(t
 
 std::filesystem::path TableFileNames::folder() const
 {
-    return io::folderOf(table);
+    return platform::folderOf(table);
 }
 
 }  // namespace dayvell::engine

@@ -1,7 +1,7 @@
 #include "store/engine/TableIndexes.h"
 
 #include "store/engine/EngineError.h"
-#include "store/engine/io/NameCase.h"
+#include "platform/NameCase.h"
 
 #include <algorithm>
 
@@ -90,7 +90,7 @@ int TableIndexes::orderOf(std::string_view tagName) const
     for (const OpenFile& file : files_) {
         for (const OpenTag& tag : file.tags) {
             ++order;
-            if (io::sameNameIgnoringCase(tag.definition.name, tagName))
+            if (platform::sameNameIgnoringCase(tag.definition.name, tagName))
                 return order;
         }
     }
@@ -139,7 +139,7 @@ int TableIndexes::createTag(const std::filesystem::path& path, const TagDefiniti
     if (!isOpen(path) && fileSystem_.exists(path)) {
         try {
             open(path, table);
-        } catch (const EngineError&) {
+        } catch (const platform::FileError&) {
             // The file is rewritten below with the new tag; what it held could not be kept anyway.
         }
     }
@@ -157,7 +157,7 @@ int TableIndexes::createTag(const std::filesystem::path& path, const TagDefiniti
             continue;
         }
         auto same = std::find_if(file.tags.begin(), file.tags.end(),
-                                 [&](const OpenTag& t) { return io::sameNameIgnoringCase(t.definition.name, definition.name); });
+                                 [&](const OpenTag& t) { return platform::sameNameIgnoringCase(t.definition.name, definition.name); });
         if (same == file.tags.end())
             same = file.tags.insert(file.tags.end(), std::move(tag));
         else

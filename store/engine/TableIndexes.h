@@ -4,7 +4,7 @@
 #include "store/engine/index/KeyExpression.h"
 #include "store/engine/ProgressReporter.h"
 #include "store/engine/dbf/TableFile.h"
-#include "store/engine/io/FileSystem.h"
+#include "platform/FileSystem.h"
 
 #include <filesystem>
 #include <string>
@@ -26,7 +26,7 @@ struct OpenTag {
 // the record numbers change.
 class TableIndexes {
 public:
-    TableIndexes(io::FileSystem& files, bool syncWrites) : fileSystem_(files), syncWrites_(syncWrites) {}
+    TableIndexes(platform::FileSystem& files, bool syncWrites) : fileSystem_(files), syncWrites_(syncWrites) {}
 
     int tagCount() const;
     const OpenTag& tag(int order) const;
@@ -65,7 +65,7 @@ private:
     std::pair<std::size_t, std::size_t> locate(int order) const;
     void write(OpenFile& file);
 
-    io::FileSystem& fileSystem_;
+    platform::FileSystem& fileSystem_;
     bool syncWrites_;
     bool inMemoryOnly_ = false;
     std::vector<OpenFile> files_;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "store/engine/crypto/MemoCipher.h"
-#include "store/engine/io/FileSystem.h"
+#include "platform/FileSystem.h"
 
 namespace dayvell::engine {
 
@@ -14,9 +14,9 @@ struct TableOptions {
     MemoCipher::KeyDerivationCost keyCost = MemoCipher::kStandardCost;
     // Where the table's files live: the operating system's when empty; tests
     // put a simulated disk here.
-    io::FileSystem* fileSystem = nullptr;
+    platform::FileSystem* fileSystem = nullptr;
 
-    io::FileSystem& files() const { return fileSystem != nullptr ? *fileSystem : io::FileSystem::posix(); }
+    platform::FileSystem& files() const { return fileSystem != nullptr ? *fileSystem : platform::FileSystem::posix(); }
 };
 
 }  // namespace dayvell::engine

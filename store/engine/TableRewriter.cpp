@@ -8,9 +8,9 @@
 #include <sstream>
 
 namespace dayvell::engine {
-std::unique_ptr<io::File> TableRewriter::lockedCopy()
+std::unique_ptr<platform::File> TableRewriter::lockedCopy()
 {
-    std::unique_ptr<io::File> file = files_.open(names_.newTable, io::OpenMode::ReadWrite);
+    std::unique_ptr<platform::File> file = files_.open(names_.newTable, platform::OpenMode::ReadWrite);
     if (!file->tryLockExclusive())
         throw EngineError(names_.newTable.string() + ": the new copy of the table is locked by another program");
     return file;
@@ -22,7 +22,7 @@ void TableRewriter::swapIn(const std::filesystem::path& copy, const std::filesys
     files_.syncFolder(names_.folder());
 }
 
-void TableRewriter::swapIn(io::File& copy, const std::filesystem::path& live)
+void TableRewriter::swapIn(platform::File& copy, const std::filesystem::path& live)
 {
     files_.rename(copy, live);
     files_.syncFolder(names_.folder());
@@ -31,7 +31,7 @@ void TableRewriter::swapIn(io::File& copy, const std::filesystem::path& live)
 void TableRewriter::keepPermissions(const std::filesystem::path& live, const std::filesystem::path& copy)
 {
     if (const std::optional<unsigned> permissions = files_.permissions(live))
-        files_.open(copy, io::OpenMode::ReadOnly)->setPermissions(*permissions & ~077u);
+        files_.open(copy, platform::OpenMode::ReadOnly)->setPermissions(*permissions & ~077u);
 }
 
 void TableRewriter::removeCopies()
@@ -89,14 +89,14 @@ void TableRewriter::writeCopies(const TableFile& table, const MemoFile* memo, co
         keepPermissions(memo->path(), names_.newMemo);
 }
 
-std::unique_ptr<io::File> TableRewriter::pack(const TableFile& table, const MemoFile* memo, ProgressReporter& progress)
+std::unique_ptr<platform::File> TableRewriter::pack(const TableFile& table, const MemoFile* memo, ProgressReporter& progress)
 {
     TableCopyPlan plan;
     plan.dropDeleted = true;
     return rewrite(table, memo, plan, progress);
 }
 
-std::unique_ptr<io::File> TableRewriter::rewrite(const TableFile& table, const MemoFile* memo, const TableCopyPlan& plan,
+std::unique_ptr<platform::File> TableRewriter::rewrite(const TableFile& table, const MemoFile* memo, const TableCopyPlan& plan,
                                  ProgressReporter& progress)
 {
     removeCopies();
@@ -106,7 +106,7 @@ std::unique_ptr<io::File> TableRewriter::rewrite(const TableFile& table, const M
         removeCopies();
         throw;
     }
-    std::unique_ptr<io::File> copy = lockedCopy();
+    std::unique_ptr<platform::File> copy = lockedCopy();
     // The copies' folder entries reach the disk before the marker that names them.
     files_.syncFolder(names_.folder());
     writeMarker(memo != nullptr);
@@ -131,10 +131,10 @@ void TableRewriter::writeMarker(bool withMemo)
     for (const auto& [copy, live] : {std::pair {names_.newMemo, names_.memo}, std::pair {names_.newTable, names_.table}}) {
         if (copy == names_.newMemo && !withMemo)
             continue;
-        text += copy.filename().string() + " " + std::to_string(files_.open(copy, io::OpenMode::ReadOnly)->size()) + "\n";
+        text += copy.filename().string() + " " + std::to_string(files_.open(copy, platform::OpenMode::ReadOnly)->size()) + "\n";
     }
     files_.remove(names_.commitMarker);
-    const std::unique_ptr<io::File> marker = files_.open(names_.commitMarker, io::OpenMode::CreateNew);
+    const std::unique_ptr<platform::File> marker = files_.open(names_.commitMarker, platform::OpenMode::CreateNew);
     marker->writeAt(0, text);
     marker->sync();
     files_.syncFolder(names_.folder());
@@ -145,7 +145,7 @@ void TableRewriter::writeMarker(bool withMemo)
 // older version wrote) names nothing.
 bool TableRewriter::copiesComplete()
 {
-    std::istringstream lines(files_.open(names_.commitMarker, io::OpenMode::ReadOnly)->readAll());
+    std::istringstream lines(files_.open(names_.commitMarker, platform::OpenMode::ReadOnly)->readAll());
     std::string name;
     std::uint64_t size = 0;
     while (lines >> name >> size) {
@@ -153,13 +153,13 @@ bool TableRewriter::copiesComplete()
         std::filesystem::path live = copy;
         live.replace_extension();
         const std::filesystem::path present = files_.exists(copy) ? copy : live;
-        if (!files_.exists(present) || files_.open(present, io::OpenMode::ReadOnly)->size() != size)
+        if (!files_.exists(present) || files_.open(present, platform::OpenMode::ReadOnly)->size() != size)
             return false;
     }
     return lines.eof();
 }
 
-std::unique_ptr<io::File> TableRewriter::recover(std::unique_ptr<io::File> lockedTable)
+std::unique_ptr<platform::File> TableRewriter::recover(std::unique_ptr<platform::File> lockedTable)
 {
     if (!files_.exists(names_.commitMarker)) {
         removeCopies();
@@ -175,7 +175,7 @@ std::unique_ptr<io::File> TableRewriter::recover(std::unique_ptr<io::File> locke
     if (files_.exists(names_.newMemo))
         swapIn(names_.newMemo, names_.memo);
     if (files_.exists(names_.newTable)) {
-        std::unique_ptr<io::File> packed = lockedCopy();
+        std::unique_ptr<platform::File> packed = lockedCopy();
         swapIn(*packed, names_.table);
         lockedTable = std::move(packed);
     }

@@ -4,7 +4,7 @@
 #include "store/engine/ProgressReporter.h"
 #include "store/engine/dbf/TableFile.h"
 #include "store/engine/TableFileNames.h"
-#include "store/engine/io/FileSystem.h"
+#include "platform/FileSystem.h"
 
 #include <cstdint>
 #include <functional>
@@ -37,16 +37,16 @@ struct TableCopyPlan {
 // without it gets stray *.new files removed, keeping the old files.
 class TableRewriter {
 public:
-    TableRewriter(io::FileSystem& files, const TableFileNames& names) : files_(files), names_(names) {}
+    TableRewriter(platform::FileSystem& files, const TableFileNames& names) : files_(files), names_(names) {}
 
     // Steps 1 to 3 for a pack: records marked deleted are dropped and their
     // memos, with every memo block no record points to, are left behind.
-    std::unique_ptr<io::File> pack(const TableFile& table, const MemoFile* memo, ProgressReporter& progress);
+    std::unique_ptr<platform::File> pack(const TableFile& table, const MemoFile* memo, ProgressReporter& progress);
     // Steps 1 to 3 for any copy; unused memo blocks are always left behind.
     // Reports 0 to 90 while copying. Returns the new table file, locked before
     // it took the table's name so that no other program can slip in. On
     // failure before step 2 the live files are untouched.
-    std::unique_ptr<io::File> rewrite(const TableFile& table, const MemoFile* memo, const TableCopyPlan& plan,
+    std::unique_ptr<platform::File> rewrite(const TableFile& table, const MemoFile* memo, const TableCopyPlan& plan,
                       ProgressReporter& progress);
     // Step 4.
     void finish();
@@ -57,7 +57,7 @@ public:
     // Finishes or discards a rewrite a crash interrupted. `lockedTable` is the
     // locked live table file; returns the file to use from now on (the rolled
     // forward copy, locked, or `lockedTable` itself).
-    std::unique_ptr<io::File> recover(std::unique_ptr<io::File> lockedTable);
+    std::unique_ptr<platform::File> recover(std::unique_ptr<platform::File> lockedTable);
 
 private:
     void writeCopies(const TableFile& table, const MemoFile* memo, const TableCopyPlan& plan,
@@ -66,11 +66,11 @@ private:
     void writeMarker(bool withMemo);
     bool copiesComplete();
     void keepPermissions(const std::filesystem::path& live, const std::filesystem::path& copy);
-    std::unique_ptr<io::File> lockedCopy();
+    std::unique_ptr<platform::File> lockedCopy();
     void swapIn(const std::filesystem::path& copy, const std::filesystem::path& live);
-    void swapIn(io::File& copy, const std::filesystem::path& live);
+    void swapIn(platform::File& copy, const std::filesystem::path& live);
 
-    io::FileSystem& files_;
+    platform::FileSystem& files_;
     TableFileNames names_;
     bool committed_ = false;
 };

@@ -2,8 +2,8 @@
 
 #include "aids/SpellingChecker.h"
 #include "aids/UserDictionary.h"
-#include "store/engine/io/FaultInjectingFileSystem.h"
-#include "store/engine/io/SimulatedDisk.h"
+#include "platform/FaultInjectingFileSystem.h"
+#include "platform/SimulatedDisk.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

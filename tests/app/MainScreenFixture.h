@@ -7,7 +7,7 @@
 #include "app/MessageBoxes.h"
 #include "app/StoredEntries.h"
 #include "app/TMainScreen.h"
-#include "app/widgets/TextButton.h"
+#include "widgets/TextButton.h"
 #include "editor/RichTextEditor.h"
 
 #include <QApplication>

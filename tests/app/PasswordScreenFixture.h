@@ -2,13 +2,13 @@
 
 // The main window over a real diary folder, with or without a stored password.
 
-#include "app/widgets/BevelPanel.h"
+#include "widgets/BevelPanel.h"
 #include "RecordedMessages.h"
 #include "app/MessageBoxes.h"
 #include "app/StoredEntries.h"
 #include "app/TMainScreen.h"
-#include "app/widgets/TRingPanel.h"
-#include "app/widgets/TextButton.h"
+#include "widgets/TRingPanel.h"
+#include "widgets/TextButton.h"
 #include "editor/RichTextEditor.h"
 #include "privacy/PasswordPreferences.h"
 #include "privacy/PrivacyPanel.h"

@@ -3,7 +3,7 @@
 #include "app/ErrorReportingApplication.h"
 #include "app/MessageBoxes.h"
 #include "app/TMainScreen.h"
-#include "app/widgets/TextButton.h"
+#include "widgets/TextButton.h"
 #include "editor/RichTextEditor.h"
 
 #include <QTest>

@@ -8,8 +8,8 @@
 #include "app/DateTexts.h"
 #include "app/StoredEntries.h"
 #include "app/TMainScreen.h"
-#include "app/widgets/PictureButton.h"
-#include "app/widgets/TextButton.h"
+#include "widgets/PictureButton.h"
+#include "widgets/TextButton.h"
 #include "editor/FindReplaceDialog.h"
 #include "editor/RichTextEditor.h"
 

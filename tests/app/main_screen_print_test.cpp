@@ -4,7 +4,7 @@
 
 #include "app/DateTexts.h"
 #include "app/TMainScreen.h"
-#include "app/widgets/TextButton.h"
+#include "widgets/TextButton.h"
 #include "print/PrinterSetupDialog.h"
 #include "editor/RichTextEditor.h"
 #include "print/TPrintStatusForm.h"

@@ -9,7 +9,7 @@
 #include "editor/RichTextEditor.h"
 #include "store/engine/crypto/MemoCipher.h"
 #include "store/engine/Table.h"
-#include "store/engine/io/FaultInjectingFileSystem.h"
+#include "platform/FaultInjectingFileSystem.h"
 
 #include <QAction>
 #include <QApplication>
@@ -231,7 +231,7 @@ class RebuildCommandTest : public ::testing::Test, protected dayvell::testing::R
 {
 protected:
     QTemporaryDir programFolder;
-    engine::testing::FaultInjectingFileSystem files{engine::io::FileSystem::posix()};
+    engine::testing::FaultInjectingFileSystem files{platform::FileSystem::posix()};
     std::unique_ptr<TMainScreen> window;
     QStringList stepsSeen;
     QList<int> gaugeSeen;

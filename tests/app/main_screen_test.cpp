@@ -7,8 +7,8 @@
 #include "app/StoredEntries.h"
 #include "app/TMainScreen.h"
 #include "app/TSplashform.h"
-#include "app/widgets/PictureButton.h"
-#include "app/widgets/TextButton.h"
+#include "widgets/PictureButton.h"
+#include "widgets/TextButton.h"
 #include "editor/RichTextEditor.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
 #include "privacy/PasswordPreferences.h"
-#include "store/engine/io/FaultInjectingFileSystem.h"
+#include "platform/FaultInjectingFileSystem.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -153,7 +153,7 @@ TEST_F(PasswordPreferencesTest, FailedWriteLeavesTheOldFileWhole)
     const QByteArray before = "[Window]\nLeft=10\n[Security]\nPassword=\xC2\xC9\xC4\n";
     writeIni(before);
     // The new file is complete and flushed; only its rename over DV.INI fails.
-    FaultInjectingFileSystem failingRename(dayvell::engine::io::FileSystem::posix());
+    FaultInjectingFileSystem failingRename(dayvell::platform::FileSystem::posix());
     failingRename.setFault([](const Call& call) { return call.kind == CallKind::Rename; });
     const PasswordPreferences failing(folder.path(), failingRename);
     EXPECT_EQ(saveError(failing, "xyz"), "Unable to write to " + iniPath().toStdString());

@@ -4,7 +4,7 @@
 #include "support/TemporaryFolder.h"
 
 #include "store/engine/crypto/MemoCipher.h"
-#include "store/engine/io/FaultInjectingFileSystem.h"
+#include "platform/FaultInjectingFileSystem.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -78,7 +78,7 @@ protected:
 
     const std::vector<std::string> kLiveDates{"20010301", "20010303", "20010304", "20010306"};
     TemporaryFolder folder;
-    FaultInjectingFileSystem files{dayvell::engine::io::FileSystem::posix()};
+    FaultInjectingFileSystem files{dayvell::platform::FileSystem::posix()};
     TableOptions options{true, MemoCipher::kQuickTestCost, &files};
     std::unique_ptr<DiaryStorage> storage;
 };

@@ -3,8 +3,8 @@
 
 #include "store/engine/index/CompoundIndexFile.h"
 #include "store/engine/EngineError.h"
-#include "store/engine/io/FaultInjectingFileSystem.h"
-#include "store/engine/io/SimulatedDisk.h"
+#include "platform/FaultInjectingFileSystem.h"
+#include "platform/SimulatedDisk.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -281,7 +281,7 @@ class FailingSave : public DiaryStorageTest, public ::testing::WithParamInterfac
 protected:
     using Entries = std::map<QDate, QByteArray>;
 
-    std::unique_ptr<DiaryStorage> openIn(const std::filesystem::path& diary, dayvell::engine::io::FileSystem& files)
+    std::unique_ptr<DiaryStorage> openIn(const std::filesystem::path& diary, dayvell::platform::FileSystem& files)
     {
         std::filesystem::create_directories(diary);
         dayvell::engine::TableOptions options;
@@ -308,7 +308,7 @@ protected:
     }
 
     const Entries entriesBefore {{QDate(2001, 3, 1), "{\\rtf1 first}"}, {QDate(2001, 3, 2), "{\\rtf1 second}"}};
-    dayvell::engine::testing::FaultInjectingFileSystem faulty {dayvell::engine::io::FileSystem::posix()};
+    dayvell::engine::testing::FaultInjectingFileSystem faulty {dayvell::platform::FileSystem::posix()};
 };
 
 TEST_P(FailingSave, AtAnyWriteStepLeavesTheDiaryAsBeforeAndUsable)
@@ -361,7 +361,7 @@ TEST_P(FailingSave, AtAnyWriteStepLeavesTheDiaryAsBeforeAndUsable)
         save(*storage, c.date, c.rtf);
         expectEntries(*storage, entriesAfter);
         storage.reset();
-        expectEntries(*openIn(diary, dayvell::engine::io::FileSystem::posix()), entriesAfter);
+        expectEntries(*openIn(diary, dayvell::platform::FileSystem::posix()), entriesAfter);
     }
 }
 

@@ -3,7 +3,7 @@
 // failed output leaves nothing behind.
 
 #include "store/engine/EngineError.h"
-#include "store/engine/io/FaultInjectingFileSystem.h"
+#include "platform/FaultInjectingFileSystem.h"
 #include "support/TemporaryFolder.h"
 #include "tools/QueuedFileWriter.h"
 #include "tools/StagedOutput.h"
@@ -41,7 +41,7 @@ std::set<std::string> namesIn(const std::filesystem::path& folder)
 TEST(QueuedFileWriter, WritesEveryFileWholeThroughASmallQueueAndFlushesOnTheWay)
 {
     dayvell::testing::TemporaryFolder folder;
-    FaultInjectingFileSystem files(engine::io::FileSystem::posix());
+    FaultInjectingFileSystem files(platform::FileSystem::posix());
     std::atomic<int> flushes = 0;
     files.setFault([&](const Call& call) {
         flushes += call.kind == CallKind::SyncFileSystem;
@@ -75,7 +75,7 @@ TEST(QueuedFileWriter, AFailedFileOrFlushIsRaisedAndEndsTheWriting)
          }) {
         SCOPED_TRACE(failure.name);
         dayvell::testing::TemporaryFolder folder;
-        FaultInjectingFileSystem files(engine::io::FileSystem::posix());
+        FaultInjectingFileSystem files(platform::FileSystem::posix());
         files.setFault(failure.fault);
         QueuedFileWriter writer(files, folder.path(), FileQueueLimits {64, 4096});
         EXPECT_THROW(
@@ -104,7 +104,7 @@ TEST(StagedOutput, AFailureAnywhereLeavesTheTargetAsItWas)
                 engine::testing::writeBytes(target / "old.txt", "old");
             }
             const std::set<std::string> before = namesIn(folder.path());
-            FaultInjectingFileSystem files(engine::io::FileSystem::posix());
+            FaultInjectingFileSystem files(platform::FileSystem::posix());
             files.setFault([&](const Call& call) {
                 return call.kind == failing && (failing == CallKind::SyncFileSystem || call.path.filename() == "c.txt");
             });

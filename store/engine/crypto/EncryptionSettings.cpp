@@ -1,7 +1,7 @@
 #include "store/engine/crypto/EncryptionSettings.h"
 
 #include "store/engine/EngineError.h"
-#include "store/engine/io/ByteCoding.h"
+#include "store/engine/ByteCoding.h"
 
 #include <string_view>
 
@@ -33,8 +33,8 @@ std::optional<EncryptionSettings> EncryptionSettings::readFrom(const MemoFileHea
         throw EngineError(where + "in the unknown format version " + std::to_string(version) +
                           "; a newer program may have written it");
     EncryptionSettings settings;
-    settings.cost.opsLimit = io::readBig32(area.data() + kPassesAt);
-    settings.cost.memLimit = std::size_t{io::readBig32(area.data() + kMemoryAt)} << 10;
+    settings.cost.opsLimit = bytes::readBig32(area.data() + kPassesAt);
+    settings.cost.memLimit = std::size_t{bytes::readBig32(area.data() + kMemoryAt)} << 10;
     if (!MemoCipher::isAcceptedCost(settings.cost))
         throw EngineError(where + "its key settings are damaged (" + std::to_string(settings.cost.opsLimit) +
                           " passes, " + std::to_string(settings.cost.memLimit >> 10) + " KiB)");
@@ -51,8 +51,8 @@ void EncryptionSettings::writeTo(MemoFileHeader& header) const
     std::string& area = header.reserved;
     area.replace(0, kMarker.size(), kMarker);
     area[kVersionAt] = static_cast<char>(kFormatVersion);
-    io::putBig32(area.data() + kPassesAt, static_cast<std::uint32_t>(cost.opsLimit));
-    io::putBig32(area.data() + kMemoryAt, static_cast<std::uint32_t>(cost.memLimit >> 10));
+    bytes::putBig32(area.data() + kPassesAt, static_cast<std::uint32_t>(cost.opsLimit));
+    bytes::putBig32(area.data() + kMemoryAt, static_cast<std::uint32_t>(cost.memLimit >> 10));
     area.replace(kSaltAt, MemoCipher::kSaltSize, salt);
     area.replace(kKeyCheckAt, MemoCipher::kKeyCheckSize, keyCheck);
 }

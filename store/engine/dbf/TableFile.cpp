@@ -1,17 +1,17 @@
 #include "store/engine/dbf/TableFile.h"
 
 #include "store/engine/EngineError.h"
-#include "store/engine/io/ByteCoding.h"
+#include "store/engine/ByteCoding.h"
 
 #include <algorithm>
 
 namespace dayvell::engine {
 
-std::unique_ptr<io::File> openLockedTableFile(io::FileSystem& files, const std::filesystem::path& path)
+std::unique_ptr<platform::File> openLockedTableFile(platform::FileSystem& files, const std::filesystem::path& path)
 {
     constexpr int kAttempts = 20;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        std::unique_ptr<io::File> file = files.open(path, io::OpenMode::ReadWrite);
+        std::unique_ptr<platform::File> file = files.open(path, platform::OpenMode::ReadWrite);
         if (!file->tryLockExclusive())
             throw EngineError(path.string() + ": the table is already open, in this or another program");
         if (file->isStillNamed())
@@ -20,7 +20,7 @@ std::unique_ptr<io::File> openLockedTableFile(io::FileSystem& files, const std::
     throw EngineError(path.string() + ": the table file keeps being replaced; cannot lock it");
 }
 
-TableFile::TableFile(std::unique_ptr<io::File> lockedFile, bool syncWrites)
+TableFile::TableFile(std::unique_ptr<platform::File> lockedFile, bool syncWrites)
     : file_(std::move(lockedFile)), syncWrites_(syncWrites)
 {
     load();
@@ -66,13 +66,13 @@ void TableFile::requireWritable() const
         throw EngineError(path().string() + ": " + header_.missingRecordsText() + "; nothing is written to it");
 }
 
-void TableFile::writeImage(io::FileSystem& files, const std::filesystem::path& path, const TableHeader& header,
+void TableFile::writeImage(platform::FileSystem& files, const std::filesystem::path& path, const TableHeader& header,
                            std::string_view records)
 {
     std::string image = header.encode();
     image.append(records);
     image.push_back(TableHeader::kEndOfFile);
-    const std::unique_ptr<io::File> file = files.open(path, io::OpenMode::CreateNew);
+    const std::unique_ptr<platform::File> file = files.open(path, platform::OpenMode::CreateNew);
     file->writeAt(0, image);
     file->sync();
 }
@@ -140,7 +140,7 @@ void TableFile::rewriteRecord(std::uint32_t recno, std::string_view bytes)
     try {
         file_->writeAt(offset, bytes);
         syncIfWanted();
-    } catch (const EngineError&) {
+    } catch (const platform::FileError&) {
         putBack(offset, record(recno));
         throw;
     }
@@ -163,7 +163,7 @@ std::uint32_t TableFile::appendRecord(std::string_view bytes)
         syncIfWanted();
         file_->writeAt(0, grown.encodeCountPrefix());
         syncIfWanted();
-    } catch (const EngineError&) {
+    } catch (const platform::FileError&) {
         cutBackTo(header_.recordCount);
         throw;
     }
@@ -179,7 +179,7 @@ void TableFile::putBack(std::uint64_t offset, std::string_view bytes) noexcept
     try {
         file_->writeAt(offset, bytes);
         syncIfWanted();
-    } catch (const EngineError&) {
+    } catch (const platform::FileError&) {
         // The next open reads whatever the disk kept.
     }
 }
@@ -189,13 +189,13 @@ void TableFile::putBack(std::uint64_t offset, std::string_view bytes) noexcept
 void TableFile::cutBackTo(std::uint32_t recordCount) noexcept
 {
     std::string count(4, '\0');
-    io::putLittle32(count.data(), recordCount);
+    bytes::putLittle32(count.data(), recordCount);
     putBack(4, count);
     try {
         const std::uint64_t end = header_.recordOffset(recordCount + 1);
         file_->truncate(end);
         putBack(end, std::string(1, TableHeader::kEndOfFile));
-    } catch (const EngineError&) {
+    } catch (const platform::FileError&) {
         // Bytes past the counted records are cut off at the next open.
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "store/engine/dbf/TableHeader.h"
-#include "store/engine/io/FileSystem.h"
+#include "platform/FileSystem.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -17,11 +17,11 @@ namespace dayvell::engine {
 class TableFile {
 public:
     // Takes over the locked table file; throws EngineError when it is damaged.
-    TableFile(std::unique_ptr<io::File> lockedFile, bool syncWrites);
+    TableFile(std::unique_ptr<platform::File> lockedFile, bool syncWrites);
 
     // Writes the complete image of a table with `records` (recordCount of them)
     // to `path`, which must not exist yet, and flushes it to disk.
-    static void writeImage(io::FileSystem& files, const std::filesystem::path& path, const TableHeader& header, std::string_view records);
+    static void writeImage(platform::FileSystem& files, const std::filesystem::path& path, const TableHeader& header, std::string_view records);
 
     const std::filesystem::path& path() const { return file_->path(); }
     const TableHeader& header() const { return header_; }
@@ -57,7 +57,7 @@ public:
     // holds, in memory only, so that records a count too low hides can be read.
     void makeReadOnly();
 
-    io::File& file() { return *file_; }
+    platform::File& file() { return *file_; }
 
 private:
     void load();
@@ -66,7 +66,7 @@ private:
     void cutBackTo(std::uint32_t recordCount) noexcept;
     void requireWritable() const;
 
-    std::unique_ptr<io::File> file_;
+    std::unique_ptr<platform::File> file_;
     bool syncWrites_;
     TableHeader header_;
     std::string records_;
@@ -76,6 +76,6 @@ private:
 
 // Opens `path` and locks it. When a pack swapped another file in under that
 // name between the open and the lock, the new file is opened and locked instead.
-std::unique_ptr<io::File> openLockedTableFile(io::FileSystem& files, const std::filesystem::path& path);
+std::unique_ptr<platform::File> openLockedTableFile(platform::FileSystem& files, const std::filesystem::path& path);
 
 }  // namespace dayvell::engine

@@ -1,8 +1,8 @@
 #include "store/engine/dbf/TableHeader.h"
 
 #include "store/engine/EngineError.h"
-#include "store/engine/io/ByteCoding.h"
-#include "store/engine/io/NameCase.h"
+#include "store/engine/ByteCoding.h"
+#include "platform/NameCase.h"
 
 #include <algorithm>
 #include <cctype>
@@ -51,7 +51,7 @@ TableHeader TableHeader::forNewTable(const std::filesystem::path& file, const st
     std::set<std::string> names;
     std::size_t recordLength = 1;
     for (FieldDefinition field : fields) {
-        field.name = io::upperCase(field.name);
+        field.name = platform::upperCase(field.name);
         const bool nameOk = !field.name.empty() && field.name.size() <= kMaxFieldNameLength &&
                             std::isalpha(static_cast<unsigned char>(field.name[0])) &&
                             std::all_of(field.name.begin(), field.name.end(), [](unsigned char c) {
@@ -95,9 +95,9 @@ TableHeader TableHeader::decode(const std::filesystem::path& file, std::string_v
     header.version = std::uint8_t(bytes[0]);
     if (!isKnownVersion(header.version))
         corrupt("unknown version byte " + std::to_string(header.version) + "; this is not an xBase table");
-    header.recordCount = io::readLittle32(bytes.data() + 4);
-    header.headerLength = io::readLittle16(bytes.data() + 8);
-    header.recordLength = io::readLittle16(bytes.data() + 10);
+    header.recordCount = bytes::readLittle32(bytes.data() + 4);
+    header.headerLength = bytes::readLittle16(bytes.data() + 8);
+    header.recordLength = bytes::readLittle16(bytes.data() + 10);
     header.flags = std::uint8_t(bytes[28]);
     header.codePage = std::uint8_t(bytes[29]);
     if (header.headerLength < kFixedSize + kDescriptorSize + 1 || header.headerLength > fileSize)
@@ -157,7 +157,7 @@ std::string TableHeader::encodeCountPrefix() const
     bytes[1] = char(local.tm_year % 256);
     bytes[2] = char(local.tm_mon + 1);
     bytes[3] = char(local.tm_mday);
-    io::putLittle32(bytes.data() + 4, recordCount);
+    bytes::putLittle32(bytes.data() + 4, recordCount);
     return bytes;
 }
 
@@ -165,8 +165,8 @@ std::string TableHeader::encode() const
 {
     std::string bytes(headerLength, '\0');
     bytes.replace(0, 8, encodeCountPrefix());
-    io::putLittle16(bytes.data() + 8, headerLength);
-    io::putLittle16(bytes.data() + 10, recordLength);
+    bytes::putLittle16(bytes.data() + 8, headerLength);
+    bytes::putLittle16(bytes.data() + 10, recordLength);
     bytes[28] = char(flags);
     bytes[29] = char(codePage);
     std::size_t at = kFixedSize;
@@ -174,7 +174,7 @@ std::string TableHeader::encode() const
         const FieldDefinition& field = fields[i];
         bytes.replace(at, field.name.size(), field.name);
         bytes[at + 11] = field.type;
-        io::putLittle32(bytes.data() + at + 12, static_cast<std::uint32_t>(fieldOffsets[i]));
+        bytes::putLittle32(bytes.data() + at + 12, static_cast<std::uint32_t>(fieldOffsets[i]));
         bytes[at + 16] = char(field.width);
         bytes[at + 17] = char(field.decimals);
         at += kDescriptorSize;

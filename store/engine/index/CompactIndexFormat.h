@@ -3,7 +3,7 @@
 // Layout constants of compact index files and their compound form, shared by
 // the code that writes and the code that reads them.
 
-#include "store/engine/io/ByteCoding.h"
+#include "store/engine/ByteCoding.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -75,11 +75,11 @@ inline constexpr std::size_t kLeafSpace = kPageSize - kLeafEntries;
 using Page = std::span<std::uint8_t, kPageSize>;
 using ConstPage = std::span<const std::uint8_t, kPageSize>;
 
-using io::putBig32;
-using io::putLittle16;
-using io::putLittle32;
-using io::readBig32;
-using io::readLittle16;
-using io::readLittle32;
+using bytes::putBig32;
+using bytes::putLittle16;
+using bytes::putLittle32;
+using bytes::readBig32;
+using bytes::readLittle16;
+using bytes::readLittle32;
 
 }  // namespace dayvell::engine::cdx

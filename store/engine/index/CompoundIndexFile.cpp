@@ -4,8 +4,8 @@
 #include "store/engine/index/CompactTreeReader.h"
 #include "store/engine/index/CompactTreeWriter.h"
 #include "store/engine/EngineError.h"
-#include "store/engine/io/FileReplacement.h"
-#include "store/engine/io/NameCase.h"
+#include "platform/FileReplacement.h"
+#include "platform/NameCase.h"
 #include "store/engine/index/IndexFileImage.h"
 
 #include <algorithm>
@@ -55,7 +55,7 @@ void validateTags(const std::filesystem::path& file, const std::vector<IndexTag>
     std::map<std::string, std::string> seen;
     for (const IndexTag& tag : tags) {
         validateTag(file, tag);
-        const auto [place, inserted] = seen.emplace(io::upperCase(tag.definition.name), tag.definition.name);
+        const auto [place, inserted] = seen.emplace(platform::upperCase(tag.definition.name), tag.definition.name);
         if (!inserted)
             throw EngineError(file.string() + ": cannot write " + tagLabel(tag.definition.name) + ": its name repeats " +
                               tagLabel(place->second));
@@ -134,11 +134,11 @@ std::vector<std::uint8_t> encodeCompoundIndex(const std::filesystem::path& file,
     return image;
 }
 
-void writeIndex(io::FileSystem& files, const std::filesystem::path& file, const std::vector<IndexTag>& tags,
-                io::FileSync sync) {
+void writeIndex(platform::FileSystem& files, const std::filesystem::path& file, const std::vector<IndexTag>& tags,
+                platform::FileSync sync) {
     validateTags(file, tags);
     const std::vector<std::uint8_t> image = encodeCompoundIndex(file, tags);
-    io::replaceFileContents(files, file, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()),
+    platform::replaceFileContents(files, file, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()),
                             sync);
 }
 
@@ -155,16 +155,16 @@ bool isValidTagName(std::string_view name) {
            std::all_of(name.begin(), name.end(), isWordCharacter);
 }
 
-void writeCompoundIndex(const std::filesystem::path& file, const std::vector<IndexTag>& tags, io::FileSystem& files) {
-    writeIndex(files, file, tags, io::FileSync::No);
+void writeCompoundIndex(const std::filesystem::path& file, const std::vector<IndexTag>& tags, platform::FileSystem& files) {
+    writeIndex(files, file, tags, platform::FileSync::No);
 }
 
 void writeCompoundIndexDurably(const std::filesystem::path& file, const std::vector<IndexTag>& tags,
-                               io::FileSystem& files) {
-    writeIndex(files, file, tags, io::FileSync::Yes);
+                               platform::FileSystem& files) {
+    writeIndex(files, file, tags, platform::FileSync::Yes);
 }
 
-std::vector<IndexTag> readCompoundIndex(const std::filesystem::path& file, io::FileSystem& files) {
+std::vector<IndexTag> readCompoundIndex(const std::filesystem::path& file, platform::FileSystem& files) {
     IndexFileImage image = IndexFileImage::load(files, file);
     const CompactIndexHeader directoryHeader =
         decodeHeader(image.claimHeader(0, "tag directory header"), image.name() + ": tag directory header");
@@ -179,7 +179,7 @@ std::vector<IndexTag> readCompoundIndex(const std::filesystem::path& file, io::F
         tag.definition.name = tagName(entry);
         const std::string label = tagLabel(tag.definition.name);
         if (tag.definition.name.empty()) image.fail("tag directory holds a blank tag name");
-        if (!seen.emplace(io::upperCase(tag.definition.name), tag.definition.name).second)
+        if (!seen.emplace(platform::upperCase(tag.definition.name), tag.definition.name).second)
             image.fail("tag directory names " + label + " twice");
 
         const CompactIndexHeader header =

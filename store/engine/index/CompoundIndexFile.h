@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/engine/io/FileSystem.h"
+#include "platform/FileSystem.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -45,18 +45,18 @@ struct IndexTag {
 // length, entries out of order, duplicate keys in a unique tag) before touching
 // the disk, and for any failure to write.
 void writeCompoundIndex(const std::filesystem::path& file, const std::vector<IndexTag>& tags,
-                        io::FileSystem& files = io::FileSystem::posix());
+                        platform::FileSystem& files = platform::FileSystem::posix());
 
 // As writeCompoundIndex, and the file and its folder are flushed to the disk
 // before the call returns.
 void writeCompoundIndexDurably(const std::filesystem::path& file, const std::vector<IndexTag>& tags,
-                               io::FileSystem& files = io::FileSystem::posix());
+                               platform::FileSystem& files = platform::FileSystem::posix());
 
 // Reads every tag of a compound index file, in the order of their headers in
 // the file, with its entries in key order. Throws EngineError naming the file
 // and the fault when the file cannot be read or is corrupt or truncated.
 std::vector<IndexTag> readCompoundIndex(const std::filesystem::path& file,
-                                        io::FileSystem& files = io::FileSystem::posix());
+                                        platform::FileSystem& files = platform::FileSystem::posix());
 
 // 1 to 10 letters, digits or underscores, starting with a letter or an underscore.
 bool isValidTagName(std::string_view name);

@@ -7,9 +7,9 @@
 
 namespace dayvell::engine::cdx {
 
-IndexFileImage IndexFileImage::load(io::FileSystem& files, const std::filesystem::path& file) {
+IndexFileImage IndexFileImage::load(platform::FileSystem& files, const std::filesystem::path& file) {
     const std::string name = file.string();
-    const std::unique_ptr<io::File> in = files.open(file, io::OpenMode::ReadOnly);
+    const std::unique_ptr<platform::File> in = files.open(file, platform::OpenMode::ReadOnly);
     const std::uint64_t size = in->size();
     // Node pointers are 32 bits wide, so no sound index is larger.
     if (size > std::numeric_limits<std::uint32_t>::max()) throw EngineError(name + ": index file is too large");

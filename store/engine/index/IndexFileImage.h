@@ -1,7 +1,7 @@
 #pragma once
 
 #include "store/engine/index/CompactIndexFormat.h"
-#include "store/engine/io/FileSystem.h"
+#include "platform/FileSystem.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -19,7 +19,7 @@ class IndexFileImage {
 public:
     // Throws EngineError when the file cannot be read or is not made of whole
     // pages after a header.
-    static IndexFileImage load(io::FileSystem& files, const std::filesystem::path& file);
+    static IndexFileImage load(platform::FileSystem& files, const std::filesystem::path& file);
 
     const std::string& name() const { return name_; }
 

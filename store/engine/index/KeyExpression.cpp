@@ -1,7 +1,7 @@
 #include "store/engine/index/KeyExpression.h"
 
 #include "store/engine/EngineError.h"
-#include "store/engine/io/NameCase.h"
+#include "platform/NameCase.h"
 
 
 namespace dayvell::engine {
@@ -13,7 +13,7 @@ std::string trimmedUpperCase(const std::string& text)
     if (first == std::string::npos)
         return {};
     const auto last = text.find_last_not_of(" \t");
-    return io::upperCase(text.substr(first, last - first + 1));
+    return platform::upperCase(text.substr(first, last - first + 1));
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 #include "store/engine/memo/MemoBlockRead.h"
 
-#include "store/engine/io/ByteCoding.h"
+#include "store/engine/ByteCoding.h"
 #include "store/engine/memo/MemoFileHeader.h"
 
 namespace dayvell::engine {
 
-MemoBlockRead::MemoBlockRead(const io::File& file, std::uint64_t offset)
+MemoBlockRead::MemoBlockRead(const platform::File& file, std::uint64_t offset)
     : file_(file), offset_(offset), bytes_(kFirstRead, '\0')
 {
     std::size_t got = file_.readUpTo(offset, bytes_.data(), bytes_.size());
@@ -15,7 +15,7 @@ MemoBlockRead::MemoBlockRead(const io::File& file, std::uint64_t offset)
         got = kMemoBlockHeaderSize;
     }
     bytes_.resize(got);
-    head_ = {io::readBig32(bytes_.data()), io::readBig32(bytes_.data() + 4)};
+    head_ = {bytes::readBig32(bytes_.data()), bytes::readBig32(bytes_.data() + 4)};
 }
 
 std::string MemoBlockRead::takeData() &&

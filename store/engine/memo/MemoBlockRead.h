@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/engine/io/FileSystem.h"
+#include "platform/FileSystem.h"
 
 #include <cstdint>
 #include <string>
@@ -23,7 +23,7 @@ public:
     // Reads the head at `offset` and what follows it, up to kFirstRead bytes
     // or the end of the file. Throws EngineError when the file ends inside
     // the head.
-    MemoBlockRead(const io::File& file, std::uint64_t offset);
+    MemoBlockRead(const platform::File& file, std::uint64_t offset);
 
     const MemoBlockHead& head() const { return head_; }
     // The head's length of data, the rest read now. The length must have been
@@ -31,7 +31,7 @@ public:
     std::string takeData() &&;
 
 private:
-    const io::File& file_;
+    const platform::File& file_;
     std::uint64_t offset_;
     MemoBlockHead head_;
     std::string bytes_;

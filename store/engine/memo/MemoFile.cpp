@@ -1,15 +1,15 @@
 #include "store/engine/memo/MemoFile.h"
 
 #include "store/engine/EngineError.h"
-#include "store/engine/io/ByteCoding.h"
+#include "store/engine/ByteCoding.h"
 
 #include <algorithm>
 #include <numeric>
 
 namespace dayvell::engine {
 
-MemoFile::MemoFile(io::FileSystem& files, const std::filesystem::path& path, bool syncWrites)
-    : file_(files.open(path, io::OpenMode::ReadWrite)), syncWrites_(syncWrites)
+MemoFile::MemoFile(platform::FileSystem& files, const std::filesystem::path& path, bool syncWrites)
+    : file_(files.open(path, platform::OpenMode::ReadWrite)), syncWrites_(syncWrites)
 {
     fileSize_ = file_->size();
     std::string head(std::min<std::uint64_t>(fileSize_, MemoFileHeader::kSize), '\0');
@@ -67,7 +67,7 @@ std::vector<std::optional<MemoBlockHead>> MemoFile::readHeads(const std::vector<
                 continue;
         }
         const char* head = run.data() + (offset - runStart);
-        heads[order[at]] = MemoBlockHead {io::readBig32(head), io::readBig32(head + 4)};
+        heads[order[at]] = MemoBlockHead {bytes::readBig32(head), bytes::readBig32(head + 4)};
     }
     return heads;
 }
@@ -102,8 +102,8 @@ std::uint32_t MemoFile::append(MemoBlockType type, std::string_view data)
         throw EngineError(path().string() + ": the memo file is full");
 
     std::string bytes(blocks * header_.blockSize, '\0');
-    io::putBig32(bytes.data(), static_cast<std::uint32_t>(type));
-    io::putBig32(bytes.data() + 4, static_cast<std::uint32_t>(data.size()));
+    bytes::putBig32(bytes.data(), static_cast<std::uint32_t>(type));
+    bytes::putBig32(bytes.data() + 4, static_cast<std::uint32_t>(data.size()));
     std::copy(data.begin(), data.end(), bytes.begin() + kMemoBlockHeaderSize);
     const std::uint64_t offset = std::uint64_t(block) * header_.blockSize;
     MemoFileHeader grown = header_;
@@ -113,7 +113,7 @@ std::uint32_t MemoFile::append(MemoBlockType type, std::string_view data)
         file_->writeAt(0, grown.encode().substr(0, 8));
         if (syncWrites_)
             file_->sync();
-    } catch (const EngineError&) {
+    } catch (const platform::FileError&) {
         cutBack();
         throw;
     }
@@ -135,7 +135,7 @@ void MemoFile::clear(std::uint32_t block)
         return;
     char head[kMemoBlockHeaderSize];
     file_->readAt(offset, head, sizeof head);
-    const std::uint64_t used = kMemoBlockHeaderSize + std::uint64_t(io::readBig32(head + 4));
+    const std::uint64_t used = kMemoBlockHeaderSize + std::uint64_t(bytes::readBig32(head + 4));
     if (offset + used > usedEnd)
         return;
     const std::uint64_t blocks = (used + header_.blockSize - 1) / header_.blockSize;
@@ -164,7 +164,7 @@ void MemoFile::cutBack() noexcept
         file_->writeAt(0, header_.encode().substr(0, 8));
         if (syncWrites_)
             file_->sync();
-    } catch (const EngineError&) {
+    } catch (const platform::FileError&) {
         // The partial block stays past the old end; no record points to it.
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/engine/io/FileSystem.h"
+#include "platform/FileSystem.h"
 #include "store/engine/memo/MemoBlockRead.h"
 #include "store/engine/memo/MemoFileHeader.h"
 
@@ -24,7 +24,7 @@ struct Memo {
 // overwritten; the blocks a record no longer points to are reclaimed by a pack.
 class MemoFile {
 public:
-    MemoFile(io::FileSystem& files, const std::filesystem::path& path, bool syncWrites);
+    MemoFile(platform::FileSystem& files, const std::filesystem::path& path, bool syncWrites);
 
     const std::filesystem::path& path() const { return file_->path(); }
     const MemoFileHeader& header() const { return header_; }
@@ -69,7 +69,7 @@ private:
     std::uint64_t headOffset(std::uint32_t block) const;
     void cutBack() noexcept;
 
-    std::unique_ptr<io::File> file_;
+    std::unique_ptr<platform::File> file_;
     bool syncWrites_;
     MemoFileHeader header_;
     std::uint64_t fileSize_ = 0;

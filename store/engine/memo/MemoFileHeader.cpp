@@ -1,7 +1,7 @@
 #include "store/engine/memo/MemoFileHeader.h"
 
 #include "store/engine/EngineError.h"
-#include "store/engine/io/ByteCoding.h"
+#include "store/engine/ByteCoding.h"
 
 namespace dayvell::engine {
 
@@ -19,8 +19,8 @@ MemoFileHeader MemoFileHeader::decode(const std::filesystem::path& file, std::st
     if (fileSize < kSize || bytes.size() < kSize)
         corrupt("the file is " + std::to_string(fileSize) + " bytes long, shorter than its 512-byte header");
     MemoFileHeader header;
-    header.nextFreeBlock = io::readBig32(bytes.data());
-    header.blockSize = io::readBig16(bytes.data() + 6);
+    header.nextFreeBlock = bytes::readBig32(bytes.data());
+    header.blockSize = bytes::readBig16(bytes.data() + 6);
     header.reserved = std::string(bytes.substr(8, kSize - 8));
     if (header.blockSize == 0)
         corrupt("the block size is 0");
@@ -32,8 +32,8 @@ MemoFileHeader MemoFileHeader::decode(const std::filesystem::path& file, std::st
 std::string MemoFileHeader::encode() const
 {
     std::string bytes(kSize, '\0');
-    io::putBig32(bytes.data(), nextFreeBlock);
-    io::putBig16(bytes.data() + 6, blockSize);
+    bytes::putBig32(bytes.data(), nextFreeBlock);
+    bytes::putBig16(bytes.data() + 6, blockSize);
     bytes.replace(8, kSize - 8, reserved);
     return bytes;
 }

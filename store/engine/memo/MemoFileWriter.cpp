@@ -1,15 +1,15 @@
 #include "store/engine/memo/MemoFileWriter.h"
 
 #include "store/engine/EngineError.h"
-#include "store/engine/io/ByteCoding.h"
+#include "store/engine/ByteCoding.h"
 
 namespace dayvell::engine {
 namespace {
 constexpr std::size_t kBufferLimit = 1 << 20;
 }
 
-MemoFileWriter::MemoFileWriter(io::FileSystem& files, const std::filesystem::path& path, MemoFileHeader header)
-    : file_(files.open(path, io::OpenMode::CreateNew)), header_(std::move(header))
+MemoFileWriter::MemoFileWriter(platform::FileSystem& files, const std::filesystem::path& path, MemoFileHeader header)
+    : file_(files.open(path, platform::OpenMode::CreateNew)), header_(std::move(header))
 {
     header_.nextFreeBlock = header_.firstDataBlock();
     buffer_ = header_.encode();
@@ -25,8 +25,8 @@ std::uint32_t MemoFileWriter::add(MemoBlockType type, std::string_view data)
     if (data.size() > 0xFFFFFFFFu - kMemoBlockHeaderSize || std::uint64_t(block) + blocks > 0xFFFFFFFFu)
         throw EngineError(file_->path().string() + ": the memo file is full");
     char head[kMemoBlockHeaderSize];
-    io::putBig32(head, static_cast<std::uint32_t>(type));
-    io::putBig32(head + 4, static_cast<std::uint32_t>(data.size()));
+    bytes::putBig32(head, static_cast<std::uint32_t>(type));
+    bytes::putBig32(head + 4, static_cast<std::uint32_t>(data.size()));
     buffer_.append(head, kMemoBlockHeaderSize);
     buffer_.append(data);
     buffer_.append(blocks * header_.blockSize - used, '\0');

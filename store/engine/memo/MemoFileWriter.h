@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/engine/io/FileSystem.h"
+#include "platform/FileSystem.h"
 #include "store/engine/memo/MemoFileHeader.h"
 
 #include <cstdint>
@@ -16,7 +16,7 @@ namespace dayvell::engine {
 class MemoFileWriter {
 public:
     // `path` must not exist yet.
-    MemoFileWriter(io::FileSystem& files, const std::filesystem::path& path, MemoFileHeader header);
+    MemoFileWriter(platform::FileSystem& files, const std::filesystem::path& path, MemoFileHeader header);
 
     std::uint32_t add(MemoBlockType type, std::string_view data);
     // Writes the header and flushes everything to disk.
@@ -25,7 +25,7 @@ public:
 private:
     void flushBuffer();
 
-    std::unique_ptr<io::File> file_;
+    std::unique_ptr<platform::File> file_;
     MemoFileHeader header_;
     std::string buffer_;
     std::uint64_t bufferOffset_;

@@ -1,13 +1,13 @@
 #include "store/engine/memo/MemoReference.h"
 
-#include "store/engine/io/ByteCoding.h"
+#include "store/engine/ByteCoding.h"
 
 namespace dayvell::engine {
 
 std::optional<std::uint32_t> parseMemoReference(std::string_view field)
 {
     if (field.size() == 4)
-        return io::readLittle32(field.data());
+        return bytes::readLittle32(field.data());
     std::uint64_t block = 0;
     bool inDigits = false;
     bool afterDigits = false;
@@ -30,7 +30,7 @@ std::string formatMemoReference(std::uint32_t block, std::size_t width)
 {
     if (width == 4) {
         std::string bytes(4, '\0');
-        io::putLittle32(bytes.data(), block);
+        bytes::putLittle32(bytes.data(), block);
         return bytes;
     }
     if (block == 0)

@@ -2,8 +2,8 @@
 #include "store/backup/BackupWriter.h"
 #include "store/engine/ChildProcess.h"
 #include "store/engine/EngineError.h"
-#include "store/engine/io/FaultInjectingFileSystem.h"
-#include "store/engine/io/SimulatedDisk.h"
+#include "platform/FaultInjectingFileSystem.h"
+#include "platform/SimulatedDisk.h"
 #include "store/engine/TableTestSupport.h"
 #include "support/TemporaryFolder.h"
 

@@ -169,9 +169,9 @@ TEST_F(DamagedTable, AMemoFileCutShortWhileOpenFailsOnlyTheLostEntries)
     open.setOrder(1);
     std::filesystem::resize_file(memo, 512 + 64);
     ASSERT_TRUE(open.seek("20010303"));
-    EXPECT_THAT([&] { open.memoText("ENTRY"); }, ::testing::ThrowsMessage<EngineError>(HasSubstr("DAYVELL.FPT")));
+    EXPECT_THAT([&] { open.memoText("ENTRY"); }, ::testing::ThrowsMessage<dayvell::platform::FileError>(HasSubstr("DAYVELL.FPT")));
     ASSERT_TRUE(open.seek("20010302"));
-    EXPECT_THAT([&] { open.memoText("ENTRY"); }, ::testing::ThrowsMessage<EngineError>(HasSubstr("DAYVELL.FPT")));
+    EXPECT_THAT([&] { open.memoText("ENTRY"); }, ::testing::ThrowsMessage<dayvell::platform::FileError>(HasSubstr("DAYVELL.FPT")));
     ASSERT_TRUE(open.seek("20010301"));
     EXPECT_EQ(open.memoText("ENTRY"), "first entry");
 }

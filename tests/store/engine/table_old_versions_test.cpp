@@ -3,7 +3,7 @@
 #include "store/engine/EngineError.h"
 #include "store/engine/Table.h"
 #include "store/engine/crypto/MemoCipher.h"
-#include "store/engine/io/ByteCoding.h"
+#include "store/engine/ByteCoding.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -123,8 +123,8 @@ TEST(SharedMemo, IsKeptWhenOneOfItsRecordsIsChanged)
         appendEntry(open, "20010302", "own text");
     }
     std::string bytes = readBytes(file);
-    const std::size_t headerLength = io::readLittle16(bytes.data() + 8);
-    const std::size_t recordLength = io::readLittle16(bytes.data() + 10);
+    const std::size_t headerLength = dayvell::engine::bytes::readLittle16(bytes.data() + 8);
+    const std::size_t recordLength = dayvell::engine::bytes::readLittle16(bytes.data() + 10);
     const std::size_t entryAt = 9;  // after the deletion mark and DATE C 8
     bytes.replace(headerLength + recordLength + entryAt, 10, bytes.substr(headerLength + entryAt, 10));
     writeBytes(file, bytes);

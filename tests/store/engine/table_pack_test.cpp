@@ -77,11 +77,11 @@ TEST_F(DiaryTable, APackThatFailsAfterItsCommitPointStopsTheTableUntilItIsOpened
     std::filesystem::remove(folder / "DAYVELL.CDX");
     std::filesystem::create_directory(folder / "DAYVELL.CDX");
 
-    EXPECT_THROW(table->pack(), EngineError);
+    EXPECT_THROW(table->pack(), dayvell::platform::FileError);
     try {
         table->append();
         ADD_FAILURE() << "a table whose rewrite failed after its commit point still accepted a change";
-    } catch (const EngineError& error) {
+    } catch (const dayvell::platform::FileError& error) {
         EXPECT_THAT(error.what(), HasSubstr("opened again"));
     }
     table.reset();

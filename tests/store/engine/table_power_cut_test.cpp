@@ -3,8 +3,8 @@
 #include "store/engine/EngineError.h"
 #include "store/engine/Table.h"
 #include "store/engine/crypto/MemoCipher.h"
-#include "store/engine/io/FaultInjectingFileSystem.h"
-#include "store/engine/io/SimulatedDisk.h"
+#include "platform/FaultInjectingFileSystem.h"
+#include "platform/SimulatedDisk.h"
 
 #include <gtest/gtest.h>
 

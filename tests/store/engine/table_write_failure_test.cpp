@@ -2,7 +2,7 @@
 
 #include "store/engine/EngineError.h"
 #include "store/engine/Table.h"
-#include "store/engine/io/FaultInjectingFileSystem.h"
+#include "platform/FaultInjectingFileSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 
 using namespace dayvell::engine;
 using namespace dayvell::engine::testing;
+namespace platform = dayvell::platform;
 
 // Saves that fail part way, as on a full disk: the table is left as it was,
 // and usable.
@@ -51,7 +52,7 @@ protected:
     TemporaryFolder folder;
     std::filesystem::path table = folder / "DAYVELL.DBF";
     std::filesystem::path memo = folder / "DAYVELL.FPT";
-    FaultInjectingFileSystem faulty {io::FileSystem::posix()};
+    FaultInjectingFileSystem faulty {platform::FileSystem::posix()};
 };
 
 TEST_P(FailingSave, LeavesTheMemoFileAsItWasAndTheTableUsable)

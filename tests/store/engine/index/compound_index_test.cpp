@@ -357,13 +357,13 @@ TEST(CompoundIndexFile, WritingIntoAMissingFolderNamesTheFile) {
     TemporaryFolder folder;
     const auto file = folder / "missing" / "DAYVELL.CDX";
     EXPECT_THAT([&] { writeCompoundIndex(file, {dateTag({})}); },
-                ::testing::ThrowsMessage<EngineError>(HasSubstr(file.string())));
+                ::testing::ThrowsMessage<dayvell::platform::FileError>(HasSubstr(file.string())));
 }
 
 TEST(CompoundIndexFile, ReadingAMissingFileNamesTheFile) {
     TemporaryFolder folder;
     const auto file = folder / "DAYVELL.CDX";
-    EXPECT_THAT([&] { readCompoundIndex(file); }, ::testing::ThrowsMessage<EngineError>(HasSubstr(file.string())));
+    EXPECT_THAT([&] { readCompoundIndex(file); }, ::testing::ThrowsMessage<dayvell::platform::FileError>(HasSubstr(file.string())));
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ protected:
     std::filesystem::path newMemoFile()
     {
         const std::filesystem::path path = folder_ / "DAYVELL.FPT";
-        MemoFileWriter(io::FileSystem::posix(), path, MemoFileHeader::forNewFile()).finish();
+        MemoFileWriter(platform::FileSystem::posix(), path, MemoFileHeader::forNewFile()).finish();
         return path;
     }
 
@@ -51,7 +51,7 @@ protected:
 TEST_P(MemoFileRead, ReadsTheWholeMemoAsTheLastOfTheFileAndWithOthersAfterIt)
 {
     const std::string data = memoOfLength(GetParam().length);
-    MemoFile memo(io::FileSystem::posix(), newMemoFile(), false);
+    MemoFile memo(platform::FileSystem::posix(), newMemoFile(), false);
     const std::uint32_t last = memo.append(MemoBlockType::Text, data);
     EXPECT_EQ(memo.read(last).data, data);
 
@@ -72,13 +72,13 @@ TEST(MemoFileReadCutShort, AMemoWhoseRestIsGoneIsAnErrorNamingTheFile)
 {
     dayvell::testing::TemporaryFolder folder;
     const std::filesystem::path path = folder / "DAYVELL.FPT";
-    MemoFileWriter(io::FileSystem::posix(), path, MemoFileHeader::forNewFile()).finish();
-    MemoFile memo(io::FileSystem::posix(), path, false);
+    MemoFileWriter(platform::FileSystem::posix(), path, MemoFileHeader::forNewFile()).finish();
+    MemoFile memo(platform::FileSystem::posix(), path, false);
     const std::uint32_t block = memo.append(MemoBlockType::Text, std::string(3 * MemoBlockRead::kFirstRead, 'x'));
     // Another program cuts the file inside the memo's rest, past the first read.
     std::filesystem::resize_file(path, std::uint64_t(block) * MemoFileHeader::kDefaultBlockSize +
                                            2 * MemoBlockRead::kFirstRead);
-    EXPECT_THAT([&] { memo.read(block); }, ::testing::ThrowsMessage<EngineError>(HasSubstr("DAYVELL.FPT")));
+    EXPECT_THAT([&] { memo.read(block); }, ::testing::ThrowsMessage<dayvell::platform::FileError>(HasSubstr("DAYVELL.FPT")));
 }
 
 // Heads asked in any order, some repeated, some spread wider than one run of
@@ -87,8 +87,8 @@ TEST(MemoFileReadHeads, AnswersEveryBlockInTheOrderAskedWhateverTheRunsTheFileIs
 {
     dayvell::testing::TemporaryFolder folder;
     const std::filesystem::path path = folder / "DAYVELL.FPT";
-    MemoFileWriter(io::FileSystem::posix(), path, MemoFileHeader::forNewFile()).finish();
-    MemoFile memo(io::FileSystem::posix(), path, false);
+    MemoFileWriter(platform::FileSystem::posix(), path, MemoFileHeader::forNewFile()).finish();
+    MemoFile memo(platform::FileSystem::posix(), path, false);
     std::map<std::uint32_t, std::uint32_t> lengthOf;
     for (const std::size_t length : {std::size_t(10), std::size_t(3000), MemoFile::kHeadRun + 100, std::size_t(1),
                                      2 * MemoFile::kHeadRun, std::size_t(70)})

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-namespace dayvell::engine::io {
+namespace dayvell::engine::bytes {
 
 inline std::uint16_t readLittle16(const void* at)
 {
@@ -87,4 +87,4 @@ inline void putBig32(std::span<std::uint8_t> bytes, std::size_t at, std::uint32_
     putBig32(bytes.subspan(at, 4).data(), value);
 }
 
-}  // namespace dayvell::engine::io
+}  // namespace dayvell::engine::bytes

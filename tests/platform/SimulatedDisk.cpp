@@ -1,4 +1,4 @@
-#include "store/engine/io/SimulatedDisk.h"
+#include "platform/SimulatedDisk.h"
 
 #include "store/engine/EngineError.h"
 
@@ -10,7 +10,7 @@ struct SimulatedDisk::Node {
     std::string data;
     std::string durable;
     unsigned permissions = 0600;
-    const io::File* lockHolder = nullptr;
+    const platform::File* lockHolder = nullptr;
     std::int64_t changes = 0;
 };
 
@@ -45,7 +45,7 @@ struct SimulatedDisk::Place {
 
 namespace {
 
-class SimulatedFile final : public io::File {
+class SimulatedFile final : public platform::File {
 public:
     SimulatedFile(std::filesystem::path path, std::shared_ptr<SimulatedDisk::Node> node,
                   const std::uint64_t& diskGeneration, SimulatedDisk& disk)
@@ -191,21 +191,21 @@ std::shared_ptr<SimulatedDisk::Folder> SimulatedDisk::findFolder(const std::file
     return place(path).subfolder();
 }
 
-std::unique_ptr<io::File> SimulatedDisk::handle(const std::filesystem::path& path, std::shared_ptr<Node> node)
+std::unique_ptr<platform::File> SimulatedDisk::handle(const std::filesystem::path& path, std::shared_ptr<Node> node)
 {
     return std::make_unique<SimulatedFile>(path, std::move(node), generation_, *this);
 }
 
-std::unique_ptr<io::File> SimulatedDisk::open(const std::filesystem::path& path, io::OpenMode mode)
+std::unique_ptr<platform::File> SimulatedDisk::open(const std::filesystem::path& path, platform::OpenMode mode)
 {
     const Place where = place(path);
     std::shared_ptr<Node> node = where.file();
     if (where.subfolder())
         fail(path, "opening", "Is a directory");
-    if (node && mode == io::OpenMode::CreateNew)
+    if (node && mode == platform::OpenMode::CreateNew)
         fail(path, "creating", "File exists");
     if (!node) {
-        if (mode == io::OpenMode::ReadOnly || mode == io::OpenMode::ReadWrite)
+        if (mode == platform::OpenMode::ReadOnly || mode == platform::OpenMode::ReadWrite)
             fail(path, "opening", "No such file or directory");
         node = std::make_shared<Node>();
         where.folder->files[where.name] = node;
@@ -222,9 +222,9 @@ std::filesystem::path SimulatedDisk::uniqueName(const std::filesystem::path& bes
     return name;
 }
 
-std::unique_ptr<io::File> SimulatedDisk::createTemporary(const std::filesystem::path& beside)
+std::unique_ptr<platform::File> SimulatedDisk::createTemporary(const std::filesystem::path& beside)
 {
-    return open(uniqueName(beside), io::OpenMode::CreateNew);
+    return open(uniqueName(beside), platform::OpenMode::CreateNew);
 }
 
 bool SimulatedDisk::exists(const std::filesystem::path& path)
@@ -255,10 +255,10 @@ std::optional<unsigned> SimulatedDisk::permissions(const std::filesystem::path& 
     return std::nullopt;
 }
 
-std::optional<io::FileStatus> SimulatedDisk::status(const std::filesystem::path& path)
+std::optional<platform::FileStatus> SimulatedDisk::status(const std::filesystem::path& path)
 {
     const Place where = place(path);
-    io::FileStatus status;
+    platform::FileStatus status;
     if (const auto node = where.file()) {
         status.identity = reinterpret_cast<std::uintptr_t>(node.get());
         status.size = node->data.size();
@@ -266,7 +266,7 @@ std::optional<io::FileStatus> SimulatedDisk::status(const std::filesystem::path&
         return status;
     }
     if (const auto folder = where.subfolder()) {
-        status.kind = io::FileStatus::Kind::Folder;
+        status.kind = platform::FileStatus::Kind::Folder;
         status.identity = reinterpret_cast<std::uintptr_t>(folder.get());
         return status;
     }

@@ -1,6 +1,6 @@
-#include "store/engine/io/PosixFileSystem.h"
+#include "platform/PosixFileSystem.h"
 
-#include "store/engine/EngineError.h"
+#include "platform/FileError.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -14,14 +14,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace dayvell::engine::io {
+namespace dayvell::platform {
 namespace {
 
 constexpr mode_t kPrivateFile = 0600;
 
 [[noreturn]] void throwSystemError(const std::filesystem::path& path, const std::string& what, int error = errno)
 {
-    throw EngineError(path.string() + ": " + what + " failed: " + std::strerror(error));
+    throw FileError(path.string() + ": " + what + " failed: " + std::strerror(error));
 }
 
 class PosixFile final : public File {
@@ -41,7 +41,7 @@ public:
     {
         const std::size_t got = readUpTo(offset, buffer, length);
         if (got < length)
-            throw EngineError(path().string() + ": the file ends at byte " + std::to_string(offset + got) +
+            throw FileError(path().string() + ": the file ends at byte " + std::to_string(offset + got) +
                               ", before the data expected there");
     }
 
@@ -344,4 +344,4 @@ void PosixFileSystem::syncTogether(const std::vector<File*>& files)
     }
 }
 
-}  // namespace dayvell::engine::io
+}  // namespace dayvell::platform

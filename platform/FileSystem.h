@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
-namespace dayvell::engine::io {
+namespace dayvell::platform {
 
 // An open file. Reads and writes address absolute offsets; nothing written is
 // known to be on the disk before sync() returns. Every failure raises
-// EngineError naming the file and the step that failed.
+// FileError naming the file and the step that failed.
 class File {
 public:
     virtual ~File() = default;
@@ -191,4 +191,4 @@ void removeTree(FileSystem& files, const std::filesystem::path& path);
 // The folder a file lies in; "." for a bare name.
 std::filesystem::path folderOf(const std::filesystem::path& path);
 
-}  // namespace dayvell::engine::io
+}  // namespace dayvell::platform

@@ -1,4 +1,4 @@
-#include "app/widgets/PictureButtonGlyphs.h"
+#include "widgets/PictureButtonGlyphs.h"
 
 #include <QPainter>
 #include <QPainterPath>

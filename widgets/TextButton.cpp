@@ -1,4 +1,4 @@
-#include "app/widgets/TextButton.h"
+#include "widgets/TextButton.h"
 
 #include <QPainter>
 

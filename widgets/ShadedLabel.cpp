@@ -1,4 +1,4 @@
-#include "app/widgets/ShadedLabel.h"
+#include "widgets/ShadedLabel.h"
 
 #include <QPainter>
 

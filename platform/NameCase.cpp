@@ -1,9 +1,9 @@
-#include "store/engine/io/NameCase.h"
+#include "platform/NameCase.h"
 
 #include <algorithm>
 #include <cctype>
 
-namespace dayvell::engine::io {
+namespace dayvell::platform {
 
 std::string upperCase(std::string text)
 {
@@ -38,4 +38,4 @@ std::filesystem::path findIgnoringCase(FileSystem& files, const std::filesystem:
     return path;
 }
 
-}  // namespace dayvell::engine::io
+}  // namespace dayvell::platform

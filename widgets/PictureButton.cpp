@@ -1,4 +1,4 @@
-#include "app/widgets/PictureButton.h"
+#include "widgets/PictureButton.h"
 
 #include <QPainter>
 #include <QStyle>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/engine/io/FileSystem.h"
+#include "platform/FileSystem.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -19,28 +19,28 @@ namespace dayvell::engine::testing {
 // takes its entries along. Folders that a path passes through and that were
 // never created are taken to have been there, flushed, all along.
 // Files opened before a power cut are dead: every call on them fails.
-class SimulatedDisk final : public io::FileSystem {
+class SimulatedDisk final : public platform::FileSystem {
 public:
     SimulatedDisk();
 
     struct Node;
     struct Folder;
 
-    std::unique_ptr<io::File> open(const std::filesystem::path& path, io::OpenMode mode) override;
-    std::unique_ptr<io::File> createTemporary(const std::filesystem::path& beside) override;
+    std::unique_ptr<platform::File> open(const std::filesystem::path& path, platform::OpenMode mode) override;
+    std::unique_ptr<platform::File> createTemporary(const std::filesystem::path& beside) override;
     bool exists(const std::filesystem::path& path) override;
     std::vector<std::string> list(const std::filesystem::path& folder) override;
     std::optional<unsigned> permissions(const std::filesystem::path& path) override;
     void rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
     void remove(const std::filesystem::path& path) override;
     void syncFolder(const std::filesystem::path& folder) override;
-    std::optional<io::FileStatus> status(const std::filesystem::path& path) override;
+    std::optional<platform::FileStatus> status(const std::filesystem::path& path) override;
     void createFolder(const std::filesystem::path& folder) override;
     std::filesystem::path createTemporaryFolder(const std::filesystem::path& beside) override;
     void removeFolder(const std::filesystem::path& folder) override;
     void exchange(const std::filesystem::path& first, const std::filesystem::path& second) override;
     void syncFileSystem(const std::filesystem::path& path) override;
-    using io::FileSystem::rename;
+    using platform::FileSystem::rename;
 
     void powerCut();
 
@@ -61,7 +61,7 @@ private:
     Place place(const std::filesystem::path& path) const;
     std::shared_ptr<Node> find(const std::filesystem::path& path) const;
     std::shared_ptr<Folder> findFolder(const std::filesystem::path& path) const;
-    std::unique_ptr<io::File> handle(const std::filesystem::path& path, std::shared_ptr<Node> node);
+    std::unique_ptr<platform::File> handle(const std::filesystem::path& path, std::shared_ptr<Node> node);
     std::filesystem::path uniqueName(const std::filesystem::path& beside);
 
     std::shared_ptr<Folder> root_;

@@ -2,13 +2,13 @@
 
 // xBase names (fields, tags, files) compare without regard to ASCII case.
 
-#include "store/engine/io/FileSystem.h"
+#include "platform/FileSystem.h"
 
 #include <filesystem>
 #include <string>
 #include <string_view>
 
-namespace dayvell::engine::io {
+namespace dayvell::platform {
 
 std::string upperCase(std::string text);
 std::string lowerCase(std::string text);
@@ -18,4 +18,4 @@ bool sameNameIgnoringCase(std::string_view a, std::string_view b);
 // matches it without regard to case, else `path` unchanged.
 std::filesystem::path findIgnoringCase(FileSystem& files, const std::filesystem::path& path);
 
-}  // namespace dayvell::engine::io
+}  // namespace dayvell::platform

@@ -1,4 +1,4 @@
-#include "app/widgets/TLineShape.h"
+#include "widgets/TLineShape.h"
 
 #include <QPainter>
 

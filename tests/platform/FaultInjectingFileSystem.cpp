@@ -1,4 +1,4 @@
-#include "store/engine/io/FaultInjectingFileSystem.h"
+#include "platform/FaultInjectingFileSystem.h"
 
 #include "store/engine/EngineError.h"
 
@@ -10,9 +10,9 @@ bool changesTheDisk(CallKind kind)
     return kind != CallKind::Read && kind != CallKind::Open;
 }
 
-class FaultInjectingFile final : public io::File {
+class FaultInjectingFile final : public platform::File {
 public:
-    FaultInjectingFile(std::unique_ptr<io::File> target, FaultInjectingFileSystem& system)
+    FaultInjectingFile(std::unique_ptr<platform::File> target, FaultInjectingFileSystem& system)
         : File(target->path()), target_(std::move(target)), system_(system)
     {
     }
@@ -54,10 +54,10 @@ public:
     bool tryLockExclusive() override { return target_->tryLockExclusive(); }
     bool isStillNamed() const override { return target_->isStillNamed(); }
 
-    io::File& target() { return *target_; }
+    platform::File& target() { return *target_; }
 
 private:
-    std::unique_ptr<io::File> target_;
+    std::unique_ptr<platform::File> target_;
     FaultInjectingFileSystem& system_;
 };
 
@@ -91,14 +91,14 @@ void FaultInjectingFileSystem::check(CallKind kind, const std::filesystem::path&
         throw EngineError(path.string() + ": simulated failure");
 }
 
-std::unique_ptr<io::File> FaultInjectingFileSystem::open(const std::filesystem::path& path, io::OpenMode mode)
+std::unique_ptr<platform::File> FaultInjectingFileSystem::open(const std::filesystem::path& path, platform::OpenMode mode)
 {
-    const bool creates = mode == io::OpenMode::CreateNew || (mode == io::OpenMode::OpenOrCreate && !exists(path));
+    const bool creates = mode == platform::OpenMode::CreateNew || (mode == platform::OpenMode::OpenOrCreate && !exists(path));
     check(creates ? CallKind::Create : CallKind::Open, path);
     return std::make_unique<FaultInjectingFile>(target_.open(path, mode), *this);
 }
 
-std::unique_ptr<io::File> FaultInjectingFileSystem::createTemporary(const std::filesystem::path& beside)
+std::unique_ptr<platform::File> FaultInjectingFileSystem::createTemporary(const std::filesystem::path& beside)
 {
     check(CallKind::CreateTemporary, beside);
     return std::make_unique<FaultInjectingFile>(target_.createTemporary(beside), *this);
@@ -110,7 +110,7 @@ void FaultInjectingFileSystem::rename(const std::filesystem::path& from, const s
     target_.rename(from, to);
 }
 
-void FaultInjectingFileSystem::rename(io::File& file, const std::filesystem::path& to)
+void FaultInjectingFileSystem::rename(platform::File& file, const std::filesystem::path& to)
 {
     check(CallKind::Rename, file.path());
     target_.rename(static_cast<FaultInjectingFile&>(file).target(), to);

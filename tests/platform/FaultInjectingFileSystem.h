@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/engine/io/FileSystem.h"
+#include "platform/FileSystem.h"
 
 #include <filesystem>
 #include <functional>
@@ -41,11 +41,11 @@ struct Call {
 // Passes every call on to another file system, except those that the fault
 // chosen refuses: they raise EngineError "simulated failure" and do nothing.
 // The fault is asked under a lock, one call at a time.
-class FaultInjectingFileSystem final : public io::FileSystem {
+class FaultInjectingFileSystem final : public platform::FileSystem {
 public:
     using Fault = std::function<bool(const Call&)>;
 
-    explicit FaultInjectingFileSystem(io::FileSystem& target) : target_(target) {}
+    explicit FaultInjectingFileSystem(platform::FileSystem& target) : target_(target) {}
 
     // The calls for which `fault` answers true fail; an empty fault fails none.
     void setFault(Fault fault);
@@ -64,8 +64,8 @@ public:
     // Throws when the fault refuses the call; counts the change first.
     void check(CallKind kind, const std::filesystem::path& path);
 
-    std::unique_ptr<io::File> open(const std::filesystem::path& path, io::OpenMode mode) override;
-    std::unique_ptr<io::File> createTemporary(const std::filesystem::path& beside) override;
+    std::unique_ptr<platform::File> open(const std::filesystem::path& path, platform::OpenMode mode) override;
+    std::unique_ptr<platform::File> createTemporary(const std::filesystem::path& beside) override;
     bool exists(const std::filesystem::path& path) override { return target_.exists(path); }
     std::vector<std::string> list(const std::filesystem::path& folder) override { return target_.list(folder); }
     std::optional<unsigned> permissions(const std::filesystem::path& path) override
@@ -73,10 +73,10 @@ public:
         return target_.permissions(path);
     }
     void rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
-    void rename(io::File& file, const std::filesystem::path& to) override;
+    void rename(platform::File& file, const std::filesystem::path& to) override;
     void remove(const std::filesystem::path& path) override;
     void syncFolder(const std::filesystem::path& folder) override;
-    std::optional<io::FileStatus> status(const std::filesystem::path& path) override { return target_.status(path); }
+    std::optional<platform::FileStatus> status(const std::filesystem::path& path) override { return target_.status(path); }
     void createFolder(const std::filesystem::path& folder) override;
     std::filesystem::path createTemporaryFolder(const std::filesystem::path& beside) override;
     void removeFolder(const std::filesystem::path& folder) override;
@@ -84,7 +84,7 @@ public:
     void syncFileSystem(const std::filesystem::path& path) override;
 
 private:
-    io::FileSystem& target_;
+    platform::FileSystem& target_;
     // Calls may come from several threads.
     mutable std::mutex mutex_;
     Fault fault_;

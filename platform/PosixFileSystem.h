@@ -1,8 +1,8 @@
 #pragma once
 
-#include "store/engine/io/FileSystem.h"
+#include "platform/FileSystem.h"
 
-namespace dayvell::engine::io {
+namespace dayvell::platform {
 
 // Files through POSIX calls (pread, pwrite, fdatasync, flock, rename, ...).
 class PosixFileSystem final : public FileSystem {
@@ -26,4 +26,4 @@ public:
     using FileSystem::rename;
 };
 
-}  // namespace dayvell::engine::io
+}  // namespace dayvell::platform

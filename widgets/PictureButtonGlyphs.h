@@ -6,7 +6,7 @@ namespace dayvell {
 
 // Pictures of the main window's and the splash's picture buttons, drawn on
 // transparent ground at their one fixed size. The dialogs' push buttons
-// take scalable icons of their own (app/widgets/DialogButtonIcons.h).
+// take scalable icons of their own (widgets/DialogButtonIcons.h).
 namespace glyphs {
 
 QPixmap okCheck();             // green check mark beside "OK"

@@ -1,8 +1,8 @@
-#include "store/engine/EngineError.h"
-#include "store/engine/io/FaultInjectingFileSystem.h"
-#include "store/engine/io/FileReplacement.h"
-#include "store/engine/io/FileSystem.h"
-#include "store/engine/io/SimulatedDisk.h"
+#include "platform/FileError.h"
+#include "platform/FaultInjectingFileSystem.h"
+#include "platform/FileReplacement.h"
+#include "platform/FileSystem.h"
+#include "platform/SimulatedDisk.h"
 #include "store/engine/TableTestSupport.h"
 
 #include <gmock/gmock.h>
@@ -14,6 +14,8 @@
 #include <set>
 
 using namespace dayvell::engine;
+namespace platform = dayvell::platform;
+using dayvell::platform::FileError;
 using dayvell::engine::testing::CallKind;
 using dayvell::engine::testing::FaultInjectingFileSystem;
 using dayvell::engine::testing::readBytes;
@@ -43,15 +45,15 @@ private:
 
 class PosixFileSystemTest : public ::testing::Test {
 protected:
-    io::FileSystem& files = io::FileSystem::posix();
+    platform::FileSystem& files = platform::FileSystem::posix();
     TemporaryFolder folder;
 };
 
 TEST_F(PosixFileSystemTest, NewAndTemporaryFilesAreReadableByTheirOwnerOnly)
 {
     LooseUmask loose;
-    files.open(folder / "NEW.DBF", io::OpenMode::CreateNew);
-    files.open(folder / "LOCK", io::OpenMode::OpenOrCreate);
+    files.open(folder / "NEW.DBF", platform::OpenMode::CreateNew);
+    files.open(folder / "LOCK", platform::OpenMode::OpenOrCreate);
     const auto temporary = files.createTemporary(folder / "DV.INI");
     EXPECT_EQ(permissionsOf(folder / "NEW.DBF"), 0600u);
     EXPECT_EQ(permissionsOf(folder / "LOCK"), 0600u);
@@ -72,23 +74,23 @@ TEST_F(PosixFileSystemTest, TemporaryFilesGetUniqueNamesBesideTheirFile)
 TEST_F(PosixFileSystemTest, CreatingNeverFollowsASymbolicLink)
 {
     std::filesystem::create_symlink(folder / "target", folder / "link");
-    EXPECT_THROW(files.open(folder / "link", io::OpenMode::CreateNew), EngineError);
-    EXPECT_THROW(files.open(folder / "link", io::OpenMode::OpenOrCreate), EngineError);
+    EXPECT_THROW(files.open(folder / "link", platform::OpenMode::CreateNew), FileError);
+    EXPECT_THROW(files.open(folder / "link", platform::OpenMode::OpenOrCreate), FileError);
     EXPECT_FALSE(std::filesystem::exists(folder / "target"));
 }
 
 TEST_F(PosixFileSystemTest, CreateNewRefusesAnExistingFile)
 {
     writeBytes(folder / "OLD", "kept");
-    EXPECT_THAT([&] { files.open(folder / "OLD", io::OpenMode::CreateNew); },
-                ::testing::ThrowsMessage<EngineError>(HasSubstr((folder / "OLD").string())));
+    EXPECT_THAT([&] { files.open(folder / "OLD", platform::OpenMode::CreateNew); },
+                ::testing::ThrowsMessage<FileError>(HasSubstr((folder / "OLD").string())));
     EXPECT_EQ(readBytes(folder / "OLD"), "kept");
 }
 
 TEST_F(PosixFileSystemTest, ALockExcludesEveryOtherOpenUntilItsFileCloses)
 {
-    auto first = files.open(folder / "LOCK", io::OpenMode::OpenOrCreate);
-    auto second = files.open(folder / "LOCK", io::OpenMode::OpenOrCreate);
+    auto first = files.open(folder / "LOCK", platform::OpenMode::OpenOrCreate);
+    auto second = files.open(folder / "LOCK", platform::OpenMode::OpenOrCreate);
     EXPECT_TRUE(first->tryLockExclusive());
     EXPECT_FALSE(second->tryLockExclusive());
     first.reset();
@@ -98,10 +100,10 @@ TEST_F(PosixFileSystemTest, ALockExcludesEveryOtherOpenUntilItsFileCloses)
 TEST_F(PosixFileSystemTest, ReadingPastTheEndNamesTheFile)
 {
     writeBytes(folder / "SHORT", "abc");
-    const auto file = files.open(folder / "SHORT", io::OpenMode::ReadOnly);
+    const auto file = files.open(folder / "SHORT", platform::OpenMode::ReadOnly);
     char buffer[8];
     EXPECT_THAT([&] { file->readAt(1, buffer, sizeof buffer); },
-                ::testing::ThrowsMessage<EngineError>(HasSubstr((folder / "SHORT").string())));
+                ::testing::ThrowsMessage<FileError>(HasSubstr((folder / "SHORT").string())));
 }
 
 // Reading ahead stops at the end of the file, in the system's files and in
@@ -111,8 +113,8 @@ TEST_F(PosixFileSystemTest, ReadingUpToALengthStopsAtTheEnd)
     writeBytes(folder / "SHORT", "abc");
     SimulatedDisk disk;
     disk.setContents("SHORT", "abc");
-    for (const auto& file : {files.open(folder / "SHORT", io::OpenMode::ReadOnly),
-                             disk.open("SHORT", io::OpenMode::ReadOnly)}) {
+    for (const auto& file : {files.open(folder / "SHORT", platform::OpenMode::ReadOnly),
+                             disk.open("SHORT", platform::OpenMode::ReadOnly)}) {
         char buffer[8] = {};
         EXPECT_EQ(file->readUpTo(1, buffer, sizeof buffer), 2u);
         EXPECT_EQ(std::string(buffer, 2), "bc");
@@ -128,19 +130,19 @@ TEST_F(PosixFileSystemTest, AFolderHeldOpenCreatesPrivateFilesInItselfOnly)
     LooseUmask loose;
     std::filesystem::create_directories(folder / "out" / "inner");
     FaultInjectingFileSystem byPath(files);
-    for (io::FileSystem* system : {&files, static_cast<io::FileSystem*>(&byPath)}) {
+    for (platform::FileSystem* system : {&files, static_cast<platform::FileSystem*>(&byPath)}) {
         const auto out = system->openFolder(folder / "out");
-        const auto file = out->open("2024-05-06.txt", io::OpenMode::CreateNew);
+        const auto file = out->open("2024-05-06.txt", platform::OpenMode::CreateNew);
         file->writeAt(0, "day");
         EXPECT_EQ(file->path(), folder / "out" / "2024-05-06.txt");
         EXPECT_EQ(readBytes(folder / "out" / "2024-05-06.txt"), "day");
         EXPECT_EQ(permissionsOf(folder / "out" / "2024-05-06.txt"), 0600u);
-        EXPECT_THAT([&] { out->open("2024-05-06.txt", io::OpenMode::CreateNew); },
-                    ::testing::ThrowsMessage<EngineError>(HasSubstr((folder / "out" / "2024-05-06.txt").string())));
+        EXPECT_THAT([&] { out->open("2024-05-06.txt", platform::OpenMode::CreateNew); },
+                    ::testing::ThrowsMessage<FileError>(HasSubstr((folder / "out" / "2024-05-06.txt").string())));
         std::filesystem::create_symlink(folder / "target", folder / "out" / "link");
-        EXPECT_THROW(out->open("link", io::OpenMode::CreateNew), EngineError);
+        EXPECT_THROW(out->open("link", platform::OpenMode::CreateNew), FileError);
         for (const std::string name : {"", ".", "..", "inner/file", "../escaped"})
-            EXPECT_THROW(out->open(name, io::OpenMode::OpenOrCreate), EngineError) << '"' << name << '"';
+            EXPECT_THROW(out->open(name, platform::OpenMode::OpenOrCreate), FileError) << '"' << name << '"';
         EXPECT_FALSE(std::filesystem::exists(folder / "target"));
         EXPECT_FALSE(std::filesystem::exists(folder / "escaped"));
         EXPECT_FALSE(std::filesystem::exists(folder / "out" / "inner" / "file"));
@@ -156,12 +158,12 @@ TEST_F(PosixFileSystemTest, ReplacementKeepsTheOwnersModeOfTheFileItReplaces)
     for (const auto& [before, after] : {std::pair {0400u, 0400u}, std::pair {0644u, 0600u}, std::pair {0660u, 0600u}}) {
         writeBytes(folder / "OLD", "old");
         ::chmod((folder / "OLD").c_str(), before);
-        io::replaceFileContents(files, folder / "OLD", "new", io::FileSync::Yes);
+        platform::replaceFileContents(files, folder / "OLD", "new", platform::FileSync::Yes);
         EXPECT_EQ(readBytes(folder / "OLD"), "new");
         EXPECT_EQ(permissionsOf(folder / "OLD"), after) << std::oct << before;
         std::filesystem::remove(folder / "OLD");
     }
-    io::replaceFileContents(files, folder / "FRESH", "fresh", io::FileSync::Yes);
+    platform::replaceFileContents(files, folder / "FRESH", "fresh", platform::FileSync::Yes);
     EXPECT_EQ(permissionsOf(folder / "FRESH"), 0600u);
 }
 
@@ -175,7 +177,7 @@ TEST_F(PosixFileSystemTest, FailedReplacementLeavesTheOldFileAndNoTemporaryFile)
         writeBytes(folder / "DV.INI", "old");
         FaultInjectingFileSystem faulty(files);
         faulty.setFault([&](const dayvell::engine::testing::Call& call) { return call.kind == failing; });
-        EXPECT_THROW(io::replaceFileContents(faulty, folder / "DV.INI", "new", io::FileSync::Yes), EngineError);
+        EXPECT_THROW(platform::replaceFileContents(faulty, folder / "DV.INI", "new", platform::FileSync::Yes), FileError);
         EXPECT_EQ(readBytes(folder / "DV.INI"), "old");
         EXPECT_EQ(files.list(folder.path()), std::vector<std::string> {"DV.INI"});
     }
@@ -184,11 +186,11 @@ TEST_F(PosixFileSystemTest, FailedReplacementLeavesTheOldFileAndNoTemporaryFile)
 TEST_F(PosixFileSystemTest, NewFoldersAreTheOwnersOnly)
 {
     LooseUmask loose;
-    io::createFolders(files, folder / "Backups" / "2024-05-06");
+    platform::createFolders(files, folder / "Backups" / "2024-05-06");
     const std::filesystem::path temporary = files.createTemporaryFolder(folder / "Backups" / ".partial");
     for (const auto& created : {folder / "Backups", folder / "Backups" / "2024-05-06", temporary})
         EXPECT_EQ(permissionsOf(created), 0700u) << created;
-    EXPECT_THROW(files.createFolder(folder / "Backups"), EngineError);
+    EXPECT_THROW(files.createFolder(folder / "Backups"), FileError);
 }
 
 TEST_F(PosixFileSystemTest, ExchangeSwapsTwoFoldersWithTheirFiles)
@@ -200,7 +202,7 @@ TEST_F(PosixFileSystemTest, ExchangeSwapsTwoFoldersWithTheirFiles)
     files.exchange(folder / "new", folder / "old");
     EXPECT_EQ(readBytes(folder / "old" / "DAYVELL.FPT"), "new");
     EXPECT_EQ(readBytes(folder / "new" / "DAYVELL.FPT"), "old");
-    EXPECT_THROW(files.exchange(folder / "new", folder / "missing"), EngineError);
+    EXPECT_THROW(files.exchange(folder / "new", folder / "missing"), FileError);
 }
 
 // A link inside the tree is removed itself; what it points to stays.
@@ -211,14 +213,14 @@ TEST_F(PosixFileSystemTest, RemovingATreeNeverFollowsALink)
     writeBytes(folder / "kept" / "DAYVELL.DBF", "kept");
     writeBytes(folder / "tree" / "inner" / "file", "gone");
     std::filesystem::create_directory_symlink(folder / "kept", folder / "tree" / "link");
-    io::removeTree(files, folder / "tree");
+    platform::removeTree(files, folder / "tree");
     EXPECT_FALSE(std::filesystem::exists(folder / "tree"));
     EXPECT_EQ(readBytes(folder / "kept" / "DAYVELL.DBF"), "kept");
-    EXPECT_TRUE(io::isFolder(files, folder / "kept"));
+    EXPECT_TRUE(platform::isFolder(files, folder / "kept"));
     std::filesystem::create_directory_symlink(folder / "kept", folder / "linked");
-    EXPECT_TRUE(io::isFolder(files, folder / "linked"));
-    EXPECT_FALSE(io::isFolder(files, folder / "kept" / "DAYVELL.DBF"));
-    io::removeTree(files, folder / "missing");
+    EXPECT_TRUE(platform::isFolder(files, folder / "linked"));
+    EXPECT_FALSE(platform::isFolder(files, folder / "kept" / "DAYVELL.DBF"));
+    platform::removeTree(files, folder / "missing");
 }
 
 // The simulated disk must lose exactly what a real one may lose, or the
@@ -247,22 +249,22 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SimulatedDiskTest,
     ::testing::Values(
         PowerCutCase {"UnsyncedWriteIsLost",
-                      [](SimulatedDisk& d) { d.open("d/OLD", io::OpenMode::ReadWrite)->writeAt(0, "new"); },
+                      [](SimulatedDisk& d) { d.open("d/OLD", platform::OpenMode::ReadWrite)->writeAt(0, "new"); },
                       {{"d/OLD", "old"}}},
         PowerCutCase {"SyncedWriteStays",
                       [](SimulatedDisk& d) {
-                          auto f = d.open("d/OLD", io::OpenMode::ReadWrite);
+                          auto f = d.open("d/OLD", platform::OpenMode::ReadWrite);
                           f->writeAt(3, "er");
                           f->sync();
                           f->writeAt(0, "X");
                       },
                       {{"d/OLD", "older"}}},
         PowerCutCase {"NewFileWithoutFolderFlushIsLost",
-                      [](SimulatedDisk& d) { d.open("d/NEW", io::OpenMode::CreateNew)->sync(); },
+                      [](SimulatedDisk& d) { d.open("d/NEW", platform::OpenMode::CreateNew)->sync(); },
                       {{"d/OLD", "old"}}},
         PowerCutCase {"NewFileWithFolderFlushStays",
                       [](SimulatedDisk& d) {
-                          auto f = d.open("d/NEW", io::OpenMode::CreateNew);
+                          auto f = d.open("d/NEW", platform::OpenMode::CreateNew);
                           f->writeAt(0, "new");
                           f->sync();
                           d.syncFolder("d");
@@ -281,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(
         PowerCutCase {"FileInAnUnflushedNewFolderIsLost",
                       [](SimulatedDisk& d) {
                           d.createFolder("d/copy");
-                          auto f = d.open("d/copy/NEW", io::OpenMode::CreateNew);
+                          auto f = d.open("d/copy/NEW", platform::OpenMode::CreateNew);
                           f->writeAt(0, "new");
                           f->sync();
                           d.syncFolder("d/copy");
@@ -290,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
         PowerCutCase {"FlushedFolderMoveTakesItsFilesAlong",
                       [](SimulatedDisk& d) {
                           d.createFolder("d/partial");
-                          auto f = d.open("d/partial/NEW", io::OpenMode::CreateNew);
+                          auto f = d.open("d/partial/NEW", platform::OpenMode::CreateNew);
                           f->writeAt(0, "new");
                           f->sync();
                           d.syncFolder("d/partial");
@@ -317,7 +319,7 @@ INSTANTIATE_TEST_SUITE_P(
         PowerCutCase {"FileSystemFlushKeepsEverything",
                       [](SimulatedDisk& d) {
                           d.createFolder("d/copy");
-                          d.open("d/copy/NEW", io::OpenMode::CreateNew)->writeAt(0, "new");
+                          d.open("d/copy/NEW", platform::OpenMode::CreateNew)->writeAt(0, "new");
                           d.syncFileSystem("d/copy");
                       },
                       {{"d/OLD", "old"}, {"d/copy/NEW", "new"}}}),
@@ -327,9 +329,9 @@ TEST(SimulatedDisk, FilesOpenWhenThePowerFailedAreDead)
 {
     SimulatedDisk disk;
     disk.setContents("d/OLD", "old");
-    auto file = disk.open("d/OLD", io::OpenMode::ReadWrite);
+    auto file = disk.open("d/OLD", platform::OpenMode::ReadWrite);
     disk.powerCut();
-    EXPECT_THROW(file->writeAt(0, "new"), EngineError);
+    EXPECT_THROW(file->writeAt(0, "new"), FileError);
     EXPECT_EQ(disk.contents("d/OLD"), "old");
 }
 
@@ -339,10 +341,10 @@ TEST(FaultInjectingFileSystem, StoppingAtAChangeFailsItAndEveryLaterChangeButNoR
     disk.setContents("d/OLD", "old");
     FaultInjectingFileSystem faulty(disk);
     faulty.stopAtChange(2);
-    auto file = faulty.open("d/OLD", io::OpenMode::ReadWrite);
+    auto file = faulty.open("d/OLD", platform::OpenMode::ReadWrite);
     file->writeAt(0, "n");
-    EXPECT_THROW(file->sync(), EngineError);
-    EXPECT_THROW(file->writeAt(1, "e"), EngineError);
+    EXPECT_THROW(file->sync(), FileError);
+    EXPECT_THROW(file->writeAt(1, "e"), FileError);
     EXPECT_EQ(file->readAll(), "nld");
     EXPECT_EQ(faulty.changes(), 3);
 }

@@ -1,4 +1,4 @@
-#include "app/widgets/DialogButtonIcons.h"
+#include "widgets/DialogButtonIcons.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,10 +1,10 @@
-#include "store/engine/io/FileSystem.h"
+#include "platform/FileSystem.h"
 
-#include "store/engine/EngineError.h"
+#include "platform/FileError.h"
 
 #include <algorithm>
 
-namespace dayvell::engine::io {
+namespace dayvell::platform {
 
 std::size_t File::readUpTo(std::uint64_t offset, char* buffer, std::size_t length) const
 {
@@ -26,7 +26,7 @@ std::string File::readAll() const
 std::unique_ptr<File> Folder::open(const std::string& name, OpenMode mode)
 {
     if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
-        throw EngineError(path().string() + ": \"" + name + "\" is not the name of a file in the folder");
+        throw FileError(path().string() + ": \"" + name + "\" is not the name of a file in the folder");
     return openName(name, mode);
 }
 
@@ -100,4 +100,4 @@ std::filesystem::path folderOf(const std::filesystem::path& path)
     return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
 }
 
-}  // namespace dayvell::engine::io
+}  // namespace dayvell::platform

@@ -1,11 +1,11 @@
-#include "store/engine/io/FileReplacement.h"
+#include "platform/FileReplacement.h"
 
-#include "store/engine/EngineError.h"
+#include "platform/FileError.h"
 
 #include <memory>
 #include <optional>
 
-namespace dayvell::engine::io {
+namespace dayvell::platform {
 namespace {
 
 // Removes the temporary file unless it took its final name.
@@ -25,7 +25,7 @@ public:
         file_.reset();
         try {
             files_.remove(name);
-        } catch (const EngineError&) {
+        } catch (const FileError&) {
             // Left behind; a stray temporary file harms nothing.
         }
     }
@@ -60,4 +60,4 @@ void replaceFileContents(FileSystem& files, const std::filesystem::path& file, s
         files.syncFolder(folderOf(file));
 }
 
-}  // namespace dayvell::engine::io
+}  // namespace dayvell::platform

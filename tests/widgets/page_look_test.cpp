@@ -1,5 +1,5 @@
-#include "app/widgets/TLineShape.h"
-#include "app/widgets/TRingPanel.h"
+#include "widgets/TLineShape.h"
+#include "widgets/TRingPanel.h"
 
 #include <QImage>
 #include <QWidget>

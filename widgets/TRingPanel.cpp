@@ -1,4 +1,4 @@
-#include "app/widgets/TRingPanel.h"
+#include "widgets/TRingPanel.h"
 
 #include <QPainter>
 

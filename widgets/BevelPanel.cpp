@@ -1,4 +1,4 @@
-#include "app/widgets/BevelPanel.h"
+#include "widgets/BevelPanel.h"
 
 #include <QPainter>
 

@@ -13,12 +13,12 @@ namespace dayvell::editor {
 
 bool DocumentAppender::targetIsEmpty() const
 {
-    return m_target.blockCount() == 1 && m_target.characterCount() <= 1;
+    return target_.blockCount() == 1 && target_.characterCount() <= 1;
 }
 
 void DocumentAppender::appendParagraph(const QString& text, const QTextCharFormat& format)
 {
-    QTextCursor cursor(&m_target);
+    QTextCursor cursor(&target_);
     cursor.movePosition(QTextCursor::End);
     if (targetIsEmpty()) {
         cursor.setBlockFormat(QTextBlockFormat());
@@ -40,16 +40,16 @@ void DocumentAppender::appendDocument(const QTextDocument& source)
         if (!picture.isValid() || pictureNames.count(name))
             return;
         QString target = name;
-        for (int n = 2; m_target.resource(QTextDocument::ImageResource, QUrl(target)).isValid(); ++n)
+        for (int n = 2; target_.resource(QTextDocument::ImageResource, QUrl(target)).isValid(); ++n)
             target = QStringLiteral("%1-%2").arg(name).arg(n);
-        m_target.addResource(QTextDocument::ImageResource, QUrl(target), picture);
+        target_.addResource(QTextDocument::ImageResource, QUrl(target), picture);
         pictureNames[name] = target;
     });
 
     // Qt inserts a fragment that starts with a list item as a paragraph of its own, so that the item keeps
     // its list; any other fragment's first paragraph merges into the current one.
     const bool bringsItsOwnBreak = source.begin().textList() != nullptr;
-    QTextCursor cursor(&m_target);
+    QTextCursor cursor(&target_);
     cursor.movePosition(QTextCursor::End);
     if (!targetIsEmpty() && !bringsItsOwnBreak)
         cursor.insertBlock();
@@ -59,7 +59,7 @@ void DocumentAppender::appendDocument(const QTextDocument& source)
 
     if (!bringsItsOwnBreak) {
         // The merged paragraph takes back the first appended paragraph's own format.
-        QTextCursor first(m_target.findBlock(start));
+        QTextCursor first(target_.findBlock(start));
         first.setBlockFormat(source.begin().blockFormat());
         first.setBlockCharFormat(source.begin().charFormat());
     }
@@ -77,7 +77,7 @@ void DocumentAppender::renamePictures(int from, int to, const QString& oldName, 
         QTextImageFormat format;
     };
     std::vector<Picture> found;  // collected first: changing formats while walking would split the walk
-    forEachFragment(m_target, from, to, [&](const QTextFragment& fragment) {
+    forEachFragment(target_, from, to, [&](const QTextFragment& fragment) {
         if (!fragment.charFormat().isImageFormat())
             return;
         QTextImageFormat picture = fragment.charFormat().toImageFormat();
@@ -87,7 +87,7 @@ void DocumentAppender::renamePictures(int from, int to, const QString& oldName, 
         found.push_back({fragment.position(), fragment.length(), picture});
     });
     for (const Picture& picture : found) {
-        QTextCursor selection(&m_target);
+        QTextCursor selection(&target_);
         selection.setPosition(picture.position);
         selection.setPosition(picture.position + picture.length, QTextCursor::KeepAnchor);
         selection.setCharFormat(picture.format);

@@ -11,7 +11,7 @@ namespace dayvell::editor {
 // appended paragraph in its place, so that no blank line leads it.
 class DocumentAppender {
 public:
-    explicit DocumentAppender(QTextDocument& target) : m_target(target) {}
+    explicit DocumentAppender(QTextDocument& target) : target_(target) {}
 
     // One paragraph in a plain paragraph format, all of it in one character format.
     void appendParagraph(const QString& text, const QTextCharFormat& format);
@@ -24,7 +24,7 @@ private:
     bool targetIsEmpty() const;
     void renamePictures(int from, int to, const QString& oldName, const QString& newName);
 
-    QTextDocument& m_target;
+    QTextDocument& target_;
 };
 
 }  // namespace dayvell::editor

@@ -99,27 +99,27 @@ std::vector<PageStrip> pageStrips(const std::vector<LineBox>& lines, double page
 class PrinterPageRestorer {
 public:
     explicit PrinterPageRestorer(QPrinter& printer)
-        : m_printer(printer), m_layout(printer.pageLayout()), m_fullPage(printer.fullPage())
+        : printer_(printer), layout_(printer.pageLayout()), fullPage_(printer.fullPage())
     {
     }
     ~PrinterPageRestorer()
     {
-        m_printer.setFullPage(m_fullPage);
-        m_printer.setPageLayout(m_layout);
+        printer_.setFullPage(fullPage_);
+        printer_.setPageLayout(layout_);
     }
     PrinterPageRestorer(const PrinterPageRestorer&) = delete;
     PrinterPageRestorer& operator=(const PrinterPageRestorer&) = delete;
 
 private:
-    QPrinter& m_printer;
-    QPageLayout m_layout;
-    bool m_fullPage;
+    QPrinter& printer_;
+    QPageLayout layout_;
+    bool fullPage_;
 };
 
 }  // namespace
 
 DocumentPrinter::DocumentPrinter(const QTextDocument& document, const PageLayout& layout)
-    : m_document(document), m_layout(layout)
+    : document_(document), layout_(layout)
 {
 }
 
@@ -127,21 +127,21 @@ void DocumentPrinter::print(QPrinter& printer, const BandPainter& header, const 
 {
     const PrinterPageRestorer restorer(printer);
     printer.setFullPage(true);
-    if (!printer.setPageLayout(paperOf(m_layout)))
+    if (!printer.setPageLayout(paperOf(layout_)))
         throw EditorError(QStringLiteral("Cannot set a page of %1 x %2 twips on %3")
-                              .arg(m_layout.pageWidth)
-                              .arg(m_layout.pageHeight)
+                              .arg(layout_.pageWidth)
+                              .arg(layout_.pageHeight)
                               .arg(printerDescription(printer)));
 
     const int dpiX = printer.logicalDpiX();
     const int dpiY = printer.logicalDpiY();
-    const int left = qRound(PageLayout::twipsToPixels(m_layout.leftMargin, dpiX));
-    const int top = qRound(PageLayout::twipsToPixels(m_layout.topMargin, dpiY));
-    const int bottom = qRound(PageLayout::twipsToPixels(m_layout.bottomMargin, dpiY));
-    const int textWidth = std::max(1, qRound(PageLayout::twipsToPixels(m_layout.textWidth(), dpiX)));
-    const int textHeight = std::max(1, qRound(PageLayout::twipsToPixels(m_layout.textHeight(), dpiY)));
+    const int left = qRound(PageLayout::twipsToPixels(layout_.leftMargin, dpiX));
+    const int top = qRound(PageLayout::twipsToPixels(layout_.topMargin, dpiY));
+    const int bottom = qRound(PageLayout::twipsToPixels(layout_.bottomMargin, dpiY));
+    const int textWidth = std::max(1, qRound(PageLayout::twipsToPixels(layout_.textWidth(), dpiX)));
+    const int textHeight = std::max(1, qRound(PageLayout::twipsToPixels(layout_.textHeight(), dpiY)));
 
-    const std::unique_ptr<QTextDocument> pages(m_document.clone());
+    const std::unique_ptr<QTextDocument> pages(document_.clone());
     pages->setDocumentMargin(0);
     pages->documentLayout()->setPaintDevice(&printer);
     pages->setPageSize(QSizeF(textWidth, textHeight));

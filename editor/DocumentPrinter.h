@@ -27,8 +27,8 @@ public:
     void print(QPrinter& printer, const BandPainter& header, const BandPainter& footer) const;
 
 private:
-    const QTextDocument& m_document;
-    PageLayout m_layout;
+    const QTextDocument& document_;
+    PageLayout layout_;
 };
 
 }  // namespace dayvell::editor

@@ -18,42 +18,42 @@
 namespace dayvell::editor {
 
 FindReplaceDialog::FindReplaceDialog(QTextEdit& editor, Mode mode)
-    : QDialog(&editor, Qt::Dialog), m_editor(editor), m_mode(mode)
+    : QDialog(&editor, Qt::Dialog), editor_(editor), mode_(mode)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
     setWindowTitle(mode == Mode::Find ? tr("Find") : tr("Replace"));
 
-    m_findText = new QLineEdit(this);
-    m_findText->setObjectName(QStringLiteral("findText"));
+    findText_ = new QLineEdit(this);
+    findText_->setObjectName(QStringLiteral("findText"));
     auto* fields = new QFormLayout;
-    fields->addRow(tr("Fi&nd what:"), m_findText);
+    fields->addRow(tr("Fi&nd what:"), findText_);
     if (mode == Mode::Replace) {
-        m_replaceText = new QLineEdit(this);
-        m_replaceText->setObjectName(QStringLiteral("replaceText"));
-        fields->addRow(tr("Re&place with:"), m_replaceText);
+        replaceText_ = new QLineEdit(this);
+        replaceText_->setObjectName(QStringLiteral("replaceText"));
+        fields->addRow(tr("Re&place with:"), replaceText_);
     }
-    m_matchCase = new QCheckBox(tr("Match &case"), this);
-    m_wholeWord = new QCheckBox(tr("Match &whole word only"), this);
-    m_status = new QLabel(this);
-    m_status->setObjectName(QStringLiteral("status"));
+    matchCase_ = new QCheckBox(tr("Match &case"), this);
+    wholeWord_ = new QCheckBox(tr("Match &whole word only"), this);
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("status"));
 
     auto* left = new QVBoxLayout;
     left->addLayout(fields);
-    left->addWidget(m_wholeWord);
-    left->addWidget(m_matchCase);
-    left->addWidget(m_status);
+    left->addWidget(wholeWord_);
+    left->addWidget(matchCase_);
+    left->addWidget(status_);
     left->addStretch();
 
     auto* buttons = new QDialogButtonBox(Qt::Vertical, this);
-    m_findButton = buttons->addButton(tr("&Find Next"), QDialogButtonBox::ActionRole);
-    m_findButton->setDefault(true);
-    connect(m_findButton, &QPushButton::clicked, this, &FindReplaceDialog::findNext);
+    findButton_ = buttons->addButton(tr("&Find Next"), QDialogButtonBox::ActionRole);
+    findButton_->setDefault(true);
+    connect(findButton_, &QPushButton::clicked, this, &FindReplaceDialog::findNext);
     if (mode == Mode::Replace) {
-        m_replaceButton = buttons->addButton(tr("&Replace"), QDialogButtonBox::ActionRole);
-        m_replaceAllButton = buttons->addButton(tr("Replace &All"), QDialogButtonBox::ActionRole);
-        connect(m_replaceButton, &QPushButton::clicked, this, &FindReplaceDialog::replace);
-        connect(m_replaceAllButton, &QPushButton::clicked, this, &FindReplaceDialog::replaceAll);
+        replaceButton_ = buttons->addButton(tr("&Replace"), QDialogButtonBox::ActionRole);
+        replaceAllButton_ = buttons->addButton(tr("Replace &All"), QDialogButtonBox::ActionRole);
+        connect(replaceButton_, &QPushButton::clicked, this, &FindReplaceDialog::replace);
+        connect(replaceAllButton_, &QPushButton::clicked, this, &FindReplaceDialog::replaceAll);
     }
     connect(buttons->addButton(QDialogButtonBox::Close), &QPushButton::clicked, this, &QDialog::close);
 
@@ -62,63 +62,63 @@ FindReplaceDialog::FindReplaceDialog(QTextEdit& editor, Mode mode)
     layout->addWidget(buttons);
 
     // Start with the selected word, as find dialogs usually do.
-    const QString selected = m_editor.textCursor().selectedText();
+    const QString selected = editor_.textCursor().selectedText();
     if (!selected.contains(QChar::ParagraphSeparator))
-        m_findText->setText(selected);
-    m_findText->selectAll();
-    connect(m_findText, &QLineEdit::textChanged, this, &FindReplaceDialog::updateButtons);
-    connect(m_findText, &QLineEdit::textChanged, m_status, &QLabel::clear);
+        findText_->setText(selected);
+    findText_->selectAll();
+    connect(findText_, &QLineEdit::textChanged, this, &FindReplaceDialog::updateButtons);
+    connect(findText_, &QLineEdit::textChanged, status_, &QLabel::clear);
     updateButtons();
 }
 
 QString FindReplaceDialog::status() const
 {
-    return m_status->text();
+    return status_->text();
 }
 
 void FindReplaceDialog::updateButtons()
 {
-    const bool hasText = !m_findText->text().isEmpty();
-    m_findButton->setEnabled(hasText);
-    if (m_mode == Mode::Replace) {
-        m_replaceButton->setEnabled(hasText && !m_editor.isReadOnly());
-        m_replaceAllButton->setEnabled(hasText && !m_editor.isReadOnly());
+    const bool hasText = !findText_->text().isEmpty();
+    findButton_->setEnabled(hasText);
+    if (mode_ == Mode::Replace) {
+        replaceButton_->setEnabled(hasText && !editor_.isReadOnly());
+        replaceAllButton_->setEnabled(hasText && !editor_.isReadOnly());
     }
 }
 
 QTextCursor FindReplaceDialog::nextMatch(const QTextCursor& from) const
 {
-    const LiteralFinder finder(m_findText->text(), {m_matchCase->isChecked(), m_wholeWord->isChecked()});
-    return finder.findFrom(*m_editor.document(), from.selectionEnd());
+    const LiteralFinder finder(findText_->text(), {matchCase_->isChecked(), wholeWord_->isChecked()});
+    return finder.findFrom(*editor_.document(), from.selectionEnd());
 }
 
 void FindReplaceDialog::reportNotFound()
 {
-    m_status->setText(tr("Cannot find \"%1\"").arg(m_findText->text()));
+    status_->setText(tr("Cannot find \"%1\"").arg(findText_->text()));
     QApplication::beep();
 }
 
 bool FindReplaceDialog::findNext()
 {
-    m_status->clear();
-    if (m_findText->text().isEmpty())
+    status_->clear();
+    if (findText_->text().isEmpty())
         return false;
-    const QTextCursor match = nextMatch(m_editor.textCursor());
+    const QTextCursor match = nextMatch(editor_.textCursor());
     if (match.isNull()) {
         reportNotFound();
         return false;
     }
-    m_editor.setTextCursor(match);
-    m_editor.ensureCursorVisible();
+    editor_.setTextCursor(match);
+    editor_.ensureCursorVisible();
     return true;
 }
 
 bool FindReplaceDialog::selectionIsMatch() const
 {
-    const QTextCursor selection = m_editor.textCursor();
+    const QTextCursor selection = editor_.textCursor();
     if (!selection.hasSelection())
         return false;
-    QTextCursor before(m_editor.document());
+    QTextCursor before(editor_.document());
     before.setPosition(selection.selectionStart());
     const QTextCursor match = nextMatch(before);
     return !match.isNull() && match.selectionStart() == selection.selectionStart() &&
@@ -127,29 +127,29 @@ bool FindReplaceDialog::selectionIsMatch() const
 
 bool FindReplaceDialog::replace()
 {
-    if (m_editor.isReadOnly() || m_findText->text().isEmpty())
+    if (editor_.isReadOnly() || findText_->text().isEmpty())
         return false;
     if (selectionIsMatch()) {
-        QTextCursor selection = m_editor.textCursor();
-        selection.insertText(m_replaceText->text());
-        m_editor.setTextCursor(selection);
+        QTextCursor selection = editor_.textCursor();
+        selection.insertText(replaceText_->text());
+        editor_.setTextCursor(selection);
     }
     return findNext();
 }
 
 int FindReplaceDialog::replaceAll()
 {
-    m_status->clear();
-    if (m_editor.isReadOnly() || m_findText->text().isEmpty())
+    status_->clear();
+    if (editor_.isReadOnly() || findText_->text().isEmpty())
         return 0;
     int count = 0;
-    QTextCursor edit(m_editor.document());
+    QTextCursor edit(editor_.document());
     edit.beginEditBlock();  // one undo step
-    for (QTextCursor match = nextMatch(QTextCursor(m_editor.document())); !match.isNull();
+    for (QTextCursor match = nextMatch(QTextCursor(editor_.document())); !match.isNull();
          match = nextMatch(match)) {
         edit.setPosition(match.selectionStart());
         edit.setPosition(match.selectionEnd(), QTextCursor::KeepAnchor);
-        edit.insertText(m_replaceText->text());
+        edit.insertText(replaceText_->text());
         match.setPosition(edit.position());
         ++count;
     }
@@ -157,7 +157,7 @@ int FindReplaceDialog::replaceAll()
     if (count == 0)
         reportNotFound();
     else
-        m_status->setText(count == 1 ? tr("Replaced 1 occurrence") : tr("Replaced %1 occurrences").arg(count));
+        status_->setText(count == 1 ? tr("Replaced 1 occurrence") : tr("Replaced %1 occurrences").arg(count));
     return count;
 }
 

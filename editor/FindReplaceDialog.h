@@ -21,17 +21,17 @@ public:
 
     FindReplaceDialog(QTextEdit& editor, Mode mode);
 
-    Mode mode() const { return m_mode; }
+    Mode mode() const { return mode_; }
 
     // Each says whether it found something; the status line tells the user the outcome.
     bool findNext();
     bool replace();
     int replaceAll();  // the number of replacements
 
-    QLineEdit* findText() const { return m_findText; }
-    QLineEdit* replaceText() const { return m_replaceText; }
-    QCheckBox* matchCase() const { return m_matchCase; }
-    QCheckBox* wholeWord() const { return m_wholeWord; }
+    QLineEdit* findText() const { return findText_; }
+    QLineEdit* replaceText() const { return replaceText_; }
+    QCheckBox* matchCase() const { return matchCase_; }
+    QCheckBox* wholeWord() const { return wholeWord_; }
     QString status() const;
 
 private:
@@ -40,16 +40,16 @@ private:
     void updateButtons();
     void reportNotFound();
 
-    QTextEdit& m_editor;
-    Mode m_mode;
-    QLineEdit* m_findText = nullptr;
-    QLineEdit* m_replaceText = nullptr;
-    QCheckBox* m_matchCase = nullptr;
-    QCheckBox* m_wholeWord = nullptr;
-    QPushButton* m_findButton = nullptr;
-    QPushButton* m_replaceButton = nullptr;
-    QPushButton* m_replaceAllButton = nullptr;
-    QLabel* m_status = nullptr;
+    QTextEdit& editor_;
+    Mode mode_;
+    QLineEdit* findText_ = nullptr;
+    QLineEdit* replaceText_ = nullptr;
+    QCheckBox* matchCase_ = nullptr;
+    QCheckBox* wholeWord_ = nullptr;
+    QPushButton* findButton_ = nullptr;
+    QPushButton* replaceButton_ = nullptr;
+    QPushButton* replaceAllButton_ = nullptr;
+    QLabel* status_ = nullptr;
 };
 
 }  // namespace dayvell::editor

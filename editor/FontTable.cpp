@@ -4,12 +4,12 @@
 
 namespace dayvell::editor {
 
-FontTable::FontTable(const QString& defaultFont) : m_names{defaultFont} {}
+FontTable::FontTable(const QString& defaultFont) : names_{defaultFont} {}
 
 int FontTable::indexOf(const QString& name) const
 {
-    for (int i = 0; i < m_names.size(); ++i)
-        if (m_names[i].compare(name, Qt::CaseInsensitive) == 0)
+    for (int i = 0; i < names_.size(); ++i)
+        if (names_[i].compare(name, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }
@@ -24,31 +24,31 @@ int FontTable::numberOf(const QString& name)
         throw EditorError(QStringLiteral("Font table: the font name \"%1\" is longer than %2 characters")
                               .arg(name)
                               .arg(kMaxNameLength));
-    if (m_names.size() >= kMaxFonts)
+    if (names_.size() >= kMaxFonts)
         throw EditorError(QStringLiteral("Font table: cannot add \"%1\", the table already holds %2 fonts")
                               .arg(name)
                               .arg(kMaxFonts));
-    m_names.append(name);
-    return int(m_names.size()) - 1;
+    names_.append(name);
+    return int(names_.size()) - 1;
 }
 
 bool FontTable::tryAdd(const QString& name)
 {
     if (indexOf(name) >= 0)
         return true;
-    if (name.trimmed().isEmpty() || name.size() > kMaxNameLength || m_names.size() >= kMaxFonts)
+    if (name.trimmed().isEmpty() || name.size() > kMaxNameLength || names_.size() >= kMaxFonts)
         return false;
-    m_names.append(name);
+    names_.append(name);
     return true;
 }
 
 QString FontTable::nameAt(int number) const
 {
-    if (number < 0 || number >= m_names.size())
+    if (number < 0 || number >= names_.size())
         throw EditorError(QStringLiteral("Font table: there is no font number %1 (the table holds %2)")
                               .arg(number)
-                              .arg(m_names.size()));
-    return m_names[number];
+                              .arg(names_.size()));
+    return names_[number];
 }
 
 }  // namespace dayvell::editor

@@ -20,13 +20,13 @@ public:
     bool tryAdd(const QString& name);
 
     QString nameAt(int number) const;  // throws EditorError for a number not in the table
-    int size() const { return int(m_names.size()); }
-    const QStringList& names() const { return m_names; }
+    int size() const { return int(names_.size()); }
+    const QStringList& names() const { return names_; }
 
 private:
     int indexOf(const QString& name) const;
 
-    QStringList m_names;
+    QStringList names_;
 };
 
 }  // namespace dayvell::editor

@@ -43,7 +43,7 @@ int indexOf(ToolBarIcon which)
 
 }  // namespace
 
-FormatToolBar::FormatToolBar(RichTextEditor& editor, QWidget* parent) : QWidget(parent), m_editor(editor)
+FormatToolBar::FormatToolBar(RichTextEditor& editor, QWidget* parent) : QWidget(parent), editor_(editor)
 {
     QFont small(QStringLiteral("Arial"));
     small.setPointSize(8);
@@ -53,47 +53,47 @@ FormatToolBar::FormatToolBar(RichTextEditor& editor, QWidget* parent) : QWidget(
     row->setContentsMargins(0, 2, 0, 2);
     row->setSpacing(1);
 
-    m_fontNames = new QComboBox(this);
-    m_fontNames->setObjectName(QStringLiteral("fontNames"));
-    m_fontNames->setToolTip(tr("Font"));
-    m_fontNames->setFixedSize(118, kControlHeight);
-    m_fontNames->setMaxVisibleItems(20);
+    fontNames_ = new QComboBox(this);
+    fontNames_->setObjectName(QStringLiteral("fontNames"));
+    fontNames_->setToolTip(tr("Font"));
+    fontNames_->setFixedSize(118, kControlHeight);
+    fontNames_->setMaxVisibleItems(20);
     fillFontNames();
-    connect(m_fontNames, &QComboBox::textActivated, this, [this](const QString& family) {
+    connect(fontNames_, &QComboBox::textActivated, this, [this](const QString& family) {
         QTextCharFormat format;
         format.setFontFamilies(QStringList{family});
         apply(format);
     });
-    row->addWidget(m_fontNames);
+    row->addWidget(fontNames_);
 
-    m_sizes = new QComboBox(this);
-    m_sizes->setObjectName(QStringLiteral("sizes"));
-    m_sizes->setToolTip(tr("Size"));
-    m_sizes->setEditable(true);
-    m_sizes->setInsertPolicy(QComboBox::NoInsert);
-    m_sizes->setFixedSize(42, kControlHeight);
-    m_sizes->lineEdit()->setValidator(new QIntValidator(1, kMaximumPointSize, m_sizes));
+    sizes_ = new QComboBox(this);
+    sizes_->setObjectName(QStringLiteral("sizes"));
+    sizes_->setToolTip(tr("Size"));
+    sizes_->setEditable(true);
+    sizes_->setInsertPolicy(QComboBox::NoInsert);
+    sizes_->setFixedSize(42, kControlHeight);
+    sizes_->lineEdit()->setValidator(new QIntValidator(1, kMaximumPointSize, sizes_));
     for (const int size : kSizes)
-        m_sizes->addItem(QString::number(size));
-    connect(m_sizes, &QComboBox::textActivated, this, &FormatToolBar::applySize);
+        sizes_->addItem(QString::number(size));
+    connect(sizes_, &QComboBox::textActivated, this, &FormatToolBar::applySize);
     // Enter in the box may be reported more than once; only a size the user typed is applied.
-    connect(m_sizes->lineEdit(), &QLineEdit::returnPressed, this, [this] {
-        if (m_sizes->lineEdit()->isModified())
-            applySize(m_sizes->lineEdit()->text());
+    connect(sizes_->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        if (sizes_->lineEdit()->isModified())
+            applySize(sizes_->lineEdit()->text());
     });
-    row->addWidget(m_sizes);
+    row->addWidget(sizes_);
 
-    m_colours = new QComboBox(this);
-    m_colours->setObjectName(QStringLiteral("colours"));
-    m_colours->setToolTip(tr("Colour"));
-    m_colours->setFixedSize(38, kControlHeight);
+    colours_ = new QComboBox(this);
+    colours_->setObjectName(QStringLiteral("colours"));
+    colours_->setToolTip(tr("Colour"));
+    colours_->setFixedSize(38, kControlHeight);
     fillColours();
-    connect(m_colours, &QComboBox::activated, this, [this](int index) {
+    connect(colours_, &QComboBox::activated, this, [this](int index) {
         QTextCharFormat format;
-        format.setForeground(m_colours->itemData(index).value<QColor>());
+        format.setForeground(colours_->itemData(index).value<QColor>());
         apply(format);
     });
-    row->addWidget(m_colours);
+    row->addWidget(colours_);
     row->addSpacing(4);
 
     addButton(ToolBarIcon::Normal, tr("Normal"), false);
@@ -130,16 +130,16 @@ FormatToolBar::FormatToolBar(RichTextEditor& editor, QWidget* parent) : QWidget(
         {ToolBarIcon::Left, Qt::AlignLeft}, {ToolBarIcon::Right, Qt::AlignRight}, {ToolBarIcon::Center, Qt::AlignHCenter}};
     for (const auto& [which, alignment] : alignments)
         connect(button(which), &QToolButton::clicked, this, [this, alignment = alignment] {
-            m_editor.applyAlignment(alignment);
+            editor_.applyAlignment(alignment);
             showCaretFormat();
-            m_editor.setFocus();
+            editor_.setFocus();
         });
-    connect(button(ToolBarIcon::Copy), &QToolButton::clicked, &m_editor, &QTextEdit::copy);
-    connect(button(ToolBarIcon::Cut), &QToolButton::clicked, &m_editor, &QTextEdit::cut);
-    connect(button(ToolBarIcon::Paste), &QToolButton::clicked, &m_editor, &QTextEdit::paste);
+    connect(button(ToolBarIcon::Copy), &QToolButton::clicked, &editor_, &QTextEdit::copy);
+    connect(button(ToolBarIcon::Cut), &QToolButton::clicked, &editor_, &QTextEdit::cut);
+    connect(button(ToolBarIcon::Paste), &QToolButton::clicked, &editor_, &QTextEdit::paste);
 
-    connect(&m_editor, &QTextEdit::cursorPositionChanged, this, &FormatToolBar::showCaretFormat);
-    connect(&m_editor, &QTextEdit::currentCharFormatChanged, this, &FormatToolBar::showCaretFormat);
+    connect(&editor_, &QTextEdit::cursorPositionChanged, this, &FormatToolBar::showCaretFormat);
+    connect(&editor_, &QTextEdit::currentCharFormatChanged, this, &FormatToolBar::showCaretFormat);
     showCaretFormat();
 }
 
@@ -156,49 +156,49 @@ QToolButton* FormatToolBar::addButton(ToolBarIcon which, const QString& hint, bo
     button->setFocusPolicy(Qt::NoFocus);
     button->setFixedSize(kButtonSize, kButtonSize);
     layout()->addWidget(button);
-    m_buttons[indexOf(which)] = button;
+    buttons_[indexOf(which)] = button;
     return button;
 }
 
 QToolButton* FormatToolBar::button(ToolBarIcon which) const
 {
-    return m_buttons[indexOf(which)];
+    return buttons_[indexOf(which)];
 }
 
 void FormatToolBar::fillFontNames()
 {
     QStringList families = QFontDatabase::families();
-    QStringList wanted = m_editor.fontTable().names();
+    QStringList wanted = editor_.fontTable().names();
     for (const char* common : kCommonFonts)
         wanted.append(QString::fromLatin1(common));
     for (const QString& name : wanted)
         if (!families.contains(name, Qt::CaseInsensitive))
             families.append(name);
     families.sort(Qt::CaseInsensitive);
-    m_fontNames->addItems(families);
+    fontNames_->addItems(families);
 }
 
 void FormatToolBar::selectFontName(const QString& family)
 {
     // An entry may name a font this computer lacks (it is shown in a substitute): list it all the same.
-    int index = m_fontNames->findText(family, Qt::MatchFixedString);
+    int index = fontNames_->findText(family, Qt::MatchFixedString);
     if (index < 0) {
         index = 0;
-        while (index < m_fontNames->count() &&
-               m_fontNames->itemText(index).compare(family, Qt::CaseInsensitive) < 0)
+        while (index < fontNames_->count() &&
+               fontNames_->itemText(index).compare(family, Qt::CaseInsensitive) < 0)
             ++index;
-        m_fontNames->insertItem(index, family);
+        fontNames_->insertItem(index, family);
     }
-    m_fontNames->setCurrentIndex(index);
+    fontNames_->setCurrentIndex(index);
 }
 
 void FormatToolBar::fillColours()
 {
     for (const auto& colour : kColours) {
         const QString name = tr(colour.name);
-        m_colours->addItem(colourSwatch(QColor(colour.rgb)), QString(), QColor(colour.rgb));
-        m_colours->setItemData(m_colours->count() - 1, name, Qt::ToolTipRole);
-        m_colours->setItemData(m_colours->count() - 1, name, Qt::AccessibleTextRole);
+        colours_->addItem(colourSwatch(QColor(colour.rgb)), QString(), QColor(colour.rgb));
+        colours_->setItemData(colours_->count() - 1, name, Qt::ToolTipRole);
+        colours_->setItemData(colours_->count() - 1, name, Qt::AccessibleTextRole);
     }
 }
 
@@ -206,52 +206,52 @@ void FormatToolBar::selectColour(const QColor& colour)
 {
     // A colour outside the list (from a loaded entry) gets one extra entry at the end.
     const int standard = int(std::size(kColours));
-    int index = m_colours->findData(colour);
+    int index = colours_->findData(colour);
     if (index < 0 || index >= standard) {
-        while (m_colours->count() > standard)
-            m_colours->removeItem(standard);
+        while (colours_->count() > standard)
+            colours_->removeItem(standard);
         if (index < 0 || index >= standard) {
-            m_colours->addItem(colourSwatch(colour), QString(), colour);
-            m_colours->setItemData(standard, colour.name(), Qt::ToolTipRole);
+            colours_->addItem(colourSwatch(colour), QString(), colour);
+            colours_->setItemData(standard, colour.name(), Qt::ToolTipRole);
             index = standard;
         }
     }
-    m_colours->setCurrentIndex(index);
+    colours_->setCurrentIndex(index);
 }
 
 void FormatToolBar::showCaretFormat()
 {
-    const QTextCharFormat format = m_editor.currentCharFormat();
-    const QFont defaults = m_editor.document()->defaultFont();
+    const QTextCharFormat format = editor_.currentCharFormat();
+    const QFont defaults = editor_.document()->defaultFont();
 
     const QStringList families = format.fontFamilies().toStringList();
     const QString family = families.isEmpty() ? defaults.family() : families.front();
-    const QSignalBlocker fontsQuiet(m_fontNames);
+    const QSignalBlocker fontsQuiet(fontNames_);
     selectFontName(family);
 
     const double size = format.hasProperty(QTextFormat::FontPointSize) ? format.fontPointSize()
                                                                         : defaults.pointSizeF();
-    const QSignalBlocker sizesQuiet(m_sizes);
+    const QSignalBlocker sizesQuiet(sizes_);
     const QString sizeText = QString::number(size);
     // The index too, so that the list does not apply a typed size a second time when editing ends.
-    m_sizes->setCurrentIndex(m_sizes->findText(sizeText));
-    m_sizes->setEditText(sizeText);
+    sizes_->setCurrentIndex(sizes_->findText(sizeText));
+    sizes_->setEditText(sizeText);
 
-    const QSignalBlocker coloursQuiet(m_colours);
+    const QSignalBlocker coloursQuiet(colours_);
     selectColour(format.hasProperty(QTextFormat::ForegroundBrush) ? format.foreground().color()
-                                                                  : m_editor.palette().color(QPalette::Text));
+                                                                  : editor_.palette().color(QPalette::Text));
 
     button(ToolBarIcon::Bold)->setChecked(format.fontWeight() >= QFont::Bold);
     button(ToolBarIcon::Italic)->setChecked(format.fontItalic());
     button(ToolBarIcon::Under)->setChecked(format.fontUnderline());
 
-    const Qt::Alignment alignment = m_editor.alignment();
+    const Qt::Alignment alignment = editor_.alignment();
     button(ToolBarIcon::Left)->setChecked((alignment & (Qt::AlignLeft | Qt::AlignLeading)) != 0);
     button(ToolBarIcon::Right)->setChecked((alignment & (Qt::AlignRight | Qt::AlignTrailing)) != 0);
     button(ToolBarIcon::Center)->setChecked((alignment & Qt::AlignHCenter) != 0);
 
-    const bool writable = !m_editor.isReadOnly();
-    const bool selected = m_editor.textCursor().hasSelection();
+    const bool writable = !editor_.isReadOnly();
+    const bool selected = editor_.textCursor().hasSelection();
     button(ToolBarIcon::Copy)->setEnabled(selected);
     button(ToolBarIcon::Cut)->setEnabled(selected && writable);
     button(ToolBarIcon::Paste)->setEnabled(writable);
@@ -259,9 +259,9 @@ void FormatToolBar::showCaretFormat()
 
 void FormatToolBar::apply(const QTextCharFormat& format)
 {
-    m_editor.applyCharFormat(format);
+    editor_.applyCharFormat(format);
     showCaretFormat();
-    m_editor.setFocus();
+    editor_.setFocus();
 }
 
 void FormatToolBar::applySize(const QString& text)

@@ -24,9 +24,9 @@ public:
     static constexpr int kMinimumPointSize = 8;
     static constexpr int kMaximumPointSize = 1638;
 
-    QComboBox* fontNames() const { return m_fontNames; }
-    QComboBox* sizes() const { return m_sizes; }
-    QComboBox* colours() const { return m_colours; }
+    QComboBox* fontNames() const { return fontNames_; }
+    QComboBox* sizes() const { return sizes_; }
+    QComboBox* colours() const { return colours_; }
     QToolButton* button(ToolBarIcon which) const;
 
     // Shows the format at the editor's caret.
@@ -42,11 +42,11 @@ private:
     void applySize(const QString& text);
     void applyNormal();
 
-    RichTextEditor& m_editor;
-    QComboBox* m_fontNames = nullptr;
-    QComboBox* m_sizes = nullptr;
-    QComboBox* m_colours = nullptr;
-    QToolButton* m_buttons[int(ToolBarIcon::Paste) + 1] = {};
+    RichTextEditor& editor_;
+    QComboBox* fontNames_ = nullptr;
+    QComboBox* sizes_ = nullptr;
+    QComboBox* colours_ = nullptr;
+    QToolButton* buttons_[int(ToolBarIcon::Paste) + 1] = {};
 };
 
 }  // namespace dayvell::editor

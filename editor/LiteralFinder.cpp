@@ -8,13 +8,13 @@
 namespace dayvell::editor {
 
 LiteralFinder::LiteralFinder(const QString& text, Options options)
-    : m_text(text), m_options(options), m_pattern(TextPattern::literal(text))
+    : text_(text), options_(options), pattern_(TextPattern::literal(text))
 {
 }
 
 QTextCursor LiteralFinder::findFrom(const QTextDocument& document, int position) const
 {
-    if (m_text.isEmpty())
+    if (text_.isEmpty())
         return {};
     for (QTextBlock block = document.findBlock(position); block.isValid(); block = block.next()) {
         const ShownText shown(block);
@@ -23,7 +23,7 @@ QTextCursor LiteralFinder::findFrom(const QTextDocument& document, int position)
         paragraph.replace(QChar::Nbsp, u' ');
         for (TextPattern::Span match = findIn(paragraph, shown.indexAt(position)); match.start >= 0;
              match = findIn(paragraph, match.start + 1)) {
-            if (m_options.wholeWords && !isWholeWord(paragraph, match))
+            if (options_.wholeWords && !isWholeWord(paragraph, match))
                 continue;
             QTextCursor cursor(block);
             cursor.setPosition(shown.position(match.start));
@@ -36,11 +36,11 @@ QTextCursor LiteralFinder::findFrom(const QTextDocument& document, int position)
 
 TextPattern::Span LiteralFinder::findIn(const QString& paragraph, qsizetype from) const
 {
-    if (m_options.matchCase) {
-        const qsizetype start = paragraph.indexOf(m_text, from, Qt::CaseSensitive);
-        return start < 0 ? TextPattern::Span{} : TextPattern::Span{int(start), int(m_text.size())};
+    if (options_.matchCase) {
+        const qsizetype start = paragraph.indexOf(text_, from, Qt::CaseSensitive);
+        return start < 0 ? TextPattern::Span{} : TextPattern::Span{int(start), int(text_.size())};
     }
-    TextPattern::Span match = m_pattern.find(QStringView(paragraph).sliced(from));
+    TextPattern::Span match = pattern_.find(QStringView(paragraph).sliced(from));
     if (match.start >= 0)
         match.start += int(from);
     return match;

@@ -32,9 +32,9 @@ private:
     TextPattern::Span findIn(const QString& paragraph, qsizetype from) const;
     static bool isWholeWord(const QString& paragraph, TextPattern::Span match);
 
-    QString m_text;
-    Options m_options;
-    TextPattern m_pattern;  // the text under case folding, used without matchCase
+    QString text_;
+    Options options_;
+    TextPattern pattern_;  // the text under case folding, used without matchCase
 };
 
 }  // namespace dayvell::editor

@@ -41,17 +41,17 @@ QString familyOf(const QTextCharFormat& format)
 // document or reports the change once by itself.
 class RichTextEditor::SilentChange {
 public:
-    explicit SilentChange(RichTextEditor& editor) : m_editor(editor) { ++m_editor.m_silence; }
-    ~SilentChange() { --m_editor.m_silence; }
+    explicit SilentChange(RichTextEditor& editor) : editor_(editor) { ++editor_.silence_; }
+    ~SilentChange() { --editor_.silence_; }
     SilentChange(const SilentChange&) = delete;
     SilentChange& operator=(const SilentChange&) = delete;
 
 private:
-    RichTextEditor& m_editor;
+    RichTextEditor& editor_;
 };
 
 RichTextEditor::RichTextEditor(QWidget* parent)
-    : QTextEdit(parent), m_fontTable(defaultEditorFont().family()), m_wordWalker(*document())
+    : QTextEdit(parent), fontTable_(defaultEditorFont().family()), wordWalker_(*document())
 {
     const SilentChange silent(*this);
     setFrameShape(QFrame::NoFrame);
@@ -70,7 +70,7 @@ RichTextEditor::~RichTextEditor() = default;
 
 void RichTextEditor::onContentsChange(int, int removed, int added)
 {
-    if (m_silence == 0 && (removed > 0 || added > 0))
+    if (silence_ == 0 && (removed > 0 || added > 0))
         emit changed();
 }
 
@@ -127,7 +127,7 @@ bool RichTextEditor::refusesInsert(const QMimeData& source)
     const QTextCursor target = textCursor();
     const qint64 bytes = document()->characterCount() - (target.selectionEnd() - target.selectionStart())
                        + largestOfferedForm(source);
-    if (bytes <= m_insertLimit)
+    if (bytes <= insertLimit_)
         return false;
     emit insertRefused(bytes);
     return true;
@@ -169,17 +169,17 @@ void RichTextEditor::afterDocumentReplaced()
     document()->setUndoRedoEnabled(true);
     document()->setModified(false);
     rebuildFontTable();
-    m_wordWalker.restart();
-    m_walkFollowsCaret = false;
+    wordWalker_.restart();
+    walkFollowsCaret_ = false;
     cursorToStart();
 }
 
 void RichTextEditor::rebuildFontTable()
 {
-    m_fontTable = FontTable(document()->defaultFont().family());
+    fontTable_ = FontTable(document()->defaultFont().family());
     forEachFragment(*document(), 0, document()->characterCount(), [this](const QTextFragment& fragment) {
         if (const QString family = familyOf(fragment.charFormat()); !family.isEmpty())
-            m_fontTable.tryAdd(family);
+            fontTable_.tryAdd(family);
     });
 }
 
@@ -291,15 +291,15 @@ void RichTextEditor::showReplaceDialog()
 
 void RichTextEditor::showDialog(FindReplaceDialog::Mode mode)
 {
-    if (m_dialog && m_dialog->mode() != mode) {
-        m_dialog->close();
-        m_dialog = nullptr;
+    if (dialog_ && dialog_->mode() != mode) {
+        dialog_->close();
+        dialog_ = nullptr;
     }
-    if (!m_dialog)
-        m_dialog = new FindReplaceDialog(*this, mode);
-    m_dialog->show();
-    m_dialog->raise();
-    m_dialog->activateWindow();
+    if (!dialog_)
+        dialog_ = new FindReplaceDialog(*this, mode);
+    dialog_->show();
+    dialog_->raise();
+    dialog_->activateWindow();
 }
 
 bool RichTextEditor::findFromStart(const QString& text)
@@ -315,24 +315,24 @@ bool RichTextEditor::findFromStart(const QString& text)
 
 void RichTextEditor::restartWordWalk()
 {
-    m_wordWalker.restart();
-    m_walkFollowsCaret = false;
+    wordWalker_.restart();
+    walkFollowsCaret_ = false;
 }
 
 QString RichTextEditor::nextWord()
 {
-    if (m_walkFollowsCaret) {
-        m_wordWalker.continueFrom(textCursor().selectionEnd());
-        m_walkFollowsCaret = false;
+    if (walkFollowsCaret_) {
+        wordWalker_.continueFrom(textCursor().selectionEnd());
+        walkFollowsCaret_ = false;
     }
-    return m_wordWalker.next();
+    return wordWalker_.next();
 }
 
 void RichTextEditor::markLastWord()
 {
-    setSelection(m_wordWalker.lastStart(), m_wordWalker.lastLength());
+    setSelection(wordWalker_.lastStart(), wordWalker_.lastLength());
     ensureCursorVisible();
-    m_walkFollowsCaret = true;
+    walkFollowsCaret_ = true;
 }
 
 QString RichTextEditor::selectedText() const
@@ -374,18 +374,18 @@ void RichTextEditor::setSelection(int start, int length)
 
 void RichTextEditor::setPageLayout(int left, int right, int top, int bottom, int width, int height)
 {
-    m_pageLayout = m_pageLayout.changed(left, right, top, bottom, width, height);
+    pageLayout_ = pageLayout_.changed(left, right, top, bottom, width, height);
 }
 
 void RichTextEditor::reformat()
 {
     setLineWrapMode(QTextEdit::FixedPixelWidth);
-    setLineWrapColumnOrWidth(qRound(PageLayout::twipsToPixels(m_pageLayout.textWidth(), logicalDpiX())));
+    setLineWrapColumnOrWidth(qRound(PageLayout::twipsToPixels(pageLayout_.textWidth(), logicalDpiX())));
 }
 
 void RichTextEditor::print(QPrinter& printer)
 {
-    const DocumentPrinter printing(*document(), m_pageLayout);
+    const DocumentPrinter printing(*document(), pageLayout_);
     printing.print(
         printer,
         [this](QPainter& canvas, const QRect& band, int page, int line) {
@@ -400,7 +400,7 @@ void RichTextEditor::print(QPrinter& printer)
 
 int RichTextEditor::fontNumber(const QString& name)
 {
-    return m_fontTable.numberOf(name);
+    return fontTable_.numberOf(name);
 }
 
 void RichTextEditor::takeOver(const RichTextEditor& other)
@@ -408,9 +408,9 @@ void RichTextEditor::takeOver(const RichTextEditor& other)
     const SilentChange silent(*this);
     // The other editor's fonts join this table rather than replace it, so that a font number handed
     // out before keeps naming the same font.
-    for (const QString& name : other.m_fontTable.names())
-        m_fontTable.tryAdd(name);
-    m_pageLayout = other.m_pageLayout;
+    for (const QString& name : other.fontTable_.names())
+        fontTable_.tryAdd(name);
+    pageLayout_ = other.pageLayout_;
     setFont(other.font());
     document()->setDefaultFont(other.document()->defaultFont());
     QPalette colours = palette();
@@ -422,7 +422,7 @@ void RichTextEditor::takeOver(const RichTextEditor& other)
 
 void RichTextEditor::appendParagraph(const QString& text, int fontNumber, int styleBits, int pointSize)
 {
-    const QString family = m_fontTable.nameAt(fontNumber);
+    const QString family = fontTable_.nameAt(fontNumber);
     if (styleBits < 0 || styleBits > (Bold | Italic | Underline | StrikeOut))
         throw EditorError(QStringLiteral("Append paragraph: unknown style bits %1").arg(styleBits));
     if (pointSize < 1 || pointSize > 1638)

@@ -49,7 +49,7 @@ public:
     // Pastes and drops that would take the document past this many bytes are refused before any of it
     // goes in: measured as the document's characters, less a selection the paste replaces, plus the
     // largest form the source offers.
-    void setInsertLimit(qint64 bytes) { m_insertLimit = bytes; }
+    void setInsertLimit(qint64 bytes) { insertLimit_ = bytes; }
     // True, after reporting insertRefused, when inserting the source would pass the limit.
     bool refusesInsert(const QMimeData& source);
     // Reports a change that the editor could not notice by itself.
@@ -61,7 +61,7 @@ public:
     // The editor's own modeless find and replace dialogs; opening one closes the other.
     void showFindDialog();
     void showReplaceDialog();
-    FindReplaceDialog* openDialog() const { return m_dialog; }
+    FindReplaceDialog* openDialog() const { return dialog_; }
 
     // Selects the first match from the start of the document, ignoring case, '*' matching any run of
     // characters within a paragraph. Throws EditorError for a text of more than 256 characters.
@@ -79,7 +79,7 @@ public:
 
     // Page layout in twips; PageLayout::kKeep leaves a value as it is.
     void setPageLayout(int left, int right, int top, int bottom, int width, int height);
-    const PageLayout& pageLayout() const { return m_pageLayout; }
+    const PageLayout& pageLayout() const { return pageLayout_; }
     // Wraps the lines at the text width of the page layout.
     void reformat();
 
@@ -88,7 +88,7 @@ public:
 
     // Fonts and defaults.
     int fontNumber(const QString& name);
-    const FontTable& fontTable() const { return m_fontTable; }
+    const FontTable& fontTable() const { return fontTable_; }
     // Takes the fonts, page layout, default font and text colour of another editor. Font numbers
     // already given out stay valid: the other editor's fonts are added to this table.
     void takeOver(const RichTextEditor& other);
@@ -125,13 +125,13 @@ private:
     void rebuildFontTable();
     void showDialog(FindReplaceDialog::Mode mode);
 
-    FontTable m_fontTable;
-    PageLayout m_pageLayout;
-    WordWalker m_wordWalker;
-    QPointer<FindReplaceDialog> m_dialog;
-    int m_silence = 0;
-    bool m_walkFollowsCaret = false;
-    qint64 m_insertLimit = std::numeric_limits<qint64>::max();
+    FontTable fontTable_;
+    PageLayout pageLayout_;
+    WordWalker wordWalker_;
+    QPointer<FindReplaceDialog> dialog_;
+    int silence_ = 0;
+    bool walkFollowsCaret_ = false;
+    qint64 insertLimit_ = std::numeric_limits<qint64>::max();
 };
 
 }  // namespace dayvell::editor

@@ -8,33 +8,33 @@
 
 namespace dayvell::editor {
 
-ShownText::ShownText(const QTextBlock& block) : m_text(block.text()), m_blockPosition(block.position())
+ShownText::ShownText(const QTextBlock& block) : text_(block.text()), blockPosition_(block.position())
 {
-    if (!m_text.contains(QChar(QChar::ObjectReplacementCharacter)))
+    if (!text_.contains(QChar(QChar::ObjectReplacementCharacter)))
         return;
-    m_text.clear();
+    text_.clear();
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         const int objectType = fragment.charFormat().objectType();
         if (objectType == rtf::HiddenTextObject || objectType == rtf::NoteObject)
             continue;
-        m_text += fragment.text();
+        text_ += fragment.text();
         for (int i = 0; i < fragment.length(); ++i)
-            m_positions.append(fragment.position() + i);
+            positions_.append(fragment.position() + i);
     }
-    m_positions.append(block.position() + block.length() - 1);
+    positions_.append(block.position() + block.length() - 1);
 }
 
 int ShownText::position(qsizetype index) const
 {
-    return m_positions.isEmpty() ? m_blockPosition + static_cast<int>(index) : m_positions[index];
+    return positions_.isEmpty() ? blockPosition_ + static_cast<int>(index) : positions_[index];
 }
 
 qsizetype ShownText::indexAt(int position) const
 {
-    if (m_positions.isEmpty())
-        return std::clamp<qsizetype>(position - m_blockPosition, 0, m_text.size());
-    return std::lower_bound(m_positions.cbegin(), m_positions.cend(), position) - m_positions.cbegin();
+    if (positions_.isEmpty())
+        return std::clamp<qsizetype>(position - blockPosition_, 0, text_.size());
+    return std::lower_bound(positions_.cbegin(), positions_.cend(), position) - positions_.cbegin();
 }
 
 }  // namespace dayvell::editor

@@ -13,7 +13,7 @@ class ShownText {
 public:
     explicit ShownText(const QTextBlock& block);
 
-    const QString& text() const { return m_text; }
+    const QString& text() const { return text_; }
     // The document position of the shown character at `index`; `index` == text().size() gives the
     // position of the paragraph's end.
     int position(qsizetype index) const;
@@ -21,10 +21,10 @@ public:
     qsizetype indexAt(int position) const;
 
 private:
-    QString m_text;
-    int m_blockPosition;
+    QString text_;
+    int blockPosition_;
     // Each shown character's position and, last, the paragraph end's; empty when every character shows.
-    QList<int> m_positions;
+    QList<int> positions_;
 };
 
 }  // namespace dayvell::editor

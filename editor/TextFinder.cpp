@@ -21,7 +21,7 @@ const QString& checkedLength(const QString& pattern)
 
 }  // namespace
 
-TextFinder::TextFinder(const QString& pattern) : m_pattern(checkedLength(pattern))
+TextFinder::TextFinder(const QString& pattern) : pattern_(checkedLength(pattern))
 {
 }
 

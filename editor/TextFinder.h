@@ -24,10 +24,10 @@ public:
 
     // The first match inside one paragraph's text: start and length, or start -1.
     using Span = TextPattern::Span;
-    Span findIn(const QString& paragraph) const { return m_pattern.find(paragraph); }
+    Span findIn(const QString& paragraph) const { return pattern_.find(paragraph); }
 
 private:
-    TextPattern m_pattern;
+    TextPattern pattern_;
 };
 
 }  // namespace dayvell::editor

@@ -122,7 +122,7 @@ TextPattern::AsciiAnswer TextPattern::matchAscii(QStringView paragraph) const
     const char16_t* text = paragraph.utf16();
     const qsizetype size = paragraph.size();
     qsizetype from = 0;
-    for (const QString& piece : m_pieces) {
+    for (const QString& piece : pieces_) {
         const char16_t* wanted = reinterpret_cast<const char16_t*>(piece.utf16());
         const qsizetype length = piece.size();
         const qsizetype lastStart = size - length;
@@ -151,21 +151,21 @@ QString foldCase(QStringView text)
 
 TextPattern::TextPattern(const QString& pattern)
 {
-    m_isEmpty = pattern.isEmpty();
-    m_leadingStar = pattern.startsWith(QLatin1Char('*'));
-    m_trailingStar = pattern.endsWith(QLatin1Char('*'));
+    isEmpty_ = pattern.isEmpty();
+    leadingStar_ = pattern.startsWith(QLatin1Char('*'));
+    trailingStar_ = pattern.endsWith(QLatin1Char('*'));
     for (const QString& piece : pattern.split(QLatin1Char('*'), Qt::SkipEmptyParts))
-        m_pieces.append(foldCase(piece));
-    m_asciiPieces = allAscii(m_pieces);
+        pieces_.append(foldCase(piece));
+    asciiPieces_ = allAscii(pieces_);
 }
 
 TextPattern TextPattern::literal(const QString& text)
 {
     TextPattern pattern;
-    pattern.m_isEmpty = text.isEmpty();
+    pattern.isEmpty_ = text.isEmpty();
     if (!text.isEmpty())
-        pattern.m_pieces.append(foldCase(text));
-    pattern.m_asciiPieces = allAscii(pattern.m_pieces);
+        pattern.pieces_.append(foldCase(text));
+    pattern.asciiPieces_ = allAscii(pattern.pieces_);
     return pattern;
 }
 
@@ -173,44 +173,44 @@ std::pair<qsizetype, qsizetype> TextPattern::placePieces(QStringView folded) con
 {
     // Placing every piece at its earliest possible place finds a match whenever one exists, and the
     // leftmost one.
-    const qsizetype first = folded.indexOf(m_pieces.front(), 0, Qt::CaseSensitive);
+    const qsizetype first = folded.indexOf(pieces_.front(), 0, Qt::CaseSensitive);
     if (first < 0)
         return {-1, -1};
-    qsizetype end = first + m_pieces.front().size();
-    for (qsizetype i = 1; i < m_pieces.size(); ++i) {
-        const qsizetype at = folded.indexOf(m_pieces[i], end, Qt::CaseSensitive);
+    qsizetype end = first + pieces_.front().size();
+    for (qsizetype i = 1; i < pieces_.size(); ++i) {
+        const qsizetype at = folded.indexOf(pieces_[i], end, Qt::CaseSensitive);
         if (at < 0)
             return {-1, -1};
-        end = at + m_pieces[i].size();
+        end = at + pieces_[i].size();
     }
     return {first, end};
 }
 
 bool TextPattern::matches(QStringView paragraph) const
 {
-    if (m_isEmpty || paragraph.isEmpty())
+    if (isEmpty_ || paragraph.isEmpty())
         return false;
-    if (m_pieces.isEmpty())  // stars only: the whole paragraph
+    if (pieces_.isEmpty())  // stars only: the whole paragraph
         return true;
-    if (m_asciiPieces) {
+    if (asciiPieces_) {
         const AsciiAnswer answer = matchAscii(paragraph);
         if (answer != AsciiAnswer::NotAscii)
             return answer == AsciiAnswer::Yes;
     }
-    foldInto(paragraph, m_folded);
-    return placePieces(m_folded).first >= 0;
+    foldInto(paragraph, folded_);
+    return placePieces(folded_).first >= 0;
 }
 
 TextPattern::Span TextPattern::find(QStringView paragraph) const
 {
-    if (m_isEmpty || paragraph.isEmpty())
+    if (isEmpty_ || paragraph.isEmpty())
         return {};
-    if (m_pieces.isEmpty())
+    if (pieces_.isEmpty())
         return {0, int(paragraph.size())};
 
     icu::Edits edits;
-    foldInto(paragraph, m_folded, &edits);
-    const auto [first, last] = placePieces(m_folded);
+    foldInto(paragraph, folded_, &edits);
+    const auto [first, last] = placePieces(folded_);
     if (first < 0)
         return {};
 
@@ -218,9 +218,9 @@ TextPattern::Span TextPattern::find(QStringView paragraph) const
     // of one character (the second s of ß) takes in that whole character.
     UErrorCode status = U_ZERO_ERROR;
     icu::Edits::Iterator positions = edits.getFineIterator();
-    const qsizetype start = m_leadingStar ? 0 : sourceOf(positions, first, status).first;
+    const qsizetype start = leadingStar_ ? 0 : sourceOf(positions, first, status).first;
     qsizetype end = paragraph.size();
-    if (!m_trailingStar) {
+    if (!trailingStar_) {
         end = sourceOf(positions, last - 1, status).second;
         if (end < paragraph.size() && paragraph[end - 1].isHighSurrogate())
             ++end;

@@ -20,7 +20,7 @@ public:
     // case folding.
     static TextPattern literal(const QString& text);
 
-    bool isEmpty() const { return m_isEmpty; }
+    bool isEmpty() const { return isEmpty_; }
 
     // Start and length of the first match in the paragraph, in its own characters; start -1 when
     // there is none.
@@ -41,12 +41,12 @@ private:
     // Where the pieces lie in a folded paragraph: start of the first, end of the last; -1 for none.
     std::pair<qsizetype, qsizetype> placePieces(QStringView folded) const;
 
-    QStringList m_pieces;  // folded texts between stars, empty ones left out
-    bool m_leadingStar = false;
-    bool m_trailingStar = false;
-    bool m_isEmpty = true;
-    bool m_asciiPieces = false;  // every piece is ASCII once folded
-    mutable QString m_folded;  // reused for every paragraph
+    QStringList pieces_;  // folded texts between stars, empty ones left out
+    bool leadingStar_ = false;
+    bool trailingStar_ = false;
+    bool isEmpty_ = true;
+    bool asciiPieces_ = false;  // every piece is ASCII once folded
+    mutable QString folded_;  // reused for every paragraph
 };
 
 // The full case folding of a text (ICU's default folding).

@@ -19,27 +19,27 @@ bool WordWalker::isApostrophe(QChar c)
 
 void WordWalker::continueFrom(int position)
 {
-    m_position = position;
-    m_lastStart = position;
-    m_lastLength = 0;
+    position_ = position;
+    lastStart_ = position;
+    lastLength_ = 0;
 }
 
 QString WordWalker::next()
 {
-    const int end = m_document.characterCount();
-    while (m_position < end && !isLetter(m_document.characterAt(m_position)))
-        ++m_position;
-    const int start = m_position;
+    const int end = document_.characterCount();
+    while (position_ < end && !isLetter(document_.characterAt(position_)))
+        ++position_;
+    const int start = position_;
     QString word;
-    while (m_position < end) {
-        const QChar c = m_document.characterAt(m_position);
+    while (position_ < end) {
+        const QChar c = document_.characterAt(position_);
         if (!isLetter(c) && !isApostrophe(c))
             break;
         word.append(c);
-        ++m_position;
+        ++position_;
     }
-    m_lastStart = start;
-    m_lastLength = int(word.size());
+    lastStart_ = start;
+    lastLength_ = int(word.size());
     return word;
 }
 

@@ -10,7 +10,7 @@ namespace dayvell::editor {
 // accented letters of Latin-1) and apostrophes that does not begin with an apostrophe.
 class WordWalker {
 public:
-    explicit WordWalker(const QTextDocument& document) : m_document(document) {}
+    explicit WordWalker(const QTextDocument& document) : document_(document) {}
 
     void restart() { continueFrom(0); }
     void continueFrom(int position);
@@ -19,17 +19,17 @@ public:
     QString next();
 
     // Where the word last returned by next() lies; length 0 before the first word and at the end.
-    int lastStart() const { return m_lastStart; }
-    int lastLength() const { return m_lastLength; }
+    int lastStart() const { return lastStart_; }
+    int lastLength() const { return lastLength_; }
 
     static bool isLetter(QChar c);
     static bool isApostrophe(QChar c);
 
 private:
-    const QTextDocument& m_document;
-    int m_position = 0;
-    int m_lastStart = 0;
-    int m_lastLength = 0;
+    const QTextDocument& document_;
+    int position_ = 0;
+    int lastStart_ = 0;
+    int lastLength_ = 0;
 };
 
 }  // namespace dayvell::editor

@@ -17,17 +17,17 @@ namespace dayvell::print {
 using editor::RichTextEditor;
 
 EntriesToPdf::EntriesToPdf(DateWriting dates)
-    : m_dates(std::move(dates)), m_printer(PrintOutput::newPdfPrinter()),
-      m_defaults(std::make_unique<RichTextEditor>()), m_entry(std::make_unique<RichTextEditor>())
+    : dates_(std::move(dates)), printer_(PrintOutput::newPdfPrinter()),
+      defaults_(std::make_unique<RichTextEditor>()), entry_(std::make_unique<RichTextEditor>())
 {
-    drawBandsOf(*m_entry);
+    drawBandsOf(*entry_);
 }
 
 void EntriesToPdf::drawBandsOf(RichTextEditor& editor)
 {
     QObject::connect(&editor, &RichTextEditor::printHeader,
                      [this](QPainter* canvas, int x, int y, int w, int h, int, int) {
-                         DrawPageHeader(*canvas, m_headerText, x, y, w, h);
+                         DrawPageHeader(*canvas, headerText_, x, y, w, h);
                      });
     QObject::connect(&editor, &RichTextEditor::printFooter,
                      [](QPainter* canvas, int x, int y, int w, int, int, int) { DrawPageFooter(*canvas, x, y, w); });
@@ -43,42 +43,42 @@ bool EntriesToPdf::load(const QDate& day, const QByteArray& rtf, RichTextEditor&
 
 void EntriesToPdf::print(RichTextEditor& document, const QString& headerText, const QString& file)
 {
-    m_headerText = headerText;
-    m_printer->setOutputFileName(file);
-    PrintOnPaper(document, *m_printer, headerText);
+    headerText_ = headerText;
+    printer_->setOutputFileName(file);
+    PrintOnPaper(document, *printer_, headerText);
     if (!QFileInfo(file).isFile())
         throw std::runtime_error(file.toStdString() + ": the PDF file could not be written");
 }
 
 bool EntriesToPdf::writeEntry(const QDate& day, const QByteArray& rtf, const QString& file)
 {
-    if (!load(day, rtf, *m_entry))
+    if (!load(day, rtf, *entry_))
         return false;
-    print(*m_entry, m_dates.longDate(day), file);
+    print(*entry_, dates_.longDate(day), file);
     return true;
 }
 
 MergedDocument& EntriesToPdf::mergedDocument()
 {
-    if (!m_mergedDocument) {
-        m_merged = std::make_unique<RichTextEditor>();
-        drawBandsOf(*m_merged);
-        m_mergedDocument = std::make_unique<MergedDocument>(*m_merged, *m_defaults, m_dates);
+    if (!mergedDocument_) {
+        merged_ = std::make_unique<RichTextEditor>();
+        drawBandsOf(*merged_);
+        mergedDocument_ = std::make_unique<MergedDocument>(*merged_, *defaults_, dates_);
     }
-    return *m_mergedDocument;
+    return *mergedDocument_;
 }
 
 void EntriesToPdf::addToMerged(const QDate& day, const QByteArray& rtf)
 {
     MergedDocument& merged = mergedDocument();
-    if (load(day, rtf, *m_entry))
-        merged.append(day, *m_entry);
+    if (load(day, rtf, *entry_))
+        merged.append(day, *entry_);
 }
 
 void EntriesToPdf::writeMerged(const QString& file)
 {
     mergedDocument();
-    print(*m_merged, QStringLiteral("Diary Entries"), file);
+    print(*merged_, QStringLiteral("Diary Entries"), file);
 }
 
 }  // namespace dayvell::print

@@ -42,13 +42,13 @@ private:
     bool load(const QDate& day, const QByteArray& rtf, editor::RichTextEditor& target);
     void print(editor::RichTextEditor& document, const QString& headerText, const QString& file);
 
-    DateWriting m_dates;
-    std::unique_ptr<QPrinter> m_printer;
-    std::unique_ptr<editor::RichTextEditor> m_defaults;
-    std::unique_ptr<editor::RichTextEditor> m_entry;
-    std::unique_ptr<editor::RichTextEditor> m_merged;
-    std::unique_ptr<MergedDocument> m_mergedDocument;
-    QString m_headerText;
+    DateWriting dates_;
+    std::unique_ptr<QPrinter> printer_;
+    std::unique_ptr<editor::RichTextEditor> defaults_;
+    std::unique_ptr<editor::RichTextEditor> entry_;
+    std::unique_ptr<editor::RichTextEditor> merged_;
+    std::unique_ptr<MergedDocument> mergedDocument_;
+    QString headerText_;
 };
 
 }  // namespace dayvell::print

@@ -7,21 +7,21 @@ namespace dayvell::print {
 using editor::RichTextEditor;
 
 MergedDocument::MergedDocument(RichTextEditor& target, const RichTextEditor& defaults, DateWriting dates)
-    : m_target(target), m_dates(std::move(dates))
+    : target_(target), dates_(std::move(dates))
 {
-    m_target.clear();
-    m_headingFont = m_target.fontNumber(QStringLiteral("arial"));
-    m_target.takeOver(defaults);
+    target_.clear();
+    headingFont_ = target_.fontNumber(QStringLiteral("arial"));
+    target_.takeOver(defaults);
 }
 
 void MergedDocument::append(const QDate& day, const RichTextEditor& entry)
 {
     const QString spacer = QStringLiteral(" ");
-    m_target.appendParagraph(spacer, kSpacerFont, 0, kPointSize);
-    m_target.appendParagraph(m_dates.longDate(day), m_headingFont, RichTextEditor::Bold | RichTextEditor::Italic,
+    target_.appendParagraph(spacer, kSpacerFont, 0, kPointSize);
+    target_.appendParagraph(dates_.longDate(day), headingFont_, RichTextEditor::Bold | RichTextEditor::Italic,
                              kPointSize);
-    m_target.appendParagraph(spacer, kSpacerFont, 0, kPointSize);
-    m_target.fastAppend(entry);
+    target_.appendParagraph(spacer, kSpacerFont, 0, kPointSize);
+    target_.fastAppend(entry);
 }
 
 }  // namespace dayvell::print

@@ -23,9 +23,9 @@ public:
     static constexpr int kPointSize = 10;
 
 private:
-    editor::RichTextEditor& m_target;
-    DateWriting m_dates;
-    int m_headingFont = 0;
+    editor::RichTextEditor& target_;
+    DateWriting dates_;
+    int headingFont_ = 0;
 };
 
 }  // namespace dayvell::print

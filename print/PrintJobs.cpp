@@ -26,13 +26,13 @@ QString proposedFile(const QDate& first, const QDate& last)
 
 DayEntry TPrintStatusForm::fetch(const QDate& day, editor::RichTextEditor& target)
 {
-    m_lastDayUnreadable = false;
+    lastDayUnreadable_ = false;
     try {
-        return FetchDayEntry(m_entryOf, day, target);
+        return FetchDayEntry(entryOf_, day, target);
     } catch (const std::exception& error) {
-        m_lastDayUnreadable = true;
-        m_unreadable.push_back({day, QString::fromStdString(error.what())});
-        setStatus(QStringLiteral("Not printed %1: the entry cannot be read").arg(m_dates.shortDate(day)));
+        lastDayUnreadable_ = true;
+        unreadable_.push_back({day, QString::fromStdString(error.what())});
+        setStatus(QStringLiteral("Not printed %1: the entry cannot be read").arg(dates_.shortDate(day)));
         return DayEntry::None;
     }
 }
@@ -40,8 +40,8 @@ DayEntry TPrintStatusForm::fetch(const QDate& day, editor::RichTextEditor& targe
 void TPrintStatusForm::reportDayDone(const QDate& day)
 {
     // A Cancel pressed during the day's work keeps its "Cancelled" on show.
-    if (!m_lastDayUnreadable && !CancelPressed)
-        setStatus(QStringLiteral("Printed ") + m_dates.shortDate(day));
+    if (!lastDayUnreadable_ && !CancelPressed)
+        setStatus(QStringLiteral("Printed ") + dates_.shortDate(day));
 }
 
 bool TPrintStatusForm::stopAfterDay()
@@ -52,7 +52,7 @@ bool TPrintStatusForm::stopAfterDay()
 
 bool TPrintStatusForm::printAllPurpose(const QString& proposedFile, bool filePerEntry, const QDate& entryDate)
 {
-    QPrinter* printer = m_output.startJob({proposedFile, filePerEntry}, entryDate);
+    QPrinter* printer = output_.startJob({proposedFile, filePerEntry}, entryDate);
     if (!printer)
         return false;
     PrintOnPaper(*WPRichTextAllPurpose, *printer, HeaderText);
@@ -72,7 +72,7 @@ void TPrintStatusForm::PrintCurrentEntryForwardSeperate()
     const bool filePerEntry = LastDate > FirstDate;
     for (QDate day = FirstDate; day <= LastDate; day = day.addDays(1)) {
         if (fetch(day, *WPRichTextAllPurpose) == DayEntry::Loaded) {
-            HeaderText = m_dates.longDate(day);
+            HeaderText = dates_.longDate(day);
             if (!printAllPurpose(proposedFile(FirstDate, LastDate), filePerEntry, day)) {
                 endDeclined();
                 return;
@@ -89,7 +89,7 @@ void TPrintStatusForm::PrintCurrentEntryForwardSeperate()
 
 void TPrintStatusForm::PrintCurrentEntryForwardMerged()
 {
-    MergedDocument merged(*WPRichTextAllPurpose, m_documentDefaults, m_dates);
+    MergedDocument merged(*WPRichTextAllPurpose, documentDefaults_, dates_);
     HeaderText = QStringLiteral("Diary Entries");
     bool printing = false;
     try {

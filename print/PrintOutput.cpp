@@ -7,7 +7,7 @@
 namespace dayvell::print {
 
 PrintOutput::PrintOutput(QPrinter& chosenPrinter, FileChooser chooseFile, QString documentsFolder)
-    : m_chosen(chosenPrinter), m_chooseFile(std::move(chooseFile)), m_documentsFolder(std::move(documentsFolder))
+    : chosen_(chosenPrinter), chooseFile_(std::move(chooseFile)), documentsFolder_(std::move(documentsFolder))
 {
 }
 
@@ -15,10 +15,10 @@ PrintOutput::~PrintOutput() = default;
 
 bool PrintOutput::printsOnPrinter() const
 {
-    if (!m_chosen.outputFileName().isEmpty())
+    if (!chosen_.outputFileName().isEmpty())
         return true;
-    return m_chosen.outputFormat() == QPrinter::NativeFormat && m_chosen.isValid()
-        && !m_chosen.printerName().isEmpty();
+    return chosen_.outputFormat() == QPrinter::NativeFormat && chosen_.isValid()
+        && !chosen_.printerName().isEmpty();
 }
 
 std::unique_ptr<QPrinter> PrintOutput::newPdfPrinter()
@@ -31,60 +31,60 @@ std::unique_ptr<QPrinter> PrintOutput::newPdfPrinter()
 
 QPrinter& PrintOutput::pdfPrinter()
 {
-    if (!m_pdf)
-        m_pdf = newPdfPrinter();
-    m_pdf->setPageLayout(m_chosen.pageLayout());
-    return *m_pdf;
+    if (!pdf_)
+        pdf_ = newPdfPrinter();
+    pdf_->setPageLayout(chosen_.pageLayout());
+    return *pdf_;
 }
 
 QPrinter* PrintOutput::startJob(const PdfNames& names, const QDate& entryDate)
 {
     if (printsOnPrinter())
-        return &m_chosen;
-    if (m_declined)
+        return &chosen_;
+    if (declined_)
         return nullptr;
-    if (m_chosenFile.isEmpty()) {
-        m_chosenFile = m_chooseFile(QDir(m_documentsFolder).filePath(names.proposedFile), names.filePerEntry);
-        if (m_chosenFile.isEmpty()) {
-            m_declined = true;
+    if (chosenFile_.isEmpty()) {
+        chosenFile_ = chooseFile_(QDir(documentsFolder_).filePath(names.proposedFile), names.filePerEntry);
+        if (chosenFile_.isEmpty()) {
+            declined_ = true;
             return nullptr;
         }
-        if (QFileInfo(m_chosenFile).suffix().isEmpty())
-            m_chosenFile += QStringLiteral(".pdf");
+        if (QFileInfo(chosenFile_).suffix().isEmpty())
+            chosenFile_ += QStringLiteral(".pdf");
     }
-    QString file = m_chosenFile;
+    QString file = chosenFile_;
     if (names.filePerEntry) {
-        const QFileInfo chosen(m_chosenFile);
+        const QFileInfo chosen(chosenFile_);
         file = chosen.dir().filePath(QStringLiteral("%1 - %2.pdf").arg(chosen.completeBaseName(), isoDate(entryDate)));
     }
     QPrinter& printer = pdfPrinter();
     printer.setOutputFileName(file);
-    if (!m_files.contains(file))
-        m_files << file;
+    if (!files_.contains(file))
+        files_ << file;
     return &printer;
 }
 
 QPrinter& PrintOutput::previewPrinter()
 {
-    return printsOnPrinter() ? m_chosen : pdfPrinter();
+    return printsOnPrinter() ? chosen_ : pdfPrinter();
 }
 
 QString PrintOutput::whereItWent() const
 {
-    if (m_files.isEmpty())
+    if (files_.isEmpty())
         return {};
-    if (m_files.size() == 1)
+    if (files_.size() == 1)
         return QStringLiteral("No printer is installed, so the printout was saved as a PDF file:\n%1")
-            .arg(QDir::toNativeSeparators(m_files.front()));
+            .arg(QDir::toNativeSeparators(files_.front()));
     constexpr int kNamesShown = 10;
     QStringList names;
-    for (const QString& file : m_files.mid(0, kNamesShown))
+    for (const QString& file : files_.mid(0, kNamesShown))
         names << QFileInfo(file).fileName();
-    if (m_files.size() > kNamesShown)
-        names << QStringLiteral("... and %1 more").arg(m_files.size() - kNamesShown);
+    if (files_.size() > kNamesShown)
+        names << QStringLiteral("... and %1 more").arg(files_.size() - kNamesShown);
     return QStringLiteral("No printer is installed, so the printout was saved as %1 PDF files in %2:\n%3")
-        .arg(m_files.size())
-        .arg(QDir::toNativeSeparators(QFileInfo(m_files.front()).absolutePath()), names.join(QLatin1Char('\n')));
+        .arg(files_.size())
+        .arg(QDir::toNativeSeparators(QFileInfo(files_.front()).absolutePath()), names.join(QLatin1Char('\n')));
 }
 
 }  // namespace dayvell::print

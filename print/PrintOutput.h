@@ -42,8 +42,8 @@ public:
     // A printer on the chosen paper for showing pages on screen.
     QPrinter& previewPrinter();
 
-    bool declined() const { return m_declined; }
-    QStringList files() const { return m_files; }
+    bool declined() const { return declined_; }
+    QStringList files() const { return files_; }
     // Tells the user where the PDF files went; empty when none was written.
     QString whereItWent() const;
 
@@ -55,13 +55,13 @@ public:
 private:
     QPrinter& pdfPrinter();
 
-    QPrinter& m_chosen;
-    FileChooser m_chooseFile;
-    QString m_documentsFolder;
-    std::unique_ptr<QPrinter> m_pdf;
-    QString m_chosenFile;
-    bool m_declined = false;
-    QStringList m_files;
+    QPrinter& chosen_;
+    FileChooser chooseFile_;
+    QString documentsFolder_;
+    std::unique_ptr<QPrinter> pdf_;
+    QString chosenFile_;
+    bool declined_ = false;
+    QStringList files_;
 };
 
 }  // namespace dayvell::print

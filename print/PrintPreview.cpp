@@ -17,20 +17,20 @@ using editor::RichTextEditor;
 
 PrintPreview::PrintPreview(EntryOfDay entryOf, PrintOutput& output, const RichTextEditor& documentDefaults,
                            DateWriting dates, QWidget* parent)
-    : m_entryOf(std::move(entryOf))
-    , m_output(output)
-    , m_documentDefaults(documentDefaults)
-    , m_dates(std::move(dates))
-    , m_parent(parent)
+    : entryOf_(std::move(entryOf))
+    , output_(output)
+    , documentDefaults_(documentDefaults)
+    , dates_(std::move(dates))
+    , parent_(parent)
 {
 }
 
 bool PrintPreview::showEntry(const QDate& day)
 {
     RichTextEditor document;
-    if (FetchDayEntry(m_entryOf, day, document) != DayEntry::Loaded)
+    if (FetchDayEntry(entryOf_, day, document) != DayEntry::Loaded)
         return false;
-    show(document, m_dates.longDate(day));
+    show(document, dates_.longDate(day));
     return true;
 }
 
@@ -38,13 +38,13 @@ void PrintPreview::showMerged(const QDate& first, const TodaySource& today)
 {
     RichTextEditor document;
     RichTextEditor loader;
-    MergedDocument merged(document, m_documentDefaults, m_dates);
+    MergedDocument merged(document, documentDefaults_, dates_);
     for (QDate day = first; day <= today(); day = day.addDays(1)) {
         try {
-            if (FetchDayEntry(m_entryOf, day, loader) == DayEntry::Loaded)
+            if (FetchDayEntry(entryOf_, day, loader) == DayEntry::Loaded)
                 merged.append(day, loader);
         } catch (const std::exception& error) {
-            m_unreadable.push_back({day, QString::fromStdString(error.what())});
+            unreadable_.push_back({day, QString::fromStdString(error.what())});
         }
     }
     show(document, QStringLiteral("Diary Entries"));
@@ -59,7 +59,7 @@ void PrintPreview::show(RichTextEditor& document, const QString& headerText)
     QObject::connect(&document, &RichTextEditor::printFooter,
                      [](QPainter* canvas, int x, int y, int w, int, int, int) { DrawPageFooter(*canvas, x, y, w); });
 
-    QPrintPreviewDialog dialog(&m_output.previewPrinter(), m_parent);
+    QPrintPreviewDialog dialog(&output_.previewPrinter(), parent_);
     dialog.setWindowTitle(QStringLiteral("Print Preview"));
     QString failure;
     // Painted again whenever the paper or its orientation changes in the dialog. No error may pass

@@ -35,17 +35,17 @@ public:
     // Entries that cannot be read are left out and listed in unreadableDays().
     void showMerged(const QDate& first, const TodaySource& today = &QDate::currentDate);
 
-    const QList<UnreadableDay>& unreadableDays() const { return m_unreadable; }
+    const QList<UnreadableDay>& unreadableDays() const { return unreadable_; }
 
 private:
     void show(editor::RichTextEditor& document, const QString& headerText);
 
-    EntryOfDay m_entryOf;
-    PrintOutput& m_output;
-    const editor::RichTextEditor& m_documentDefaults;
-    DateWriting m_dates;
-    QWidget* m_parent;
-    QList<UnreadableDay> m_unreadable;
+    EntryOfDay entryOf_;
+    PrintOutput& output_;
+    const editor::RichTextEditor& documentDefaults_;
+    DateWriting dates_;
+    QWidget* parent_;
+    QList<UnreadableDay> unreadable_;
 };
 
 }  // namespace dayvell::print

@@ -23,7 +23,7 @@ const QList<QPageSize::PageSizeId> kCommonPapers = {QPageSize::A4,     QPageSize
 
 PrinterSetupDialog::PrinterSetupDialog(QPrinter& printer, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , m_printer(printer)
+    , printer_(printer)
 {
     setObjectName(QStringLiteral("PrinterSetupDialog1"));
     setWindowTitle(QStringLiteral("Print Setup"));
@@ -37,7 +37,7 @@ PrinterSetupDialog::PrinterSetupDialog(QPrinter& printer, QWidget* parent)
     } else {
         PrinterBox->addItems(printers);
         const QString current =
-            m_printer.printerName().isEmpty() ? QPrinterInfo::defaultPrinterName() : m_printer.printerName();
+            printer_.printerName().isEmpty() ? QPrinterInfo::defaultPrinterName() : printer_.printerName();
         PrinterBox->setCurrentIndex(std::max(0, int(printers.indexOf(current))));
     }
 
@@ -49,7 +49,7 @@ PrinterSetupDialog::PrinterSetupDialog(QPrinter& printer, QWidget* parent)
 
     PortraitButton = new QRadioButton(QStringLiteral("Portrait"), this);
     LandscapeButton = new QRadioButton(QStringLiteral("Landscape"), this);
-    (m_printer.pageLayout().orientation() == QPageLayout::Landscape ? LandscapeButton : PortraitButton)
+    (printer_.pageLayout().orientation() == QPageLayout::Landscape ? LandscapeButton : PortraitButton)
         ->setChecked(true);
     auto* orientation = new QHBoxLayout;
     orientation->addWidget(PortraitButton);
@@ -72,7 +72,7 @@ PrinterSetupDialog::PrinterSetupDialog(QPrinter& printer, QWidget* parent)
 
 void PrinterSetupDialog::listPapers(const QString& printerName)
 {
-    const QPageSize current = m_printer.pageLayout().pageSize();
+    const QPageSize current = printer_.pageLayout().pageSize();
     QList<QPageSize> papers;
     if (!printerName.isEmpty())
         papers = QPrinterInfo::printerInfo(printerName).supportedPageSizes();
@@ -93,9 +93,9 @@ void PrinterSetupDialog::listPapers(const QString& printerName)
 void PrinterSetupDialog::accept()
 {
     if (PrinterBox->isEnabled())
-        m_printer.setPrinterName(PrinterBox->currentText());
-    m_printer.setPageSize(PaperBox->currentData().value<QPageSize>());
-    m_printer.setPageOrientation(LandscapeButton->isChecked() ? QPageLayout::Landscape : QPageLayout::Portrait);
+        printer_.setPrinterName(PrinterBox->currentText());
+    printer_.setPageSize(PaperBox->currentData().value<QPageSize>());
+    printer_.setPageOrientation(LandscapeButton->isChecked() ? QPageLayout::Landscape : QPageLayout::Portrait);
     QDialog::accept();
 }
 

@@ -27,7 +27,7 @@ public:
 private:
     void listPapers(const QString& printerName);
 
-    QPrinter& m_printer;
+    QPrinter& printer_;
 };
 
 }  // namespace dayvell::print

@@ -33,12 +33,12 @@ TPrintStatusForm::TPrintStatusForm(EntryOfDay entryOf, PrintOutput& output, cons
                                    const QDate& currentDate, DateWriting dates, FailureReport reportFailure,
                                    QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    , m_entryOf(std::move(entryOf))
-    , m_output(output)
-    , m_documentDefaults(documentDefaults)
-    , m_currentDate(currentDate)
-    , m_dates(std::move(dates))
-    , m_reportFailure(std::move(reportFailure))
+    , entryOf_(std::move(entryOf))
+    , output_(output)
+    , documentDefaults_(documentDefaults)
+    , currentDate_(currentDate)
+    , dates_(std::move(dates))
+    , reportFailure_(std::move(reportFailure))
 {
     setObjectName(QStringLiteral("PrintStatusForm"));
     setWindowTitle(QStringLiteral("Print Status"));
@@ -59,8 +59,8 @@ TPrintStatusForm::TPrintStatusForm(EntryOfDay entryOf, PrintOutput& output, cons
     CancelButton->setGeometry(109, 104, 89, 33);
     CancelButton->setAutoDefault(false);
     connect(CancelButton, &QPushButton::clicked, this, [this] {
-        if (m_okButton) {
-            m_finished = true;
+        if (okButton_) {
+            finished_ = true;
             accept();
         } else {
             CancelButtonClick();
@@ -94,8 +94,8 @@ void TPrintStatusForm::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     // The job runs once, inside the form's own modal loop, so that its progress shows and Cancel
     // gets through; showing the form again (after a file dialog) starts nothing.
-    if (!m_started) {
-        m_started = true;
+    if (!started_) {
+        started_ = true;
         QMetaObject::invokeMethod(this, &TPrintStatusForm::FormActivate, Qt::QueuedConnection);
     }
 }
@@ -104,9 +104,9 @@ void TPrintStatusForm::FormActivate()
 {
     const bool separate = PrintMode == QLatin1String(CurrentOnly) || PrintMode == QLatin1String(MultipleSeparate);
     if (PrintMode == QLatin1String(CurrentOnly)) {
-        FirstDate = LastDate = m_currentDate;
+        FirstDate = LastDate = currentDate_;
     } else if (PrintMode == QLatin1String(MultipleMerge) || PrintMode == QLatin1String(MultipleSeparate)) {
-        FirstDate = m_currentDate;
+        FirstDate = currentDate_;
         LastDate = Today();
     } else {
         return;
@@ -118,7 +118,7 @@ void TPrintStatusForm::FormActivate()
     try {
         PrintCurrentEntryForwardSeperate();
     } catch (const std::exception& error) {
-        m_reportFailure(QString::fromStdString(error.what()));
+        reportFailure_(QString::fromStdString(error.what()));
     }
 }
 
@@ -129,7 +129,7 @@ void TPrintStatusForm::setStatus(const QString& text)
 
 void TPrintStatusForm::turnIntoOkButton()
 {
-    m_okButton = true;
+    okButton_ = true;
     CancelButton->setText(QStringLiteral("OK"));
     CancelButton->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     CancelButton->setAutoDefault(true);
@@ -149,13 +149,13 @@ void TPrintStatusForm::keyPressEvent(QKeyEvent* event)
     switch (event->key()) {
     case Qt::Key_Escape:
         // Esc presses Cancel; once the button is OK it does nothing.
-        if (!m_okButton)
+        if (!okButton_)
             CancelButton->click();
         event->accept();
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (m_okButton)
+        if (okButton_)
             CancelButton->click();
         event->accept();
         return;
@@ -167,7 +167,7 @@ void TPrintStatusForm::keyPressEvent(QKeyEvent* event)
 void TPrintStatusForm::closeEvent(QCloseEvent* event)
 {
     // The OK button is the only way out.
-    if (m_finished)
+    if (finished_)
         QDialog::closeEvent(event);
     else
         event->ignore();

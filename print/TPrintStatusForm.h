@@ -63,7 +63,7 @@ public:
     editor::RichTextEditor* WPRichTextAllPurpose = nullptr;
     editor::RichTextEditor* WPRichTextLoader = nullptr;
 
-    const QList<UnreadableDay>& unreadableDays() const { return m_unreadable; }
+    const QList<UnreadableDay>& unreadableDays() const { return unreadable_; }
 
     void PrintCurrentEntryForwardSeperate();
     void PrintCurrentEntryForwardMerged();
@@ -92,17 +92,17 @@ private:
     bool printAllPurpose(const QString& proposedFile, bool filePerEntry, const QDate& entryDate);
     void endDeclined();
 
-    EntryOfDay m_entryOf;
-    PrintOutput& m_output;
-    const editor::RichTextEditor& m_documentDefaults;
-    QDate m_currentDate;
-    DateWriting m_dates;
-    FailureReport m_reportFailure;
-    bool m_started = false;
-    bool m_okButton = false;
-    bool m_finished = false;
-    bool m_lastDayUnreadable = false;
-    QList<UnreadableDay> m_unreadable;
+    EntryOfDay entryOf_;
+    PrintOutput& output_;
+    const editor::RichTextEditor& documentDefaults_;
+    QDate currentDate_;
+    DateWriting dates_;
+    FailureReport reportFailure_;
+    bool started_ = false;
+    bool okButton_ = false;
+    bool finished_ = false;
+    bool lastDayUnreadable_ = false;
+    QList<UnreadableDay> unreadable_;
 };
 
 }  // namespace dayvell::print

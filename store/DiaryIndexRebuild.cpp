@@ -8,43 +8,43 @@ namespace dayvell {
 
 void DiaryIndexRebuild::prepare()
 {
-    m_deletedHidden = m_table.deletedHidden();
-    m_table.setDeletedHidden(false);
-    m_filter = m_table.filter();
-    m_table.setFilter({});
-    const std::filesystem::path indexFile = m_table.indexFile(1);
+    deletedHidden_ = table_.deletedHidden();
+    table_.setDeletedHidden(false);
+    filter_ = table_.filter();
+    table_.setFilter({});
+    const std::filesystem::path indexFile = table_.indexFile(1);
     if (!indexFile.empty()) {
-        m_table.closeIndexes();
-        m_table.files().remove(indexFile);
+        table_.closeIndexes();
+        table_.files().remove(indexFile);
     }
 }
 
 void DiaryIndexRebuild::pack(const engine::ProgressReceiver& progress)
 {
-    m_table.setProgressReceiver(progress);
-    m_table.pack();
-    m_table.setProgressReceiver({});
+    table_.setProgressReceiver(progress);
+    table_.pack();
+    table_.setProgressReceiver({});
 }
 
 void DiaryIndexRebuild::buildIndex(const engine::ProgressReceiver& progress)
 {
-    m_table.setProgressReceiver(progress);
-    m_table.createIndexTag({}, DiaryStorage::kDateTag, "date");
-    m_table.setOrder(m_table.tagOrder(DiaryStorage::kDateTag));
+    table_.setProgressReceiver(progress);
+    table_.createIndexTag({}, DiaryStorage::kDateTag, "date");
+    table_.setOrder(table_.tagOrder(DiaryStorage::kDateTag));
 }
 
 void DiaryIndexRebuild::restore()
 {
-    m_table.setProgressReceiver({});
-    m_table.setDeletedHidden(m_deletedHidden);
-    m_table.setFilter(m_filter);
-    if (m_table.tagOrder(DiaryStorage::kDateTag) == 0) {
+    table_.setProgressReceiver({});
+    table_.setDeletedHidden(deletedHidden_);
+    table_.setFilter(filter_);
+    if (table_.tagOrder(DiaryStorage::kDateTag) == 0) {
         try {
             buildIndex({});
         } catch (const std::exception&) {
             // The table opened next time builds the missing index; the first error is the one to report.
         }
-        m_table.setProgressReceiver({});
+        table_.setProgressReceiver({});
     }
 }
 

@@ -11,7 +11,7 @@ namespace dayvell {
 // runs; `restore` puts back what `prepare` changed, and must follow whatever happened between.
 class DiaryIndexRebuild {
 public:
-    explicit DiaryIndexRebuild(engine::Table& table) : m_table(table) {}
+    explicit DiaryIndexRebuild(engine::Table& table) : table_(table) {}
 
     // Makes deleted records visible, remembers and clears the filter, and closes and removes the
     // index file the table names for its first order (none when it names none).
@@ -26,9 +26,9 @@ public:
     void restore();
 
 private:
-    engine::Table& m_table;
-    std::string m_filter;
-    bool m_deletedHidden = true;
+    engine::Table& table_;
+    std::string filter_;
+    bool deletedHidden_ = true;
 };
 
 }  // namespace dayvell

@@ -60,17 +60,17 @@ std::size_t firstHolding(const std::vector<std::string>& texts, const editor::Te
 }  // namespace
 
 DiarySearch::DiarySearch(engine::Table& table, const QString& text)
-    : m_table(table)
-    , m_pattern(text)
+    : table_(table)
+    , pattern_(text)
 {
 }
 
 std::optional<std::uint32_t> DiarySearch::find(SearchStart start)
 {
     if (start == SearchStart::FirstRecord)
-        m_table.first();
-    else if (!m_table.atEnd())
-        m_table.next();
+        table_.first();
+    else if (!table_.atEnd())
+        table_.next();
     std::vector<std::uint32_t> records;
     std::vector<std::string> keys;
     std::vector<std::string> texts;
@@ -78,28 +78,28 @@ std::optional<std::uint32_t> DiarySearch::find(SearchStart start)
     // over, so that the entries after it can still be found; when none holds the text, the first
     // such error reaches the caller.
     std::exception_ptr readError;
-    while (!m_table.atEnd()) {
+    while (!table_.atEnd()) {
         records.clear();
         keys.clear();
         texts.resize(kBatchEntries);
         std::size_t count = 0;
-        for (; count < kBatchEntries && !m_table.atEnd(); m_table.next()) {
-            std::string key = m_table.fieldText(DiaryStorage::kDateField);
+        for (; count < kBatchEntries && !table_.atEnd(); table_.next()) {
+            std::string key = table_.fieldText(DiaryStorage::kDateField);
             if (key.empty())
                 continue;
             try {
-                texts[count] = m_table.memoText(DiaryStorage::kEntryField);
+                texts[count] = table_.memoText(DiaryStorage::kEntryField);
             } catch (...) {
                 if (!readError)
                     readError = std::current_exception();
                 continue;
             }
-            records.push_back(m_table.recordNumber());
+            records.push_back(table_.recordNumber());
             keys.push_back(std::move(key));
             ++count;
         }
         texts.resize(count);
-        const std::size_t found = firstHolding(texts, m_pattern);
+        const std::size_t found = firstHolding(texts, pattern_);
         if (found < count) {
             standOn(keys[found], records[found]);
             return records[found];
@@ -114,9 +114,9 @@ std::optional<std::uint32_t> DiarySearch::find(SearchStart start)
 // itself among others of the same key.
 void DiarySearch::standOn(const std::string& key, std::uint32_t record)
 {
-    m_table.seek(key);
-    while (!m_table.atEnd() && m_table.recordNumber() != record)
-        m_table.next();
+    table_.seek(key);
+    while (!table_.atEnd() && table_.recordNumber() != record)
+        table_.next();
 }
 
 bool EntryHoldsText(const editor::TextPattern& pattern, QByteArrayView rtf)

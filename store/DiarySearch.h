@@ -30,8 +30,8 @@ public:
 private:
     void standOn(const std::string& key, std::uint32_t record);
 
-    engine::Table& m_table;
-    editor::TextPattern m_pattern;
+    engine::Table& table_;
+    editor::TextPattern pattern_;
 };
 
 // Whether an RTF entry holds a match of the pattern in one of its paragraphs as the editor shows them.

@@ -118,9 +118,9 @@ bool RtfTextDecoder::decode(QByteArrayView bytes, int codePage, QString& out)
 {
     if (codePage != 1252) {
         if (QStringDecoder* decoder = decoderFor(codePage)) {
-            if (m_lastUsed && m_lastUsed != decoder)
-                m_lastUsed->resetState();
-            m_lastUsed = decoder;
+            if (lastUsed_ && lastUsed_ != decoder)
+                lastUsed_->resetState();
+            lastUsed_ = decoder;
             out += decoder->decode(bytes);
             return true;
         }
@@ -149,16 +149,16 @@ bool RtfTextDecoder::decode(QByteArrayView bytes, int codePage, QString& out)
 
 void RtfTextDecoder::reset()
 {
-    if (m_lastUsed) {
-        m_lastUsed->resetState();
-        m_lastUsed = nullptr;
+    if (lastUsed_) {
+        lastUsed_->resetState();
+        lastUsed_ = nullptr;
     }
 }
 
 QStringDecoder* RtfTextDecoder::decoderFor(int codePage)
 {
-    const auto found = m_decoders.find(codePage);
-    if (found != m_decoders.end())
+    const auto found = decoders_.find(codePage);
+    if (found != decoders_.end())
         return found->second.get();
     std::unique_ptr<QStringDecoder> decoder;
     if (const char* name = codecName(codePage)) {
@@ -167,7 +167,7 @@ QStringDecoder* RtfTextDecoder::decoderFor(int codePage)
             decoder.reset();
     }
     QStringDecoder* result = decoder.get();
-    m_decoders.emplace(codePage, std::move(decoder));
+    decoders_.emplace(codePage, std::move(decoder));
     return result;
 }
 

@@ -39,8 +39,8 @@ public:
 private:
     QStringDecoder* decoderFor(int codePage);
 
-    std::map<int, std::unique_ptr<QStringDecoder>> m_decoders;
-    QStringDecoder* m_lastUsed = nullptr;   // the decoder that may hold a lead byte
+    std::map<int, std::unique_ptr<QStringDecoder>> decoders_;
+    QStringDecoder* lastUsed_ = nullptr;   // the decoder that may hold a lead byte
 };
 
 }

@@ -14,7 +14,7 @@ constexpr int maxFontNameLength = 256;
 void RtfFontTableReader::start()
 {
     completeName();
-    m_font = -1;
+    font_ = -1;
 }
 
 void RtfFontTableReader::word(RtfKeyword keyword, int parameter)
@@ -22,21 +22,21 @@ void RtfFontTableReader::word(RtfKeyword keyword, int parameter)
     switch (keyword) {
     case RtfKeyword::Font:
         completeName();
-        m_font = parameter;
-        m_nameComplete = false;
-        m_tables.declareFont(parameter).name.clear();
+        font_ = parameter;
+        nameComplete_ = false;
+        tables_.declareFont(parameter).name.clear();
         break;
     case RtfKeyword::FontCharset:
-        if (m_font >= 0) {
-            m_tables.declareFont(m_font).symbolCharset = parameter == 2;
+        if (font_ >= 0) {
+            tables_.declareFont(font_).symbolCharset = parameter == 2;
             const int codePage = codePageOfCharset(parameter);
             if (codePage != 0)
-                m_tables.declareFont(m_font).codePage = codePage;
+                tables_.declareFont(font_).codePage = codePage;
         }
         break;
     case RtfKeyword::FontCodePage:
-        if (m_font >= 0 && parameter > 0)
-            m_tables.declareFont(m_font).codePage = parameter;
+        if (font_ >= 0 && parameter > 0)
+            tables_.declareFont(font_).codePage = parameter;
         break;
     default:
         break;
@@ -45,14 +45,14 @@ void RtfFontTableReader::word(RtfKeyword keyword, int parameter)
 
 void RtfFontTableReader::nameBytes(QByteArrayView bytes)
 {
-    if (m_font < 0 || m_nameComplete)
+    if (font_ < 0 || nameComplete_)
         return;
     const qsizetype end = bytes.indexOf(';');
-    RtfFont& font = m_tables.declareFont(m_font);
+    RtfFont& font = tables_.declareFont(font_);
     const QByteArrayView name = end < 0 ? bytes : bytes.first(end);
     if (font.name.size() < maxFontNameLength) {
-        const int codePage = font.codePage != 0 ? font.codePage : m_tables.codePage();
-        m_decoder.decode(name.first(qMin<qsizetype>(name.size(), maxFontNameLength)), codePage, font.name);
+        const int codePage = font.codePage != 0 ? font.codePage : tables_.codePage();
+        decoder_.decode(name.first(qMin<qsizetype>(name.size(), maxFontNameLength)), codePage, font.name);
     }
     if (end >= 0)
         completeName();
@@ -62,10 +62,10 @@ void RtfFontTableReader::nameBytes(QByteArrayView bytes)
 // name is whole, and only by the name as it will be written back.
 void RtfFontTableReader::completeName()
 {
-    if (m_font < 0 || m_nameComplete)
+    if (font_ < 0 || nameComplete_)
         return;
-    m_nameComplete = true;
-    RtfFont& font = m_tables.declareFont(m_font);
+    nameComplete_ = true;
+    RtfFont& font = tables_.declareFont(font_);
     font.name.removeIf([](QChar character) { return character.unicode() < 0x20; });   // not written back
     font.name = font.name.trimmed();
     font.symbols = symbolFontOf(font.name, font.symbolCharset);
@@ -73,8 +73,8 @@ void RtfFontTableReader::completeName()
 
 void RtfFontTableReader::nameCharacter(char16_t character)
 {
-    if (m_font >= 0 && !m_nameComplete)
-        m_tables.declareFont(m_font).name.append(QChar(character));
+    if (font_ >= 0 && !nameComplete_)
+        tables_.declareFont(font_).name.append(QChar(character));
 }
 
 void RtfColourTableReader::word(RtfKeyword keyword, int parameter)
@@ -82,16 +82,16 @@ void RtfColourTableReader::word(RtfKeyword keyword, int parameter)
     const int component = qBound(0, parameter, 255);
     switch (keyword) {
     case RtfKeyword::Red:
-        m_red = component;
-        m_given = true;
+        red_ = component;
+        given_ = true;
         break;
     case RtfKeyword::Green:
-        m_green = component;
-        m_given = true;
+        green_ = component;
+        given_ = true;
         break;
     case RtfKeyword::Blue:
-        m_blue = component;
-        m_given = true;
+        blue_ = component;
+        given_ = true;
         break;
     default:
         break;
@@ -103,48 +103,48 @@ void RtfColourTableReader::bytes(QByteArrayView bytes)
     for (const char byte : bytes) {
         if (byte != ';')
             continue;
-        m_tables.addColour(m_given ? QColor(m_red, m_green, m_blue) : QColor());
-        m_red = m_green = m_blue = 0;
-        m_given = false;
+        tables_.addColour(given_ ? QColor(red_, green_, blue_) : QColor());
+        red_ = green_ = blue_ = 0;
+        given_ = false;
     }
 }
 
 void RtfPictureReader::start(std::size_t groupDepth)
 {
-    m_picture = RtfPicture();
-    m_groupDepth = groupDepth;
-    m_pendingNibble = -1;
+    picture_ = RtfPicture();
+    groupDepth_ = groupDepth;
+    pendingNibble_ = -1;
 }
 
 void RtfPictureReader::word(RtfKeyword keyword, int parameter)
 {
     switch (keyword) {
     case RtfKeyword::PngBlip:
-        m_picture.format = RtfPictureFormat::Png;
+        picture_.format = RtfPictureFormat::Png;
         break;
     case RtfKeyword::JpegBlip:
-        m_picture.format = RtfPictureFormat::Jpeg;
+        picture_.format = RtfPictureFormat::Jpeg;
         break;
     case RtfKeyword::DeviceIndependentBitmap:
-        m_picture.format = RtfPictureFormat::Bitmap;
+        picture_.format = RtfPictureFormat::Bitmap;
         break;
     case RtfKeyword::WindowsMetafile:
-        m_picture.format = RtfPictureFormat::Metafile;
+        picture_.format = RtfPictureFormat::Metafile;
         break;
     case RtfKeyword::OtherPictureFormat:
-        m_picture.format = RtfPictureFormat::Unsupported;
+        picture_.format = RtfPictureFormat::Unsupported;
         break;
     case RtfKeyword::PictureGoalWidth:
-        m_picture.goalWidthTwips = qBound(0, parameter, maxLengthTwips);
+        picture_.goalWidthTwips = qBound(0, parameter, maxLengthTwips);
         break;
     case RtfKeyword::PictureGoalHeight:
-        m_picture.goalHeightTwips = qBound(0, parameter, maxLengthTwips);
+        picture_.goalHeightTwips = qBound(0, parameter, maxLengthTwips);
         break;
     case RtfKeyword::PictureScaleX:
-        m_picture.scaleXPercent = qBound(1, parameter, 1000);
+        picture_.scaleXPercent = qBound(1, parameter, 1000);
         break;
     case RtfKeyword::PictureScaleY:
-        m_picture.scaleYPercent = qBound(1, parameter, 1000);
+        picture_.scaleYPercent = qBound(1, parameter, 1000);
         break;
     default:
         break;
@@ -157,20 +157,20 @@ void RtfPictureReader::hexDigits(QByteArrayView digits)
         const int nibble = hexDigitValue(digit);
         if (nibble < 0)
             continue;
-        if (m_pendingNibble < 0) {
-            m_pendingNibble = nibble;
+        if (pendingNibble_ < 0) {
+            pendingNibble_ = nibble;
         } else {
-            m_picture.data.append(static_cast<char>(m_pendingNibble * 16 + nibble));
-            m_pendingNibble = -1;
+            picture_.data.append(static_cast<char>(pendingNibble_ * 16 + nibble));
+            pendingNibble_ = -1;
         }
     }
 }
 
 const RtfPicture* RtfPictureReader::picture() const
 {
-    if (m_picture.format == RtfPictureFormat::Unsupported || m_picture.data.isEmpty())
+    if (picture_.format == RtfPictureFormat::Unsupported || picture_.data.isEmpty())
         return nullptr;
-    return &m_picture;
+    return &picture_;
 }
 
 namespace {
@@ -197,26 +197,26 @@ void RtfListTableReader::listWord(RtfKeyword keyword, int parameter)
 {
     switch (keyword) {
     case RtfKeyword::List:
-        m_levels.clear();
-        m_inLevel = false;
+        levels_.clear();
+        inLevel_ = false;
         break;
     case RtfKeyword::ListLevel:
         finishLevel();
-        m_level = RtfListLevel();
-        m_level.numbering = RtfNumbering::Decimal;
-        m_levelText.clear();
-        m_inLevel = true;
+        level_ = RtfListLevel();
+        level_.numbering = RtfNumbering::Decimal;
+        levelText_.clear();
+        inLevel_ = true;
         break;
     case RtfKeyword::LevelNumbering:
-        m_level.numbering = numberingOfFormat(parameter);
+        level_.numbering = numberingOfFormat(parameter);
         break;
     case RtfKeyword::LevelStart:
-        m_level.start = qBound(0, parameter, 32767);
+        level_.start = qBound(0, parameter, 32767);
         break;
     case RtfKeyword::ListId:
         finishLevel();
-        m_tables.defineList(parameter, m_levels);
-        m_levels.clear();
+        tables_.defineList(parameter, levels_);
+        levels_.clear();
         break;
     default:
         break;
@@ -226,25 +226,25 @@ void RtfListTableReader::listWord(RtfKeyword keyword, int parameter)
 void RtfListTableReader::overrideWord(RtfKeyword keyword, int parameter)
 {
     if (keyword == RtfKeyword::ListId)
-        m_overrideListId = parameter;
+        overrideListId_ = parameter;
     else if (keyword == RtfKeyword::ListOverrideNumber)
-        m_tables.addListOverride(parameter, m_overrideListId);
+        tables_.addListOverride(parameter, overrideListId_);
 }
 
 QString* RtfListTableReader::startLevelText()
 {
-    m_levelText.clear();
-    return &m_levelText;
+    levelText_.clear();
+    return &levelText_;
 }
 
 // The text before the first level number is the prefix, the text after the last one the suffix; a
 // bullet's text is its prefix.
 void RtfListTableReader::finishLevel()
 {
-    if (!m_inLevel)
+    if (!inLevel_)
         return;
-    m_inLevel = false;
-    QString text = m_levelText;
+    inLevel_ = false;
+    QString text = levelText_;
     if (!text.isEmpty()) {
         const int length = text.front().unicode();
         text = text.mid(1, length);
@@ -261,43 +261,43 @@ void RtfListTableReader::finishLevel()
         }
     }
     if (first < 0) {
-        m_level.prefix = text;
+        level_.prefix = text;
     } else {
-        m_level.prefix = text.first(first);
-        m_level.suffix = text.sliced(last + 1);
+        level_.prefix = text.first(first);
+        level_.suffix = text.sliced(last + 1);
     }
-    if (m_levels.size() < maxListLevels)
-        m_levels.append(m_level);
+    if (levels_.size() < maxListLevels)
+        levels_.append(level_);
 }
 
 void RtfParagraphListReader::start()
 {
-    m_list = RtfListLevel();
-    m_level = 0;
+    list_ = RtfListLevel();
+    level_ = 0;
 }
 
 void RtfParagraphListReader::word(RtfKeyword keyword, int parameter)
 {
     switch (keyword) {
     case RtfKeyword::ParagraphListBody:
-        if (m_list.numbering == RtfNumbering::None)
-            m_list.numbering = RtfNumbering::Decimal;
+        if (list_.numbering == RtfNumbering::None)
+            list_.numbering = RtfNumbering::Decimal;
         break;
     case RtfKeyword::ParagraphListBullet:
-        m_list.numbering = RtfNumbering::Bullet;
+        list_.numbering = RtfNumbering::Bullet;
         break;
     case RtfKeyword::ParagraphListLevel:
-        m_level = qBound(0, parameter - 1, maxListLevels - 1);
-        if (m_list.numbering == RtfNumbering::None)
-            m_list.numbering = RtfNumbering::Decimal;
+        level_ = qBound(0, parameter - 1, maxListLevels - 1);
+        if (list_.numbering == RtfNumbering::None)
+            list_.numbering = RtfNumbering::Decimal;
         break;
-    case RtfKeyword::ParagraphListDecimal: m_list.numbering = RtfNumbering::Decimal; break;
-    case RtfKeyword::ParagraphListUpperRoman: m_list.numbering = RtfNumbering::UpperRoman; break;
-    case RtfKeyword::ParagraphListLowerRoman: m_list.numbering = RtfNumbering::LowerRoman; break;
-    case RtfKeyword::ParagraphListUpperLetter: m_list.numbering = RtfNumbering::UpperLetter; break;
-    case RtfKeyword::ParagraphListLowerLetter: m_list.numbering = RtfNumbering::LowerLetter; break;
+    case RtfKeyword::ParagraphListDecimal: list_.numbering = RtfNumbering::Decimal; break;
+    case RtfKeyword::ParagraphListUpperRoman: list_.numbering = RtfNumbering::UpperRoman; break;
+    case RtfKeyword::ParagraphListLowerRoman: list_.numbering = RtfNumbering::LowerRoman; break;
+    case RtfKeyword::ParagraphListUpperLetter: list_.numbering = RtfNumbering::UpperLetter; break;
+    case RtfKeyword::ParagraphListLowerLetter: list_.numbering = RtfNumbering::LowerLetter; break;
     case RtfKeyword::ParagraphListStart:
-        m_list.start = qBound(0, parameter, 32767);
+        list_.start = qBound(0, parameter, 32767);
         break;
     default:
         break;
@@ -306,31 +306,31 @@ void RtfParagraphListReader::word(RtfKeyword keyword, int parameter)
 
 void RtfParagraphListReader::finish(RtfParagraphState& paragraph) const
 {
-    paragraph.paragraphList = m_list;
-    paragraph.paragraphListLevel = m_level;
+    paragraph.paragraphList = list_;
+    paragraph.paragraphListLevel = level_;
 }
 
 int RtfFieldReader::open()
 {
-    m_instructions.append(QString());
-    m_links.append(unparsed);
-    return static_cast<int>(m_instructions.size() - 1);
+    instructions_.append(QString());
+    links_.append(unparsed);
+    return static_cast<int>(instructions_.size() - 1);
 }
 
 QString* RtfFieldReader::instruction(int field)
 {
-    if (field < 0 || field >= m_instructions.size())
+    if (field < 0 || field >= instructions_.size())
         return nullptr;
-    return &m_instructions[field];
+    return &instructions_[field];
 }
 
 int RtfFieldReader::link(int field)
 {
-    if (m_links[field] == unparsed) {
-        const QString target = hyperlinkTarget(m_instructions[field]);
-        m_links[field] = target.isEmpty() ? -1 : m_tables.addLink(target);
+    if (links_[field] == unparsed) {
+        const QString target = hyperlinkTarget(instructions_[field]);
+        links_[field] = target.isEmpty() ? -1 : tables_.addLink(target);
     }
-    return m_links[field];
+    return links_[field];
 }
 
 }

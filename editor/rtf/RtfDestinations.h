@@ -17,7 +17,7 @@ namespace dayvell::rtf {
 // to the ';' its name, decoded in that code page.
 class RtfFontTableReader {
 public:
-    RtfFontTableReader(RtfTables& tables, RtfTextDecoder& decoder) : m_tables(tables), m_decoder(decoder) {}
+    RtfFontTableReader(RtfTables& tables, RtfTextDecoder& decoder) : tables_(tables), decoder_(decoder) {}
 
     // Called where the table opens and where it closes; a name the table ends without its ';' is whole.
     void start();
@@ -28,27 +28,27 @@ public:
 private:
     void completeName();
 
-    RtfTables& m_tables;
-    RtfTextDecoder& m_decoder;
-    int m_font = -1;
-    bool m_nameComplete = true;
+    RtfTables& tables_;
+    RtfTextDecoder& decoder_;
+    int font_ = -1;
+    bool nameComplete_ = true;
 };
 
 // The colour table: \redN\greenN\blueN; ends a colour, a ';' alone the automatic colour.
 class RtfColourTableReader {
 public:
-    explicit RtfColourTableReader(RtfTables& tables) : m_tables(tables) {}
+    explicit RtfColourTableReader(RtfTables& tables) : tables_(tables) {}
 
-    void start() { m_given = false; }
+    void start() { given_ = false; }
     void word(RtfKeyword keyword, int parameter);
     void bytes(QByteArrayView bytes);
 
 private:
-    RtfTables& m_tables;
-    int m_red = 0;
-    int m_green = 0;
-    int m_blue = 0;
-    bool m_given = false;
+    RtfTables& tables_;
+    int red_ = 0;
+    int green_ = 0;
+    int blue_ = 0;
+    bool given_ = false;
 };
 
 // A picture: its format and size words, then its data in hexadecimal digits or as \bin bytes.
@@ -58,23 +58,23 @@ public:
     void start(std::size_t groupDepth);
     void word(RtfKeyword keyword, int parameter);
     void hexDigits(QByteArrayView digits);
-    void binary(QByteArrayView bytes) { m_picture.data.append(bytes); }
+    void binary(QByteArrayView bytes) { picture_.data.append(bytes); }
 
-    std::size_t groupDepth() const { return m_groupDepth; }
+    std::size_t groupDepth() const { return groupDepth_; }
     // The picture read since start, or null when its format is unknown or it holds no data.
     const RtfPicture* picture() const;
 
 private:
-    RtfPicture m_picture;
-    std::size_t m_groupDepth = 0;
-    int m_pendingNibble = -1;
+    RtfPicture picture_;
+    std::size_t groupDepth_ = 0;
+    int pendingNibble_ = -1;
 };
 
 // The list table (\\listtable: lists with their levels) and the list override table (\\listoverridetable:
 // the \\ls numbers paragraphs use for them).
 class RtfListTableReader {
 public:
-    explicit RtfListTableReader(RtfTables& tables) : m_tables(tables) {}
+    explicit RtfListTableReader(RtfTables& tables) : tables_(tables) {}
 
     void listWord(RtfKeyword keyword, int parameter);
     void overrideWord(RtfKeyword keyword, int parameter);
@@ -85,12 +85,12 @@ public:
 private:
     void finishLevel();
 
-    RtfTables& m_tables;
-    QList<RtfListLevel> m_levels;
-    RtfListLevel m_level;
-    QString m_levelText;
-    bool m_inLevel = false;
-    int m_overrideListId = 0;
+    RtfTables& tables_;
+    QList<RtfListLevel> levels_;
+    RtfListLevel level_;
+    QString levelText_;
+    bool inLevel_ = false;
+    int overrideListId_ = 0;
 };
 
 // The older paragraph numbering, {\\pn ...} inside a paragraph's formatting.
@@ -98,20 +98,20 @@ class RtfParagraphListReader {
 public:
     void start();
     void word(RtfKeyword keyword, int parameter);
-    QString* textBefore() { return &m_list.prefix; }
-    QString* textAfter() { return &m_list.suffix; }
+    QString* textBefore() { return &list_.prefix; }
+    QString* textAfter() { return &list_.suffix; }
     // Gives the paragraph the numbering read.
     void finish(RtfParagraphState& paragraph) const;
 
 private:
-    RtfListLevel m_list;
-    int m_level = 0;
+    RtfListLevel list_;
+    int level_ = 0;
 };
 
 // Fields: the instruction text of each field, and the hyperlink it makes of its result.
 class RtfFieldReader {
 public:
-    explicit RtfFieldReader(RtfTables& tables) : m_tables(tables) {}
+    explicit RtfFieldReader(RtfTables& tables) : tables_(tables) {}
 
     // Returns the number of the new field.
     int open();
@@ -123,9 +123,9 @@ public:
 private:
     static constexpr int unparsed = -2;
 
-    RtfTables& m_tables;
-    QList<QString> m_instructions;
-    QList<int> m_links;
+    RtfTables& tables_;
+    QList<QString> instructions_;
+    QList<int> links_;
 };
 
 }

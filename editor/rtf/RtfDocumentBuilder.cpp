@@ -16,17 +16,17 @@ namespace dayvell::rtf {
 
 RtfDocumentBuilder::RtfDocumentBuilder(QTextDocument& document, const RtfTables& tables,
                                        const QList<int>& rowsOfTables)
-    : m_document(document), m_tables(tables), m_table(m_cursor, tables, rowsOfTables)
+    : document_(document), tables_(tables), table_(cursor_, tables, rowsOfTables)
 {
-    m_document.clear();
-    m_cursor = QTextCursor(&m_document);
+    document_.clear();
+    cursor_ = QTextCursor(&document_);
 }
 
 void RtfDocumentBuilder::text(QStringView text, const RtfCharacterState& character,
                               const RtfParagraphState& paragraph)
 {
     enterTableMode(paragraph.inTable, paragraph.inNestedTable);
-    m_cursor.insertText(text.toString(), charFormat(character));
+    cursor_.insertText(text.toString(), charFormat(character));
 }
 
 void RtfDocumentBuilder::hiddenText(QStringView text, const RtfCharacterState& character,
@@ -36,20 +36,20 @@ void RtfDocumentBuilder::hiddenText(QStringView text, const RtfCharacterState& c
     QTextCharFormat format = charFormat(character);
     format.setObjectType(HiddenTextObject);
     // Hidden runs side by side that look the same are one run, as they are written back.
-    if (m_cursor.position() > m_cursor.block().position()) {
-        QTextCharFormat before = m_cursor.charFormat();
+    if (cursor_.position() > cursor_.block().position()) {
+        QTextCharFormat before = cursor_.charFormat();
         const QString textBefore = before.stringProperty(HiddenTextProperty);
         before.clearProperty(HiddenTextProperty);
         if (before.objectType() == HiddenTextObject && before == format) {
             format.setProperty(HiddenTextProperty, textBefore + text.toString());
-            QTextCursor object = m_cursor;
+            QTextCursor object = cursor_;
             object.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
             object.setCharFormat(format);
             return;
         }
     }
     format.setProperty(HiddenTextProperty, text.toString());
-    m_cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
+    cursor_.insertText(QString(QChar::ObjectReplacementCharacter), format);
 }
 
 void RtfDocumentBuilder::note(QStringView mark, QByteArrayView rtf, const RtfCharacterState& character,
@@ -58,13 +58,13 @@ void RtfDocumentBuilder::note(QStringView mark, QByteArrayView rtf, const RtfCha
     enterTableMode(paragraph.inTable, paragraph.inNestedTable);
     QTextCharFormat format = charFormat(character);
     format.setProperty(NoteRtfProperty, rtf.toByteArray());
-    format.setProperty(NoteNumberProperty, ++m_notes);
+    format.setProperty(NoteNumberProperty, ++notes_);
     format.setProperty(NoteMarkProperty, mark.toString());
     if (mark.isEmpty()) {
         format.setObjectType(NoteObject);
-        m_cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
+        cursor_.insertText(QString(QChar::ObjectReplacementCharacter), format);
     } else {
-        m_cursor.insertText(mark.toString(), format);
+        cursor_.insertText(mark.toString(), format);
     }
 }
 
@@ -78,7 +78,7 @@ void RtfDocumentBuilder::picture(const RtfPicture& picture, const RtfCharacterSt
 
     const QByteArray digest = QCryptographicHash::hash(picture.data, QCryptographicHash::Sha1).toHex();
     const QUrl name(QStringLiteral("rtf-image:") + QString::fromLatin1(digest));
-    m_document.addResource(QTextDocument::ImageResource, name, image);
+    document_.addResource(QTextDocument::ImageResource, name, image);
 
     QTextImageFormat imageFormat;
     imageFormat.merge(charFormat(character));
@@ -87,14 +87,14 @@ void RtfDocumentBuilder::picture(const RtfPicture& picture, const RtfCharacterSt
     const double height = picture.goalHeightTwips > 0 ? pixels(picture.goalHeightTwips) : image.height();
     imageFormat.setWidth(width * picture.scaleXPercent / 100.0);
     imageFormat.setHeight(height * picture.scaleYPercent / 100.0);
-    m_cursor.insertImage(imageFormat);
+    cursor_.insertImage(imageFormat);
 }
 
 void RtfDocumentBuilder::paragraphEnd(const RtfCharacterState& character, const RtfParagraphState& paragraph)
 {
     enterTableMode(paragraph.inTable, paragraph.inNestedTable);
     finishBlock(character, paragraph);
-    m_cursor.insertBlock();
+    cursor_.insertBlock();
 }
 
 // A page break at the start of a paragraph breaks before it; inside a paragraph it ends the paragraph
@@ -104,9 +104,9 @@ void RtfDocumentBuilder::pageBreak(const RtfCharacterState& character, const Rtf
     if (paragraph.inTable)
         return;
     enterTableMode(false);
-    if (m_cursor.block().length() > 1)
+    if (cursor_.block().length() > 1)
         paragraphEnd(character, paragraph);
-    m_pageBreakBeforeBlock = true;
+    pageBreakBeforeBlock_ = true;
 }
 
 void RtfDocumentBuilder::cellEnd(const RtfCharacterState& character, const RtfParagraphState& paragraph)
@@ -115,7 +115,7 @@ void RtfDocumentBuilder::cellEnd(const RtfCharacterState& character, const RtfPa
     inCell.inTable = true;
     enterTableMode(true);
     finishBlock(character, inCell);
-    m_table.endCell();
+    table_.endCell();
 }
 
 void RtfDocumentBuilder::nestedCellEnd(const RtfCharacterState& character, const RtfParagraphState& paragraph)
@@ -125,64 +125,64 @@ void RtfDocumentBuilder::nestedCellEnd(const RtfCharacterState& character, const
     inCell.inNestedTable = true;
     enterTableMode(true, true);
     finishBlock(character, inCell);
-    m_nested.endCell();
+    nested_.endCell();
 }
 
 void RtfDocumentBuilder::nestedRowEnd()
 {
-    m_nested.endRow();
+    nested_.endRow();
 }
 
 void RtfDocumentBuilder::rowEnd()
 {
-    m_table.endRow();
+    table_.endRow();
 }
 
 void RtfDocumentBuilder::documentEnd(const RtfCharacterState& character, const RtfParagraphState& paragraph)
 {
-    if (m_nested.isOpen())
-        m_nested.close();
-    if (!m_keptGroups.isEmpty()) {
-        QTextFrameFormat format = m_document.rootFrame()->frameFormat();
-        format.setProperty(KeptGroupsProperty, QVariant::fromValue(m_keptGroups));
-        m_document.rootFrame()->setFrameFormat(format);
+    if (nested_.isOpen())
+        nested_.close();
+    if (!keptGroups_.isEmpty()) {
+        QTextFrameFormat format = document_.rootFrame()->frameFormat();
+        format.setProperty(KeptGroupsProperty, QVariant::fromValue(keptGroups_));
+        document_.rootFrame()->setFrameFormat(format);
     }
-    if (m_table.isOpen() && (!paragraph.inTable || m_table.cellPending()))
-        m_table.close();
-    else if (m_table.isOpen())
-        m_table.complete();
+    if (table_.isOpen() && (!paragraph.inTable || table_.cellPending()))
+        table_.close();
+    else if (table_.isOpen())
+        table_.complete();
     finishBlock(character, paragraph);
 }
 
 // Runs and paragraph ends take turns with a few formats, such as a table's bold cell and its plain ones.
 const QTextCharFormat& RtfDocumentBuilder::charFormat(const RtfCharacterState& character)
 {
-    if (m_tables.fontsAndColoursChanged() != m_charFormatsMadeAt) {
-        m_charFormatsKept = 0;
-        m_charFormatsMadeAt = m_tables.fontsAndColoursChanged();
+    if (tables_.fontsAndColoursChanged() != charFormatsMadeAt_) {
+        charFormatsKept_ = 0;
+        charFormatsMadeAt_ = tables_.fontsAndColoursChanged();
     }
-    for (std::size_t i = 0; i < m_charFormatsKept; ++i) {
-        if (m_charFormats[i].character == character)
-            return m_charFormats[i].format;
+    for (std::size_t i = 0; i < charFormatsKept_; ++i) {
+        if (charFormats_[i].character == character)
+            return charFormats_[i].format;
     }
-    CachedCharFormat& cached = m_charFormatsKept < m_charFormats.size() ? m_charFormats[m_charFormatsKept++]
-                                                                       : m_charFormats[m_nextCharFormatReplaced++ % m_charFormats.size()];
+    CachedCharFormat& cached = charFormatsKept_ < charFormats_.size() ? charFormats_[charFormatsKept_++]
+                                                                       : charFormats_[nextCharFormatReplaced_++ % charFormats_.size()];
     cached.character = character;
-    cached.format = textCharFormat(character, m_tables);
+    cached.format = textCharFormat(character, tables_);
     return cached.format;
 }
 
 // Paragraphs in a row, and the cells of a table above all, mostly share one formatting.
 const QTextBlockFormat& RtfDocumentBuilder::blockFormat(const RtfParagraphState& paragraph)
 {
-    if (!m_hasCachedBlockFormat || paragraph != m_cachedParagraph
-        || m_pageBreakBeforeBlock != m_cachedPageBreakBeforeBlock) {
-        m_cachedBlockFormat = textBlockFormat(paragraph, m_pageBreakBeforeBlock);
-        m_cachedParagraph = paragraph;
-        m_cachedPageBreakBeforeBlock = m_pageBreakBeforeBlock;
-        m_hasCachedBlockFormat = true;
+    if (!hasCachedBlockFormat_ || paragraph != cachedParagraph_
+        || pageBreakBeforeBlock_ != cachedPageBreakBeforeBlock_) {
+        cachedBlockFormat_ = textBlockFormat(paragraph, pageBreakBeforeBlock_);
+        cachedParagraph_ = paragraph;
+        cachedPageBreakBeforeBlock_ = pageBreakBeforeBlock_;
+        hasCachedBlockFormat_ = true;
     }
-    return m_cachedBlockFormat;
+    return cachedBlockFormat_;
 }
 
 // Setting a format costs a look-up in the document's format collection; most blocks already have it.
@@ -197,14 +197,14 @@ void RtfDocumentBuilder::finishBlock(const RtfCharacterState& character, const R
         format.clearProperty(QTextFormat::BlockLeftMargin);
         format.clearProperty(QTextFormat::TextIndent);
     }
-    if (m_cursor.blockFormat() != format)
-        m_cursor.setBlockFormat(format);
+    if (cursor_.blockFormat() != format)
+        cursor_.setBlockFormat(format);
     const QTextCharFormat& charFormatOfBlock = charFormat(character);
-    if (m_cursor.blockCharFormat() != charFormatOfBlock)
-        m_cursor.setBlockCharFormat(charFormatOfBlock);
+    if (cursor_.blockCharFormat() != charFormatOfBlock)
+        cursor_.setBlockCharFormat(charFormatOfBlock);
     if (listLevel)
         addToList(*listLevel, list, level);
-    m_pageBreakBeforeBlock = false;
+    pageBreakBeforeBlock_ = false;
 }
 
 const RtfListLevel* RtfDocumentBuilder::listLevelOf(const RtfParagraphState& paragraph, int& list, int& level) const
@@ -213,7 +213,7 @@ const RtfListLevel* RtfDocumentBuilder::listLevelOf(const RtfParagraphState& par
     if (paragraph.listOverride > 0) {
         list = paragraph.listOverride;
         level = paragraph.listLevel;
-        listLevel = m_tables.listLevel(list, level);
+        listLevel = tables_.listLevel(list, level);
     } else {
         list = 0;
         level = paragraph.paragraphListLevel;
@@ -226,31 +226,31 @@ const RtfListLevel* RtfDocumentBuilder::listLevelOf(const RtfParagraphState& par
 // the lists of the levels below it, which number afresh after it.
 void RtfDocumentBuilder::addToList(const RtfListLevel& listLevel, int list, int level)
 {
-    for (auto it = m_lists.upper_bound({list, level}); it != m_lists.end() && it->first.first == list;)
-        it = m_lists.erase(it);
+    for (auto it = lists_.upper_bound({list, level}); it != lists_.end() && it->first.first == list;)
+        it = lists_.erase(it);
     const QTextListFormat format = textListFormat(listLevel, level);
-    QTextList*& textList = m_lists[{list, level}];
+    QTextList*& textList = lists_[{list, level}];
     if (textList && textList->format() == format)
-        textList->add(m_cursor.block());
+        textList->add(cursor_.block());
     else
-        textList = m_cursor.createList(format);
+        textList = cursor_.createList(format);
 }
 
 // A table in a cell ends with its cell: the cursor leaves the cell only from its end.
 void RtfDocumentBuilder::enterTableMode(bool inTable, bool nested)
 {
-    if (m_nested.isOpen() && !(inTable && nested && !m_table.cellPending()))
-        m_nested.close();
-    if (inTable && !m_table.isOpen()) {
-        m_table.open();
-        m_pageBreakBeforeBlock = false;
+    if (nested_.isOpen() && !(inTable && nested && !table_.cellPending()))
+        nested_.close();
+    if (inTable && !table_.isOpen()) {
+        table_.open();
+        pageBreakBeforeBlock_ = false;
     } else if (inTable) {
-        m_table.enterPendingCell();
-    } else if (m_table.isOpen()) {
-        m_table.close();
+        table_.enterPendingCell();
+    } else if (table_.isOpen()) {
+        table_.close();
     }
     if (inTable && nested)
-        m_nested.enter();
+        nested_.enter();
 }
 
 }

@@ -32,7 +32,7 @@ public:
                     const RtfParagraphState& paragraph) override;
     void note(QStringView mark, QByteArrayView rtf, const RtfCharacterState& character,
               const RtfParagraphState& paragraph) override;
-    void keptGroup(QByteArrayView rtf) override { m_keptGroups.append(rtf.toByteArray()); }
+    void keptGroup(QByteArrayView rtf) override { keptGroups_.append(rtf.toByteArray()); }
     void picture(const RtfPicture& picture, const RtfCharacterState& character,
                  const RtfParagraphState& paragraph) override;
     void paragraphEnd(const RtfCharacterState& character, const RtfParagraphState& paragraph) override;
@@ -51,33 +51,33 @@ private:
     void addToList(const RtfListLevel& listLevel, int list, int level);
     void enterTableMode(bool inTable, bool nested = false);
 
-    QTextDocument& m_document;
-    const RtfTables& m_tables;
-    QTextCursor m_cursor;
+    QTextDocument& document_;
+    const RtfTables& tables_;
+    QTextCursor cursor_;
 
     struct CachedCharFormat {
         RtfCharacterState character;
         QTextCharFormat format;
     };
-    std::array<CachedCharFormat, 4> m_charFormats;
-    std::size_t m_charFormatsKept = 0;
-    unsigned m_charFormatsMadeAt = 0;  // the tables' count of font and colour changes when they were made
-    std::size_t m_nextCharFormatReplaced = 0;
+    std::array<CachedCharFormat, 4> charFormats_;
+    std::size_t charFormatsKept_ = 0;
+    unsigned charFormatsMadeAt_ = 0;  // the tables' count of font and colour changes when they were made
+    std::size_t nextCharFormatReplaced_ = 0;
 
-    bool m_pageBreakBeforeBlock = false;
-    QByteArrayList m_keptGroups;
-    int m_notes = 0;
+    bool pageBreakBeforeBlock_ = false;
+    QByteArrayList keptGroups_;
+    int notes_ = 0;
 
-    RtfParagraphState m_cachedParagraph;
-    bool m_cachedPageBreakBeforeBlock = false;
-    QTextBlockFormat m_cachedBlockFormat;
-    bool m_hasCachedBlockFormat = false;
+    RtfParagraphState cachedParagraph_;
+    bool cachedPageBreakBeforeBlock_ = false;
+    QTextBlockFormat cachedBlockFormat_;
+    bool hasCachedBlockFormat_ = false;
 
     // The lists items are added to, by list (\\ls, 0 for the older \\pn form) and level.
-    std::map<std::pair<int, int>, QTextList*> m_lists;
+    std::map<std::pair<int, int>, QTextList*> lists_;
 
-    RtfTableBuilder m_table;
-    RtfNestedTableBuilder m_nested{m_cursor, m_tables};
+    RtfTableBuilder table_;
+    RtfNestedTableBuilder nested_{cursor_, tables_};
 };
 
 }

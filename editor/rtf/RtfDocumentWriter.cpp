@@ -25,26 +25,26 @@ QString fieldArgument(const QString& target)
 }
 
 RtfDocumentWriter::RtfDocumentWriter(const QTextDocument& document, RtfWriterTables& tables, RtfOutput& out)
-    : m_document(document),
-      m_tables(tables),
-      m_out(out),
-      m_formats(m_out, m_tables, document),
-      m_tableWriter(m_out, m_formats,
+    : document_(document),
+      tables_(tables),
+      out_(out),
+      formats_(out_, tables_, document),
+      tableWriter_(out_, formats_,
                     [this](const QTextTableCell& cell, RtfBlockEnd end) { writeCellContent(cell, end); })
 {
 }
 
 void RtfDocumentWriter::write()
 {
-    writeFrame(m_document.rootFrame(), m_document.lastBlock(), RtfBlockEnd::None);
+    writeFrame(document_.rootFrame(), document_.lastBlock(), RtfBlockEnd::None);
 }
 
 void RtfDocumentWriter::writeKeptGroups()
 {
-    const QVariant kept = m_document.rootFrame()->frameFormat().property(KeptGroupsProperty);
+    const QVariant kept = document_.rootFrame()->frameFormat().property(KeptGroupsProperty);
     for (const QByteArray& group : kept.value<QByteArrayList>()) {
-        m_out.group(group);
-        m_out.newLine();
+        out_.group(group);
+        out_.newLine();
     }
 }
 
@@ -65,10 +65,10 @@ void RtfDocumentWriter::writeFrame(const QTextFrame* frame, const QTextBlock& la
 void RtfDocumentWriter::writeChildFrame(const QTextFrame* child, const QTextBlock& lastBlock, RtfBlockEnd lastEnd)
 {
     const auto* table = qobject_cast<const QTextTable*>(child);
-    if (table && m_tableDepth < 2) {
-        ++m_tableDepth;
-        m_tableWriter.write(*table, m_tableDepth);
-        --m_tableDepth;
+    if (table && tableDepth_ < 2) {
+        ++tableDepth_;
+        tableWriter_.write(*table, tableDepth_);
+        --tableDepth_;
     } else {
         writeFrame(child, lastBlock, lastEnd);
     }
@@ -89,44 +89,44 @@ void RtfDocumentWriter::writeCellContent(const QTextTableCell& cell, RtfBlockEnd
 
 void RtfDocumentWriter::writeBlock(const QTextBlock& block, RtfBlockEnd end)
 {
-    m_out.newLine();
-    m_formats.paragraph(block.blockFormat(), m_tableDepth);
+    out_.newLine();
+    formats_.paragraph(block.blockFormat(), tableDepth_);
     if (const QTextList* list = block.textList())
-        writeListMembership(m_out, listNumber(list), block);
-    m_formats.character(block.charFormat());
-    writeListMarker(m_out, block);
+        writeListMembership(out_, listNumber(list), block);
+    formats_.character(block.charFormat());
+    writeListMarker(out_, block);
     for (auto it = block.begin(); !it.atEnd(); ++it)
         writeFragment(it.fragment());
     switchLink(QString());
     if (end == RtfBlockEnd::Paragraph)
-        m_out.controlWord("par");
+        out_.controlWord("par");
     else if (end == RtfBlockEnd::Cell)
-        m_out.controlWord("cell");
+        out_.controlWord("cell");
     else if (end == RtfBlockEnd::NestedCell)
-        m_out.controlWord("nestcell");
+        out_.controlWord("nestcell");
 }
 
 void RtfDocumentWriter::writeFragment(const QTextFragment& fragment)
 {
     const QTextCharFormat format = fragment.charFormat();
     switchLink(format.isAnchor() ? format.anchorHref() : QString());
-    m_out.openGroup();
-    m_out.controlWord("plain");
-    m_formats.character(format);
+    out_.openGroup();
+    out_.controlWord("plain");
+    formats_.character(format);
     if (format.isImageFormat()) {
         for (qsizetype i = 0; i < fragment.length(); ++i)
-            writePicture(m_out, m_document, format.toImageFormat());
+            writePicture(out_, document_, format.toImageFormat());
     } else if (format.hasProperty(NoteRtfProperty)) {
         writeNote(format, fragment.text());
         return;
     } else if (format.objectType() == HiddenTextObject) {
-        m_out.controlWord("v");
+        out_.controlWord("v");
         for (qsizetype i = 0; i < fragment.length(); ++i)
-            m_out.text(format.stringProperty(HiddenTextProperty));
+            out_.text(format.stringProperty(HiddenTextProperty));
     } else {
-        m_out.text(fragment.text());
+        out_.text(fragment.text());
     }
-    m_out.closeGroup();
+    out_.closeGroup();
 }
 
 // The mark numbers itself when read; a mark the document gave as text of its own is already written
@@ -140,52 +140,52 @@ void RtfDocumentWriter::writeNote(const QTextCharFormat& format, const QString& 
         const QString mark = format.stringProperty(NoteMarkProperty);
         if (rest.startsWith(mark))
             rest.remove(0, mark.size());
-        m_out.controlWord("chftn");
+        out_.controlWord("chftn");
     }
-    m_out.closeGroup();
-    m_out.group(format.property(NoteRtfProperty).toByteArray());
+    out_.closeGroup();
+    out_.group(format.property(NoteRtfProperty).toByteArray());
     if (rest.isEmpty())
         return;
-    m_out.openGroup();
-    m_out.controlWord("plain");
-    m_formats.character(format);
-    m_out.text(rest);
-    m_out.closeGroup();
+    out_.openGroup();
+    out_.controlWord("plain");
+    formats_.character(format);
+    out_.text(rest);
+    out_.closeGroup();
 }
 
 int RtfDocumentWriter::listNumber(const QTextList* list)
 {
-    auto known = m_listNumbers.find(list);
-    if (known == m_listNumbers.end())
-        known = m_listNumbers.insert(list, m_tables.addList(list->format()));
+    auto known = listNumbers_.find(list);
+    if (known == listNumbers_.end())
+        known = listNumbers_.insert(list, tables_.addList(list->format()));
     return known.value();
 }
 
 // Consecutive fragments with the same link target share one HYPERLINK field.
 void RtfDocumentWriter::switchLink(const QString& target)
 {
-    if (target == m_openLink)
+    if (target == openLink_)
         return;
-    if (!m_openLink.isEmpty()) {
-        m_out.closeGroup();
-        m_out.closeGroup();
-        m_out.closeGroup();
+    if (!openLink_.isEmpty()) {
+        out_.closeGroup();
+        out_.closeGroup();
+        out_.closeGroup();
     }
-    m_openLink = target;
+    openLink_ = target;
     if (target.isEmpty())
         return;
-    m_out.openGroup();
-    m_out.controlWord("field");
-    m_out.openGroup();
-    m_out.controlSymbol('*');
-    m_out.controlWord("fldinst");
-    m_out.openGroup();
-    m_out.text(QStringLiteral("HYPERLINK \"") + fieldArgument(target) + u'"');
-    m_out.closeGroup();
-    m_out.closeGroup();
-    m_out.openGroup();
-    m_out.controlWord("fldrslt");
-    m_out.openGroup();
+    out_.openGroup();
+    out_.controlWord("field");
+    out_.openGroup();
+    out_.controlSymbol('*');
+    out_.controlWord("fldinst");
+    out_.openGroup();
+    out_.text(QStringLiteral("HYPERLINK \"") + fieldArgument(target) + u'"');
+    out_.closeGroup();
+    out_.closeGroup();
+    out_.openGroup();
+    out_.controlWord("fldrslt");
+    out_.openGroup();
 }
 
 }

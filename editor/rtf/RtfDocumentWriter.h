@@ -40,14 +40,14 @@ private:
     void switchLink(const QString& target);
     int listNumber(const QTextList* list);
 
-    const QTextDocument& m_document;
-    RtfWriterTables& m_tables;
-    RtfOutput& m_out;
-    RtfFormatWriter m_formats;
-    RtfTableWriter m_tableWriter;
-    QHash<const QTextList*, int> m_listNumbers;
-    QString m_openLink;
-    int m_tableDepth = 0;   // of the table whose cell is being written
+    const QTextDocument& document_;
+    RtfWriterTables& tables_;
+    RtfOutput& out_;
+    RtfFormatWriter formats_;
+    RtfTableWriter tableWriter_;
+    QHash<const QTextList*, int> listNumbers_;
+    QString openLink_;
+    int tableDepth_ = 0;   // of the table whose cell is being written
 };
 
 }

@@ -46,12 +46,12 @@ const char* underlineWord(const QTextCharFormat& format)
 }
 
 RtfFormatWriter::RtfFormatWriter(RtfOutput& out, RtfWriterTables& tables, const QTextDocument& document)
-    : m_out(out), m_tables(tables), m_indentWidth(document.indentWidth())
+    : out_(out), tables_(tables), indentWidth_(document.indentWidth())
 {
     const QFont defaultFont = document.defaultFont();
-    m_defaultFamily = defaultFont.family();
+    defaultFamily_ = defaultFont.family();
     if (defaultFont.pointSizeF() > 0)
-        m_defaultPointSize = defaultFont.pointSizeF();
+        defaultPointSize_ = defaultFont.pointSizeF();
 }
 
 QString RtfFormatWriter::familyOf(const QTextCharFormat& format) const
@@ -63,13 +63,13 @@ QString RtfFormatWriter::familyOf(const QTextCharFormat& format) const
     const QString family = format.stringProperty(QTextFormat::FontFamily);
     if (!family.isEmpty())
         return family;
-    return m_defaultFamily;
+    return defaultFamily_;
 }
 
 int RtfFormatWriter::halfPointsOf(const QTextCharFormat& format) const
 {
     constexpr double pointsPerPixel = 0.75;   // 96 pixels to the inch
-    double points = m_defaultPointSize;
+    double points = defaultPointSize_;
     if (format.hasProperty(QTextFormat::FontPointSize) && format.fontPointSize() > 0)
         points = format.fontPointSize();
     else if (format.hasProperty(QTextFormat::FontPixelSize) && format.intProperty(QTextFormat::FontPixelSize) > 0)
@@ -79,111 +79,111 @@ int RtfFormatWriter::halfPointsOf(const QTextCharFormat& format) const
 
 void RtfFormatWriter::paragraph(const QTextBlockFormat& format, int tableDepth)
 {
-    m_out.controlWord("pard");
-    m_out.controlWord("plain");
+    out_.controlWord("pard");
+    out_.controlWord("plain");
     const bool inTable = tableDepth > 0;
     if (inTable)
-        m_out.controlWord("intbl");
+        out_.controlWord("intbl");
     if (tableDepth > 1)
-        m_out.controlWord("itap", tableDepth);
+        out_.controlWord("itap", tableDepth);
     const Qt::Alignment alignment = format.alignment() & Qt::AlignHorizontal_Mask;
     if (alignment & Qt::AlignHCenter)
-        m_out.controlWord("qc");
+        out_.controlWord("qc");
     else if (alignment & Qt::AlignRight)
-        m_out.controlWord("qr");
+        out_.controlWord("qr");
     else if (alignment & Qt::AlignJustify)
-        m_out.controlWord("qj");
+        out_.controlWord("qj");
 
-    const double leftMargin = format.leftMargin() + format.indent() * m_indentWidth;
+    const double leftMargin = format.leftMargin() + format.indent() * indentWidth_;
     const std::pair<const char*, double> lengths[] = {
         {"li", leftMargin}, {"ri", format.rightMargin()}, {"fi", format.textIndent()},
         {"sb", format.topMargin()}, {"sa", format.bottomMargin()},
     };
     for (const auto& [word, pixels] : lengths) {
         if (twips(pixels) != 0)
-            m_out.controlWord(word, twips(pixels));
+            out_.controlWord(word, twips(pixels));
     }
     switch (format.lineHeightType()) {
     case QTextBlockFormat::ProportionalHeight:
         if (const int lines = static_cast<int>(std::lround(format.lineHeight() * 240 / 100)); lines != 240) {
-            m_out.controlWord("sl", lines);
-            m_out.controlWord("slmult", 1);
+            out_.controlWord("sl", lines);
+            out_.controlWord("slmult", 1);
         }
         break;
     case QTextBlockFormat::MinimumHeight:
-        m_out.controlWord("sl", twips(format.lineHeight()));
-        m_out.controlWord("slmult", 0);
+        out_.controlWord("sl", twips(format.lineHeight()));
+        out_.controlWord("slmult", 0);
         break;
     case QTextBlockFormat::FixedHeight:
-        m_out.controlWord("sl", -twips(format.lineHeight()));
-        m_out.controlWord("slmult", 0);
+        out_.controlWord("sl", -twips(format.lineHeight()));
+        out_.controlWord("slmult", 0);
         break;
     default:
         break;
     }
     if (format.layoutDirection() == Qt::RightToLeft)
-        m_out.controlWord("rtlpar");
+        out_.controlWord("rtlpar");
     for (const QTextOption::Tab& tab : format.tabPositions()) {
         if (tab.type == QTextOption::RightTab)
-            m_out.controlWord("tqr");
+            out_.controlWord("tqr");
         else if (tab.type == QTextOption::CenterTab)
-            m_out.controlWord("tqc");
+            out_.controlWord("tqc");
         else if (tab.type == QTextOption::DelimiterTab)
-            m_out.controlWord("tqdec");
-        m_out.controlWord("tx", twips(tab.position));
+            out_.controlWord("tqdec");
+        out_.controlWord("tx", twips(tab.position));
     }
     if (!inTable && (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))
-        m_out.controlWord("page");
+        out_.controlWord("page");
 }
 
 void RtfFormatWriter::character(const QTextCharFormat& format)
 {
-    m_out.controlWord("f", m_tables.fontIndex(familyOf(format)));
-    m_out.controlWord("fs", halfPointsOf(format));
+    out_.controlWord("f", tables_.fontIndex(familyOf(format)));
+    out_.controlWord("fs", halfPointsOf(format));
     const bool bold = format.fontWeight() > QFont::Medium;
     if (bold)
-        m_out.controlWord("b");
+        out_.controlWord("b");
     if (format.fontItalic())
-        m_out.controlWord("i");
+        out_.controlWord("i");
     if (format.boolProperty(RightToLeftRunProperty)) {
-        m_out.controlWord("rtlch");
+        out_.controlWord("rtlch");
         if (bold)
-            m_out.controlWord("ab");
+            out_.controlWord("ab");
         if (format.fontItalic())
-            m_out.controlWord("ai");
+            out_.controlWord("ai");
     } else {
         if (format.boolProperty(AssociatedBoldProperty))
-            m_out.controlWord("ab");
+            out_.controlWord("ab");
         if (format.boolProperty(AssociatedItalicProperty))
-            m_out.controlWord("ai");
+            out_.controlWord("ai");
     }
     if (const char* underline = underlineWord(format))
-        m_out.controlWord(underline);
+        out_.controlWord(underline);
     if (format.fontStrikeOut())
-        m_out.controlWord("strike");
+        out_.controlWord("strike");
     if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript)
-        m_out.controlWord("super");
+        out_.controlWord("super");
     else if (format.verticalAlignment() == QTextCharFormat::AlignSubScript)
-        m_out.controlWord("sub");
+        out_.controlWord("sub");
     if (const int up = static_cast<int>(std::lround(format.baselineOffset() * halfPointsOf(format) / 100.0)); up > 0)
-        m_out.controlWord("up", up);
+        out_.controlWord("up", up);
     else if (up < 0)
-        m_out.controlWord("dn", -up);
+        out_.controlWord("dn", -up);
     if (format.fontCapitalization() == QFont::AllUppercase)
-        m_out.controlWord("caps");
+        out_.controlWord("caps");
     else if (format.fontCapitalization() == QFont::SmallCaps)
-        m_out.controlWord("scaps");
+        out_.controlWord("scaps");
     if (format.fontLetterSpacingType() == QFont::AbsoluteSpacing && twips(format.fontLetterSpacing()) != 0)
-        m_out.controlWord("expndtw", twips(format.fontLetterSpacing()));
+        out_.controlWord("expndtw", twips(format.fontLetterSpacing()));
     if (format.boolProperty(OutlineProperty))
-        m_out.controlWord("outl");
-    const int foreground = m_tables.colourIndex(brushColour(format, QTextFormat::ForegroundBrush));
+        out_.controlWord("outl");
+    const int foreground = tables_.colourIndex(brushColour(format, QTextFormat::ForegroundBrush));
     if (foreground != 0)
-        m_out.controlWord("cf", foreground);
-    const int background = m_tables.colourIndex(brushColour(format, QTextFormat::BackgroundBrush));
+        out_.controlWord("cf", foreground);
+    const int background = tables_.colourIndex(brushColour(format, QTextFormat::BackgroundBrush));
     if (background != 0) {
-        m_out.controlWord("highlight", background);
-        m_out.controlWord("cb", background);
+        out_.controlWord("highlight", background);
+        out_.controlWord("cb", background);
     }
 }
 

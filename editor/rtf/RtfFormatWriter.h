@@ -27,11 +27,11 @@ private:
     // The size in half-points.
     int halfPointsOf(const QTextCharFormat& format) const;
 
-    RtfOutput& m_out;
-    RtfWriterTables& m_tables;
-    double m_indentWidth;   // of one indent step, in pixels
-    QString m_defaultFamily;
-    double m_defaultPointSize = 10.0;
+    RtfOutput& out_;
+    RtfWriterTables& tables_;
+    double indentWidth_;   // of one indent step, in pixels
+    QString defaultFamily_;
+    double defaultPointSize_ = 10.0;
 };
 
 }

@@ -60,23 +60,23 @@ bool readableAfterIgnorableMark(RtfKeyword keyword)
 }
 
 RtfInterpreter::RtfInterpreter(RtfTables& tables, RtfSink& sink)
-    : m_tables(tables), m_sink(sink), m_fontTable(tables, m_decoder), m_colourTable(tables), m_lists(tables),
-      m_fields(tables)
+    : tables_(tables), sink_(sink), fontTable_(tables, decoder_), colourTable_(tables), lists_(tables),
+      fields_(tables)
 {
-    m_groups.reserve(64);
-    m_groups.emplace_back();
+    groups_.reserve(64);
+    groups_.emplace_back();
 }
 
 void RtfInterpreter::run(QByteArrayView rtf)
 {
-    m_rtf = rtf;
+    rtf_ = rtf;
     RtfTokenizer tokenizer(rtf);
-    while (!m_finished) {
-        if (m_skippingGroup) {
+    while (!finished_) {
+        if (skippingGroup_) {
             if (!tokenizer.skipGroup())
                 break;
-            m_skippingGroup = false;
-            m_tokenEnd = tokenizer.position();
+            skippingGroup_ = false;
+            tokenEnd_ = tokenizer.position();
             finishKeptGroup();
             closeGroup();
             continue;
@@ -84,13 +84,13 @@ void RtfInterpreter::run(QByteArrayView rtf)
         const RtfToken token = tokenizer.next();
         if (token.type == RtfTokenType::End)
             break;
-        m_tokenEnd = tokenizer.position();
+        tokenEnd_ = tokenizer.position();
         if (token.type == RtfTokenType::GroupStart)
-            m_groupStart = m_tokenEnd - 1;
-        if (m_unicodeFallbackLeft == 0 || !consumeUnicodeFallback(token))
+            groupStart_ = tokenEnd_ - 1;
+        if (unicodeFallbackLeft_ == 0 || !consumeUnicodeFallback(token))
             dispatch(token);
     }
-    if (!m_finished)
+    if (!finished_)
         finishDocument(state());
 }
 
@@ -98,12 +98,12 @@ void RtfInterpreter::run(QByteArrayView rtf)
 // the same words elsewhere are ignored, so that a stray one cannot swallow the rest of a document.
 void RtfInterpreter::dispatch(const RtfToken& token)
 {
-    const bool ignorable = m_nextDestinationIgnorable;
-    const bool groupJustOpened = m_groupJustOpened;
-    m_nextDestinationIgnorable = false;
-    m_groupJustOpened = token.type == RtfTokenType::GroupStart;
+    const bool ignorable = nextDestinationIgnorable_;
+    const bool groupJustOpened = groupJustOpened_;
+    nextDestinationIgnorable_ = false;
+    groupJustOpened_ = token.type == RtfTokenType::GroupStart;
     if (token.type != RtfTokenType::Text && token.type != RtfTokenType::HexByte)
-        m_decoder.reset();
+        decoder_.reset();
     switch (token.type) {
     case RtfTokenType::GroupStart:
         openGroup();
@@ -113,7 +113,7 @@ void RtfInterpreter::dispatch(const RtfToken& token)
         break;
     case RtfTokenType::ControlWord: {
         const RtfKeyword keyword = lookUpKeyword(token.bytes);
-        m_wordStartsGroup = groupJustOpened;
+        wordStartsGroup_ = groupJustOpened;
         if (ignorable && !readableAfterIgnorableMark(keyword))
             enterSkippedDestination();
         else
@@ -122,8 +122,8 @@ void RtfInterpreter::dispatch(const RtfToken& token)
     }
     case RtfTokenType::ControlSymbol:
         if (token.symbol == '*') {
-            m_nextDestinationIgnorable = groupJustOpened;
-            m_groupJustOpened = groupJustOpened;
+            nextDestinationIgnorable_ = groupJustOpened;
+            groupJustOpened_ = groupJustOpened;
         } else {
             controlSymbol(token.symbol);
         }
@@ -151,11 +151,11 @@ bool RtfInterpreter::consumeUnicodeFallback(const RtfToken& token)
     switch (token.type) {
     case RtfTokenType::GroupStart:
     case RtfTokenType::GroupEnd:
-        m_unicodeFallbackLeft = 0;
+        unicodeFallbackLeft_ = 0;
         return false;
     case RtfTokenType::Text: {
-        const qsizetype skipped = qMin<qsizetype>(m_unicodeFallbackLeft, token.bytes.size());
-        m_unicodeFallbackLeft -= static_cast<int>(skipped);
+        const qsizetype skipped = qMin<qsizetype>(unicodeFallbackLeft_, token.bytes.size());
+        unicodeFallbackLeft_ -= static_cast<int>(skipped);
         if (skipped < token.bytes.size()) {
             RtfToken rest = token;
             rest.bytes = token.bytes.sliced(skipped);
@@ -164,59 +164,59 @@ bool RtfInterpreter::consumeUnicodeFallback(const RtfToken& token)
         return true;
     }
     default:
-        --m_unicodeFallbackLeft;
+        --unicodeFallbackLeft_;
         return true;
     }
 }
 
 void RtfInterpreter::enterSkippedDestination()
 {
-    m_skippingGroup = true;
-    m_unicodeFallbackLeft = 0;
+    skippingGroup_ = true;
+    unicodeFallbackLeft_ = 0;
 }
 
 void RtfInterpreter::openGroup()
 {
-    if (m_groups.size() >= maxGroupDepth) {
-        ++m_untrackedDepth;
+    if (groups_.size() >= maxGroupDepth) {
+        ++untrackedDepth_;
         return;
     }
     RtfGroupState inner = state();
-    m_groups.push_back(std::move(inner));
+    groups_.push_back(std::move(inner));
 }
 
 void RtfInterpreter::closeGroup()
 {
-    if (m_untrackedDepth > 0) {
-        --m_untrackedDepth;
+    if (untrackedDepth_ > 0) {
+        --untrackedDepth_;
         return;
     }
-    if (m_groups.size() == 2) {
+    if (groups_.size() == 2) {
         finishDocument(state());
         return;
     }
-    if (m_groups.size() == 1)
+    if (groups_.size() == 1)
         return;
-    const RtfGroupState closing = std::move(m_groups.back());
-    m_groups.pop_back();
-    if (closing.destination == RtfDestination::Picture && m_groups.size() + 1 == m_picture.groupDepth()
+    const RtfGroupState closing = std::move(groups_.back());
+    groups_.pop_back();
+    if (closing.destination == RtfDestination::Picture && groups_.size() + 1 == picture_.groupDepth()
         && state().destination != RtfDestination::Picture)
         emitPicture(closing);
     if (closing.destination == RtfDestination::FontTable && state().destination != RtfDestination::FontTable)
-        m_fontTable.start();
+        fontTable_.start();
     if (closing.destination == RtfDestination::ParagraphList && state().destination != RtfDestination::ParagraphList)
-        m_paragraphList.finish(state().paragraph);
+        paragraphList_.finish(state().paragraph);
     if (closing.destination == RtfDestination::ListText && state().destination != RtfDestination::ListText) {
-        m_listTextCharacter = closing.character;
-        m_listTextPending = true;
+        listTextCharacter_ = closing.character;
+        listTextPending_ = true;
     }
 }
 
 void RtfInterpreter::finishDocument(const RtfGroupState& root)
 {
     flushText();
-    m_sink.documentEnd(root.character, root.paragraph);
-    m_finished = true;
+    sink_.documentEnd(root.character, root.paragraph);
+    finished_ = true;
 }
 
 void RtfInterpreter::controlWord(RtfKeyword keyword, bool hasParameter, int parameter)
@@ -235,22 +235,22 @@ void RtfInterpreter::controlWord(RtfKeyword keyword, bool hasParameter, int para
         textWord(keyword, hasParameter, parameter);
         break;
     case RtfDestination::FontTable:
-        m_fontTable.word(keyword, parameter);
+        fontTable_.word(keyword, parameter);
         break;
     case RtfDestination::ColourTable:
-        m_colourTable.word(keyword, parameter);
+        colourTable_.word(keyword, parameter);
         break;
     case RtfDestination::Picture:
-        m_picture.word(keyword, parameter);
+        picture_.word(keyword, parameter);
         break;
     case RtfDestination::ListTable:
-        m_lists.listWord(keyword, parameter);
+        lists_.listWord(keyword, parameter);
         break;
     case RtfDestination::ListOverrideTable:
-        m_lists.overrideWord(keyword, parameter);
+        lists_.overrideWord(keyword, parameter);
         break;
     case RtfDestination::ParagraphList:
-        m_paragraphList.word(keyword, parameter);
+        paragraphList_.word(keyword, parameter);
         break;
     default:
         break;
@@ -259,7 +259,7 @@ void RtfInterpreter::controlWord(RtfKeyword keyword, bool hasParameter, int para
 
 bool RtfInterpreter::destinationWord(RtfKeyword keyword)
 {
-    if (!m_wordStartsGroup)
+    if (!wordStartsGroup_)
         return isDestinationKeyword(keyword);
     RtfGroupState& current = state();
     switch (keyword) {
@@ -268,18 +268,18 @@ bool RtfInterpreter::destinationWord(RtfKeyword keyword)
         return true;
     case RtfKeyword::FontTable:
         current.destination = RtfDestination::FontTable;
-        m_fontTable.start();
+        fontTable_.start();
         return true;
     case RtfKeyword::ColourTable:
         current.destination = RtfDestination::ColourTable;
-        m_colourTable.start();
+        colourTable_.start();
         return true;
     case RtfKeyword::Picture:
         current.destination = RtfDestination::Picture;
-        m_picture.start(m_groups.size());
+        picture_.start(groups_.size());
         return true;
     case RtfKeyword::Field:
-        current.field = m_fields.open();
+        current.field = fields_.open();
         return true;
     case RtfKeyword::FieldInstruction:
         if (current.field < 0)
@@ -290,7 +290,7 @@ bool RtfInterpreter::destinationWord(RtfKeyword keyword)
     case RtfKeyword::FieldResult:
         current.destination = RtfDestination::Text;
         if (current.field >= 0) {
-            const int link = m_fields.link(current.field);
+            const int link = fields_.link(current.field);
             if (link >= 0)
                 current.character.link = link;
         }
@@ -301,8 +301,8 @@ bool RtfInterpreter::destinationWord(RtfKeyword keyword)
         return true;
     case RtfKeyword::ListText:
         current.destination = RtfDestination::ListText;
-        m_listText.clear();
-        m_listTextPending = false;
+        listText_.clear();
+        listTextPending_ = false;
         return true;
     case RtfKeyword::ListTable:
         current.destination = RtfDestination::ListTable;
@@ -315,11 +315,11 @@ bool RtfInterpreter::destinationWord(RtfKeyword keyword)
             current.destination = RtfDestination::LevelText;
         else
             enterSkippedDestination();
-        m_levelText = m_lists.startLevelText();
+        levelText_ = lists_.startLevelText();
         return true;
     case RtfKeyword::ParagraphList:
         current.destination = RtfDestination::ParagraphList;
-        m_paragraphList.start();
+        paragraphList_.start();
         return true;
     // A nested table's cells are in the outer cell, each ended by \\nestcell; its rows are ended by
     // \\nestrow in this group, whose row definition is the nested table's, not the outer one's.
@@ -352,23 +352,23 @@ bool RtfInterpreter::documentWord(RtfKeyword keyword, bool hasParameter, int par
 {
     switch (keyword) {
     case RtfKeyword::Ansi:
-        m_tables.setCodePage(1252);
+        tables_.setCodePage(1252);
         return true;
     case RtfKeyword::Mac:
-        m_tables.setCodePage(10000);
+        tables_.setCodePage(10000);
         return true;
     case RtfKeyword::Pc:
-        m_tables.setCodePage(437);
+        tables_.setCodePage(437);
         return true;
     case RtfKeyword::Pca:
-        m_tables.setCodePage(850);
+        tables_.setCodePage(850);
         return true;
     case RtfKeyword::AnsiCodePage:
         if (hasParameter && parameter > 0)
-            m_tables.setCodePage(parameter);
+            tables_.setCodePage(parameter);
         return true;
     case RtfKeyword::DefaultFont:
-        m_tables.setDefaultFont(parameter);
+        tables_.setDefaultFont(parameter);
         return true;
     case RtfKeyword::UnicodeSkip:
         state().unicodeSkip = qBound(0, parameter, maxUnicodeSkip);
@@ -382,7 +382,7 @@ bool RtfInterpreter::documentWord(RtfKeyword keyword, bool hasParameter, int par
                 character = symbolFontCharacter(font->symbols, static_cast<unsigned char>(character & 0xFF));
             appendCharacter(character);
         }
-        m_unicodeFallbackLeft = state().unicodeSkip;
+        unicodeFallbackLeft_ = state().unicodeSkip;
         return true;
     default:
         return false;
@@ -405,15 +405,15 @@ void RtfInterpreter::textWord(RtfKeyword keyword, bool hasParameter, int paramet
         break;
     case RtfKeyword::Page:
         flushText();
-        m_sink.pageBreak(state().character, state().paragraph);
+        sink_.pageBreak(state().character, state().paragraph);
         break;
     case RtfKeyword::NoteMark:
         if (state().destination != RtfDestination::Text)
             break;
         flushText();
-        m_noteMarkPending = true;
-        m_noteMarkCharacter = state().character;
-        m_noteMarkParagraph = state().paragraph;
+        noteMarkPending_ = true;
+        noteMarkCharacter_ = state().character;
+        noteMarkParagraph_ = state().paragraph;
         break;
     case RtfKeyword::EmDash: appendCharacter(0x2014); break;
     case RtfKeyword::EnDash: appendCharacter(0x2013); break;
@@ -464,11 +464,11 @@ void RtfInterpreter::controlSymbol(unsigned char symbol)
 
 void RtfInterpreter::emitPicture(const RtfGroupState& pictureGroup)
 {
-    const RtfPicture* picture = m_picture.picture();
+    const RtfPicture* picture = picture_.picture();
     if (!picture || pictureGroup.character.hidden)
         return;
     flushText();
-    m_sink.picture(*picture, pictureGroup.character, pictureGroup.paragraph);
+    sink_.picture(*picture, pictureGroup.character, pictureGroup.paragraph);
 }
 
 }

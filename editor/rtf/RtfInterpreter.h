@@ -65,49 +65,49 @@ private:
     const RtfFont* currentFont() const;
     int currentCodePage() const;
 
-    RtfGroupState& state() { return m_groups.back(); }
+    RtfGroupState& state() { return groups_.back(); }
 
-    RtfTables& m_tables;
-    RtfSink& m_sink;
-    QByteArrayView m_rtf;
-    qsizetype m_tokenEnd = 0;          // offset past the token being handled
-    qsizetype m_groupStart = 0;        // offset of the last '{'
-    RtfTextDecoder m_decoder;
+    RtfTables& tables_;
+    RtfSink& sink_;
+    QByteArrayView rtf_;
+    qsizetype tokenEnd_ = 0;          // offset past the token being handled
+    qsizetype groupStart_ = 0;        // offset of the last '{'
+    RtfTextDecoder decoder_;
 
-    std::vector<RtfGroupState> m_groups;
-    int m_untrackedDepth = 0;
-    bool m_skippingGroup = false;   // the rest of the current group is passed over
-    int m_unicodeFallbackLeft = 0;
-    bool m_nextDestinationIgnorable = false;
-    bool m_groupJustOpened = false;   // no token but \* since the last '{'
-    bool m_wordStartsGroup = false;   // the control word being handled came first in its group
-    bool m_finished = false;
+    std::vector<RtfGroupState> groups_;
+    int untrackedDepth_ = 0;
+    bool skippingGroup_ = false;   // the rest of the current group is passed over
+    int unicodeFallbackLeft_ = 0;
+    bool nextDestinationIgnorable_ = false;
+    bool groupJustOpened_ = false;   // no token but \* since the last '{'
+    bool wordStartsGroup_ = false;   // the control word being handled came first in its group
+    bool finished_ = false;
 
-    QString m_text;
-    bool m_textNeedsCleanUp = false;   // m_text may hold characters cleanUpText removes
-    RtfCharacterState m_textCharacter;
-    RtfParagraphState m_textParagraph;
+    QString text_;
+    bool textNeedsCleanUp_ = false;   // text_ may hold characters cleanUpText removes
+    RtfCharacterState textCharacter_;
+    RtfParagraphState textParagraph_;
 
-    RtfFontTableReader m_fontTable;
-    RtfColourTableReader m_colourTable;
-    RtfPictureReader m_picture;
-    RtfListTableReader m_lists;
-    RtfParagraphListReader m_paragraphList;
-    QString* m_levelText = nullptr;
-    QString m_listText;
-    RtfCharacterState m_listTextCharacter;
-    bool m_listTextPending = false;
-    RtfFieldReader m_fields;
+    RtfFontTableReader fontTable_;
+    RtfColourTableReader colourTable_;
+    RtfPictureReader picture_;
+    RtfListTableReader lists_;
+    RtfParagraphListReader paragraphList_;
+    QString* levelText_ = nullptr;
+    QString listText_;
+    RtfCharacterState listTextCharacter_;
+    bool listTextPending_ = false;
+    RtfFieldReader fields_;
 
     // A group kept as written (notes, headers, footers): read past like a skipped one, then handed on.
-    RtfKeyword m_keptGroup = RtfKeyword::Unknown;
-    qsizetype m_keptGroupStart = 0;
+    RtfKeyword keptGroup_ = RtfKeyword::Unknown;
+    qsizetype keptGroupStart_ = 0;
     // A note's mark (\\chftn) waits for its note; anything else coming first shows it as text.
-    bool m_noteMarkPending = false;
-    RtfCharacterState m_noteMarkCharacter;
-    RtfParagraphState m_noteMarkParagraph;
-    int m_footnotes = 0;
-    int m_endnotes = 0;
+    bool noteMarkPending_ = false;
+    RtfCharacterState noteMarkCharacter_;
+    RtfParagraphState noteMarkParagraph_;
+    int footnotes_ = 0;
+    int endnotes_ = 0;
 };
 
 }

@@ -35,38 +35,38 @@ bool isEndnote(QByteArrayView note)
 
 void RtfInterpreter::keepGroup(RtfKeyword keyword)
 {
-    m_keptGroup = keyword;
-    m_keptGroupStart = m_groupStart;
+    keptGroup_ = keyword;
+    keptGroupStart_ = groupStart_;
     enterSkippedDestination();
 }
 
 void RtfInterpreter::finishKeptGroup()
 {
-    const RtfKeyword kept = std::exchange(m_keptGroup, RtfKeyword::Unknown);
+    const RtfKeyword kept = std::exchange(keptGroup_, RtfKeyword::Unknown);
     if (kept == RtfKeyword::Unknown)
         return;
-    const QByteArrayView rtf = m_rtf.sliced(m_keptGroupStart, m_tokenEnd - m_keptGroupStart);
+    const QByteArrayView rtf = rtf_.sliced(keptGroupStart_, tokenEnd_ - keptGroupStart_);
     if (kept == RtfKeyword::HeaderOrFooter) {
-        m_sink.keptGroup(rtf);
+        sink_.keptGroup(rtf);
         return;
     }
-    const bool marked = std::exchange(m_noteMarkPending, false);
+    const bool marked = std::exchange(noteMarkPending_, false);
     flushText();
     // A note with a mark of its own takes no number.
     QString mark;
     if (marked && isEndnote(rtf))
-        mark = lowerRoman(++m_endnotes);
+        mark = lowerRoman(++endnotes_);
     else if (marked)
-        mark = QString::number(++m_footnotes);
-    m_sink.note(mark, rtf, marked ? m_noteMarkCharacter : state().character,
-                marked ? m_noteMarkParagraph : state().paragraph);
+        mark = QString::number(++footnotes_);
+    sink_.note(mark, rtf, marked ? noteMarkCharacter_ : state().character,
+                marked ? noteMarkParagraph_ : state().paragraph);
 }
 
 // A mark no note follows shows the number the next footnote would have.
 void RtfInterpreter::releaseNoteMark()
 {
-    m_noteMarkPending = false;
-    m_sink.text(QString::number(m_footnotes + 1), m_noteMarkCharacter, m_noteMarkParagraph);
+    noteMarkPending_ = false;
+    sink_.text(QString::number(footnotes_ + 1), noteMarkCharacter_, noteMarkParagraph_);
 }
 
 }

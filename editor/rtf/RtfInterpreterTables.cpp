@@ -12,7 +12,7 @@ bool RtfInterpreter::tableWord(RtfKeyword keyword, int parameter)
             return true;
         }
         flushText();
-        m_sink.cellEnd(state().character, state().paragraph);
+        sink_.cellEnd(state().character, state().paragraph);
         return true;
     case RtfKeyword::NestedCell:
         if (!state().paragraph.inNestedTable) {
@@ -20,39 +20,39 @@ bool RtfInterpreter::tableWord(RtfKeyword keyword, int parameter)
             return true;
         }
         flushText();
-        m_sink.nestedCellEnd(state().character, state().paragraph);
+        sink_.nestedCellEnd(state().character, state().paragraph);
         return true;
     case RtfKeyword::NestedRow:
         flushText();
-        m_sink.nestedRowEnd();
+        sink_.nestedRowEnd();
         return true;
     case RtfKeyword::Row:
-        m_tables.rowRead();
+        tables_.rowRead();
         if (!state().paragraph.inTable) {
             endParagraph();
             return true;
         }
         flushText();
-        m_sink.rowEnd();
+        sink_.rowEnd();
         return true;
     case RtfKeyword::RowDefaults:
         if (state().nestedTableProperties)
-            m_tables.clearNestedRowDefinition();
+            tables_.clearNestedRowDefinition();
         else
-            m_tables.clearRowDefinition();
+            tables_.clearRowDefinition();
         return true;
     case RtfKeyword::CellBoundary:
         if (state().nestedTableProperties)
-            m_tables.addNestedCellBoundary(qBound(-maxLengthTwips, parameter, maxLengthTwips));
+            tables_.addNestedCellBoundary(qBound(-maxLengthTwips, parameter, maxLengthTwips));
         else
-            m_tables.addCellBoundary(qBound(-maxLengthTwips, parameter, maxLengthTwips));
+            tables_.addCellBoundary(qBound(-maxLengthTwips, parameter, maxLengthTwips));
         return true;
     case RtfKeyword::CellMergeFirst:
     case RtfKeyword::CellMergeContinued:
     case RtfKeyword::CellVerticalMergeFirst:
     case RtfKeyword::CellVerticalMergeContinued:
         if (!state().nestedTableProperties)
-            m_tables.setNextCellMerge(keyword == RtfKeyword::CellVerticalMergeFirst
+            tables_.setNextCellMerge(keyword == RtfKeyword::CellVerticalMergeFirst
                                           || keyword == RtfKeyword::CellVerticalMergeContinued,
                                       keyword == RtfKeyword::CellMergeFirst || keyword == RtfKeyword::CellVerticalMergeFirst
                                           ? RtfCellMerge::First

@@ -16,13 +16,13 @@ void RtfInterpreter::textBytes(QByteArrayView bytes)
         appendDecoded(bytes);
         break;
     case RtfDestination::FontTable:
-        m_fontTable.nameBytes(bytes);
+        fontTable_.nameBytes(bytes);
         break;
     case RtfDestination::ColourTable:
-        m_colourTable.bytes(bytes);
+        colourTable_.bytes(bytes);
         break;
     case RtfDestination::Picture:
-        m_picture.hexDigits(bytes);
+        picture_.hexDigits(bytes);
         break;
     default:
         break;
@@ -38,25 +38,25 @@ void RtfInterpreter::appendDecoded(QByteArrayView bytes)
         for (const char byte : bytes) {
             const char16_t character = symbolFontCharacter(font->symbols, static_cast<unsigned char>(byte));
             target->append(QChar(character));
-            if (target == &m_text && needsCleanUp(character))
-                m_textNeedsCleanUp = true;
+            if (target == &text_ && needsCleanUp(character))
+                textNeedsCleanUp_ = true;
         }
         return;
     }
-    if (m_decoder.decode(bytes, currentCodePage(), *target) && target == &m_text)
-        m_textNeedsCleanUp = true;
+    if (decoder_.decode(bytes, currentCodePage(), *target) && target == &text_)
+        textNeedsCleanUp_ = true;
 }
 
 void RtfInterpreter::appendCharacter(char16_t character)
 {
     if (state().destination == RtfDestination::FontTable) {
-        m_fontTable.nameCharacter(character);
+        fontTable_.nameCharacter(character);
         return;
     }
     if (QString* target = textTarget()) {
         target->append(QChar(character));
-        if (target == &m_text && needsCleanUp(character))
-            m_textNeedsCleanUp = true;
+        if (target == &text_ && needsCleanUp(character))
+            textNeedsCleanUp_ = true;
     }
 }
 
@@ -67,18 +67,18 @@ QString* RtfInterpreter::textTarget()
     RtfGroupState& current = state();
     switch (current.destination) {
     case RtfDestination::FieldInstruction:
-        return m_fields.instruction(current.field);
+        return fields_.instruction(current.field);
     case RtfDestination::ListText:
-        return &m_listText;
+        return &listText_;
     case RtfDestination::LevelText:
-        return m_levelText;
+        return levelText_;
     case RtfDestination::ParagraphListTextBefore:
-        return m_paragraphList.textBefore();
+        return paragraphList_.textBefore();
     case RtfDestination::ParagraphListTextAfter:
-        return m_paragraphList.textAfter();
+        return paragraphList_.textAfter();
     case RtfDestination::Text:
         prepareTextRun();
-        return &m_text;
+        return &text_;
     default:
         return nullptr;
     }
@@ -86,35 +86,35 @@ QString* RtfInterpreter::textTarget()
 
 void RtfInterpreter::prepareTextRun()
 {
-    if (m_noteMarkPending)
+    if (noteMarkPending_)
         releaseNoteMark();
     releaseListText();
     const RtfGroupState& current = state();
-    if (!m_text.isEmpty()) {
-        if (current.character == m_textCharacter && current.paragraph.inTable == m_textParagraph.inTable
-            && current.paragraph.inNestedTable == m_textParagraph.inNestedTable)
+    if (!text_.isEmpty()) {
+        if (current.character == textCharacter_ && current.paragraph.inTable == textParagraph_.inTable
+            && current.paragraph.inNestedTable == textParagraph_.inNestedTable)
             return;
         flushText();
     }
-    m_textCharacter = current.character;
-    m_textParagraph = current.paragraph;
+    textCharacter_ = current.character;
+    textParagraph_ = current.paragraph;
 }
 
 void RtfInterpreter::flushText()
 {
-    if (m_noteMarkPending)
+    if (noteMarkPending_)
         releaseNoteMark();
     releaseListText();
-    if (m_text.isEmpty())
+    if (text_.isEmpty())
         return;
-    if (m_textNeedsCleanUp)
-        cleanUpText(m_text);
-    if (!m_text.isEmpty() && m_textCharacter.hidden)
-        m_sink.hiddenText(m_text, m_textCharacter, m_textParagraph);
-    else if (!m_text.isEmpty())
-        m_sink.text(m_text, m_textCharacter, m_textParagraph);
-    m_text.resize(0);   // keeps the capacity for the next run
-    m_textNeedsCleanUp = false;
+    if (textNeedsCleanUp_)
+        cleanUpText(text_);
+    if (!text_.isEmpty() && textCharacter_.hidden)
+        sink_.hiddenText(text_, textCharacter_, textParagraph_);
+    else if (!text_.isEmpty())
+        sink_.text(text_, textCharacter_, textParagraph_);
+    text_.resize(0);   // keeps the capacity for the next run
+    textNeedsCleanUp_ = false;
 }
 
 // A list item's label (\\listtext, \\pntext) is written for readers without lists. It comes before the
@@ -122,20 +122,20 @@ void RtfInterpreter::flushText()
 // its own, and kept as text otherwise.
 void RtfInterpreter::releaseListText()
 {
-    if (!m_listTextPending)
+    if (!listTextPending_)
         return;
-    m_listTextPending = false;
+    listTextPending_ = false;
     const RtfParagraphState& paragraph = state().paragraph;
-    cleanUpText(m_listText);
-    if (!isListParagraph(paragraph) && !m_listText.isEmpty())
-        m_sink.text(m_listText, m_listTextCharacter, paragraph);
-    m_listText.clear();
+    cleanUpText(listText_);
+    if (!isListParagraph(paragraph) && !listText_.isEmpty())
+        sink_.text(listText_, listTextCharacter_, paragraph);
+    listText_.clear();
 }
 
 bool RtfInterpreter::isListParagraph(const RtfParagraphState& paragraph) const
 {
     if (paragraph.listOverride > 0) {
-        const RtfListLevel* level = m_tables.listLevel(paragraph.listOverride, paragraph.listLevel);
+        const RtfListLevel* level = tables_.listLevel(paragraph.listOverride, paragraph.listLevel);
         return level && level->numbering != RtfNumbering::None;
     }
     return paragraph.paragraphList.numbering != RtfNumbering::None;
@@ -144,7 +144,7 @@ bool RtfInterpreter::isListParagraph(const RtfParagraphState& paragraph) const
 void RtfInterpreter::binaryData(QByteArrayView bytes)
 {
     if (state().destination == RtfDestination::Picture)
-        m_picture.binary(bytes);
+        picture_.binary(bytes);
 }
 
 void RtfInterpreter::endParagraph()
@@ -152,18 +152,18 @@ void RtfInterpreter::endParagraph()
     if (state().destination != RtfDestination::Text)
         return;
     flushText();
-    m_sink.paragraphEnd(state().character, state().paragraph);
+    sink_.paragraphEnd(state().character, state().paragraph);
 }
 
 const RtfFont* RtfInterpreter::currentFont() const
 {
-    return m_tables.font(m_groups.back().character.fontNumber);
+    return tables_.font(groups_.back().character.fontNumber);
 }
 
 int RtfInterpreter::currentCodePage() const
 {
     const RtfFont* font = currentFont();
-    return font && font->codePage != 0 ? font->codePage : m_tables.codePage();
+    return font && font->codePage != 0 ? font->codePage : tables_.codePage();
 }
 
 }

@@ -10,72 +10,72 @@ namespace dayvell::rtf {
 
 void RtfNestedTableBuilder::enter()
 {
-    if (!m_table) {
-        m_table = insertTextTable(m_cursor, 1, 1);
-        m_rows = 1;
-        m_columns = 1;
-        m_row = 0;
-        m_column = 0;
-        m_cellPending = false;
-        m_joinPending = false;
-        m_widthsSet = false;
+    if (!table_) {
+        table_ = insertTextTable(cursor_, 1, 1);
+        rows_ = 1;
+        columns_ = 1;
+        row_ = 0;
+        column_ = 0;
+        cellPending_ = false;
+        joinPending_ = false;
+        widthsSet_ = false;
         return;
     }
-    if (m_joinPending) {
-        m_cursor.insertText(QStringLiteral("\t"));
-        m_joinPending = false;
+    if (joinPending_) {
+        cursor_.insertText(QStringLiteral("\t"));
+        joinPending_ = false;
     }
-    if (!m_cellPending)
+    if (!cellPending_)
         return;
-    if (m_row >= m_rows) {
-        m_table->appendRows(m_row + 1 - m_rows);
-        m_rows = m_row + 1;
+    if (row_ >= rows_) {
+        table_->appendRows(row_ + 1 - rows_);
+        rows_ = row_ + 1;
     }
-    if (m_column >= m_columns) {
-        m_table->appendColumns(m_column + 1 - m_columns);
-        m_columns = m_column + 1;
+    if (column_ >= columns_) {
+        table_->appendColumns(column_ + 1 - columns_);
+        columns_ = column_ + 1;
     }
-    m_cursor = m_table->cellAt(m_row, m_column).lastCursorPosition();
-    m_cellPending = false;
+    cursor_ = table_->cellAt(row_, column_).lastCursorPosition();
+    cellPending_ = false;
 }
 
 void RtfNestedTableBuilder::endCell()
 {
-    if (m_column + 1 < RtfTables::maxCellsPerRow) {
-        ++m_column;
-        m_cellPending = true;
+    if (column_ + 1 < RtfTables::maxCellsPerRow) {
+        ++column_;
+        cellPending_ = true;
     } else {
-        m_joinPending = true;  // as in a table's rows: the tab only once something follows
+        joinPending_ = true;  // as in a table's rows: the tab only once something follows
     }
 }
 
 void RtfNestedTableBuilder::endRow()
 {
-    if (!m_table)
+    if (!table_)
         return;
     applyColumnWidths();
-    ++m_row;
-    m_column = 0;
-    m_cellPending = true;
-    m_joinPending = false;
+    ++row_;
+    column_ = 0;
+    cellPending_ = true;
+    joinPending_ = false;
 }
 
 void RtfNestedTableBuilder::close()
 {
     applyColumnWidths();
-    m_cursor = m_table->lastCursorPosition();
-    m_cursor.movePosition(QTextCursor::NextBlock);
-    m_table = nullptr;
-    m_cellPending = false;
+    cursor_ = table_->lastCursorPosition();
+    cursor_.movePosition(QTextCursor::NextBlock);
+    table_ = nullptr;
+    cellPending_ = false;
 }
 
 void RtfNestedTableBuilder::applyColumnWidths()
 {
-    const QList<int>& boundaries = m_tables.nestedRowBoundaries();
-    if (m_widthsSet || boundaries.size() != m_columns)
+    const QList<int>& boundaries = tables_.nestedRowBoundaries();
+    if (widthsSet_ || boundaries.size() != columns_)
         return;
-    setColumnWidths(*m_table, boundaries);
-    m_widthsSet = true;
+    setColumnWidths(*table_, boundaries);
+    widthsSet_ = true;
 }
 
 }

@@ -12,9 +12,9 @@ class RtfTables;
 // share its cells.
 class RtfNestedTableBuilder {
 public:
-    RtfNestedTableBuilder(QTextCursor& cursor, const RtfTables& tables) : m_cursor(cursor), m_tables(tables) {}
+    RtfNestedTableBuilder(QTextCursor& cursor, const RtfTables& tables) : cursor_(cursor), tables_(tables) {}
 
-    bool isOpen() const { return m_table != nullptr; }
+    bool isOpen() const { return table_ != nullptr; }
     // Opens the table at the cursor, or moves the cursor to the cell the next content goes to.
     void enter();
     // Ends the cell the cursor is in; past the cells a row can have, the content goes on after a tab.
@@ -26,16 +26,16 @@ public:
 private:
     void applyColumnWidths();
 
-    QTextCursor& m_cursor;
-    const RtfTables& m_tables;
-    QTextTable* m_table = nullptr;
-    int m_rows = 0;
-    int m_columns = 0;
-    int m_row = 0;
-    int m_column = 0;
-    bool m_cellPending = false;
-    bool m_joinPending = false;
-    bool m_widthsSet = false;
+    QTextCursor& cursor_;
+    const RtfTables& tables_;
+    QTextTable* table_ = nullptr;
+    int rows_ = 0;
+    int columns_ = 0;
+    int row_ = 0;
+    int column_ = 0;
+    bool cellPending_ = false;
+    bool joinPending_ = false;
+    bool widthsSet_ = false;
 };
 
 }

@@ -30,53 +30,53 @@ bool continuesControlWord(char16_t character)
 void RtfOutput::controlWord(const char* word)
 {
     startToken(static_cast<qsizetype>(std::strlen(word)) + 1);
-    m_rtf.append('\\').append(word);
-    m_needsDelimiter = true;
+    rtf_.append('\\').append(word);
+    needsDelimiter_ = true;
 }
 
 void RtfOutput::controlWord(const char* word, int parameter)
 {
     const QByteArray number = QByteArray::number(parameter);
     startToken(static_cast<qsizetype>(std::strlen(word)) + 1 + number.size());
-    m_rtf.append('\\').append(word).append(number);
-    m_needsDelimiter = true;
+    rtf_.append('\\').append(word).append(number);
+    needsDelimiter_ = true;
 }
 
 void RtfOutput::controlSymbol(char symbol)
 {
     startToken(2);
     ensureDelimited();
-    m_rtf.append('\\').append(symbol);
+    rtf_.append('\\').append(symbol);
 }
 
 void RtfOutput::escapedByte(unsigned char byte)
 {
     static constexpr char digits[] = "0123456789abcdef";
     startToken(4);
-    m_rtf.append("\\'").append(digits[byte >> 4]).append(digits[byte & 15]);
-    m_needsDelimiter = false;
+    rtf_.append("\\'").append(digits[byte >> 4]).append(digits[byte & 15]);
+    needsDelimiter_ = false;
 }
 
 void RtfOutput::openGroup()
 {
     startToken(1);
-    m_rtf.append('{');
-    m_needsDelimiter = false;
+    rtf_.append('{');
+    needsDelimiter_ = false;
 }
 
 void RtfOutput::closeGroup()
 {
     startToken(1);
-    m_rtf.append('}');
-    m_needsDelimiter = false;
+    rtf_.append('}');
+    needsDelimiter_ = false;
 }
 
 void RtfOutput::group(QByteArrayView rtf)
 {
-    m_rtf.append(rtf);
+    rtf_.append(rtf);
     if (const qsizetype lineEnd = rtf.lastIndexOf('\n'); lineEnd >= 0)
-        m_lineStart = m_rtf.size() - rtf.size() + lineEnd + 1;
-    m_needsDelimiter = false;
+        lineStart_ = rtf_.size() - rtf.size() + lineEnd + 1;
+    needsDelimiter_ = false;
 }
 
 void RtfOutput::text(QStringView text)
@@ -102,13 +102,13 @@ void RtfOutput::writePlainRun(QStringView run)
     char bytes[preferredLineLength];
     for (qsizetype i = 0; i < run.size();) {
         writeTextCharacter(run[i++].unicode());
-        const qsizetype room = preferredLineLength - (m_rtf.size() - m_lineStart);
+        const qsizetype room = preferredLineLength - (rtf_.size() - lineStart_);
         const qsizetype count = qMin(room, run.size() - i);
         if (count <= 0)
             continue;
         for (qsizetype k = 0; k < count; ++k)
             bytes[k] = static_cast<char>(run[i + k].unicode());
-        m_rtf.append(bytes, count);
+        rtf_.append(bytes, count);
         i += count;
     }
 }
@@ -120,7 +120,7 @@ void RtfOutput::hexData(QByteArrayView data)
         if (i % (hexCharactersPerLine / 2) == 0)
             newLine();
         const auto byte = static_cast<unsigned char>(data[i]);
-        m_rtf.append(hexDigits[byte >> 4]).append(hexDigits[byte & 0x0F]);
+        rtf_.append(hexDigits[byte >> 4]).append(hexDigits[byte & 0x0F]);
     }
     newLine();
 }
@@ -128,20 +128,20 @@ void RtfOutput::hexData(QByteArrayView data)
 void RtfOutput::newLine()
 {
     ensureDelimited();
-    m_rtf.append("\r\n");
-    m_lineStart = m_rtf.size();
-    if (m_spill && m_rtf.size() >= spillSize) {
-        m_spill(m_rtf);
-        m_rtf.resize(0);   // keeps its room for the next lines
-        m_lineStart = 0;
+    rtf_.append("\r\n");
+    lineStart_ = rtf_.size();
+    if (spill_ && rtf_.size() >= spillSize) {
+        spill_(rtf_);
+        rtf_.resize(0);   // keeps its room for the next lines
+        lineStart_ = 0;
     }
 }
 
 QByteArray RtfOutput::take()
 {
-    QByteArray rtf = std::move(m_rtf);
-    m_rtf = QByteArray();
-    m_lineStart -= rtf.size();
+    QByteArray rtf = std::move(rtf_);
+    rtf_ = QByteArray();
+    lineStart_ -= rtf.size();
     return rtf;
 }
 
@@ -149,15 +149,15 @@ QByteArray RtfOutput::take()
 // its delimiter gets it first, as a line break alone would leave the next space to the text.
 void RtfOutput::startToken(qsizetype length)
 {
-    if (m_rtf.size() - m_lineStart + length > preferredLineLength)
+    if (rtf_.size() - lineStart_ + length > preferredLineLength)
         newLine();
 }
 
 void RtfOutput::ensureDelimited()
 {
-    if (m_needsDelimiter) {
-        m_rtf.append(' ');
-        m_needsDelimiter = false;
+    if (needsDelimiter_) {
+        rtf_.append(' ');
+        needsDelimiter_ = false;
     }
 }
 
@@ -169,7 +169,7 @@ void RtfOutput::writeTextCharacter(char16_t character)
     case u'}':
         startToken(2);
         ensureDelimited();
-        m_rtf.append('\\').append(static_cast<char>(character));
+        rtf_.append('\\').append(static_cast<char>(character));
         return;
     case u'\t':
         controlWord("tab");
@@ -180,7 +180,7 @@ void RtfOutput::writeTextCharacter(char16_t character)
     case 0x00A0:
         startToken(2);
         ensureDelimited();
-        m_rtf.append("\\~");
+        rtf_.append("\\~");
         return;
     default:
         break;
@@ -191,13 +191,13 @@ void RtfOutput::writeTextCharacter(char16_t character)
         writeUnicode(character);
         return;
     }
-    const qsizetype lineLength = m_rtf.size() - m_lineStart;
+    const qsizetype lineLength = rtf_.size() - lineStart_;
     if ((character == u' ' && lineLength >= preferredLineLength) || lineLength >= maxLineLength)
         newLine();
     if (continuesControlWord(character))
         ensureDelimited();
-    m_needsDelimiter = false;
-    m_rtf.append(static_cast<char>(character));
+    needsDelimiter_ = false;
+    rtf_.append(static_cast<char>(character));
 }
 
 // \uN takes a signed 16-bit N; the fallback after it is the 1252 byte where there is one.
@@ -206,11 +206,11 @@ void RtfOutput::writeUnicode(char16_t character)
     controlWord("u", static_cast<int>(static_cast<int16_t>(character)));
     const unsigned char fallback = unicodeToWindows1252(character);
     if (fallback >= 0x80) {
-        m_rtf.append("\\'").append(hexDigits[fallback >> 4]).append(hexDigits[fallback & 0x0F]);
+        rtf_.append("\\'").append(hexDigits[fallback >> 4]).append(hexDigits[fallback & 0x0F]);
     } else {
-        m_rtf.append('?');
+        rtf_.append('?');
     }
-    m_needsDelimiter = false;
+    needsDelimiter_ = false;
 }
 
 }

@@ -20,7 +20,7 @@ public:
     // Hands what is written so far to `spill` at the end of each line once there are at least spillSize
     // bytes, so that a long output is never held whole; without it, everything waits for take().
     using Spill = std::function<void(QByteArrayView rtf)>;
-    explicit RtfOutput(Spill spill = {}) : m_spill(std::move(spill)) {}
+    explicit RtfOutput(Spill spill = {}) : spill_(std::move(spill)) {}
 
     void controlWord(const char* word);
     void controlWord(const char* word, int parameter);
@@ -49,10 +49,10 @@ private:
     void writeUnicode(char16_t character);
     void ensureDelimited();
 
-    Spill m_spill;
-    QByteArray m_rtf;
-    qsizetype m_lineStart = 0;   // may be before m_rtf's start once a part of the line was taken
-    bool m_needsDelimiter = false;
+    Spill spill_;
+    QByteArray rtf_;
+    qsizetype lineStart_ = 0;   // may be before rtf_'s start once a part of the line was taken
+    bool needsDelimiter_ = false;
 };
 
 }

@@ -7,17 +7,17 @@ namespace dayvell::rtf {
 
 void RtfParagraphSink::text(QStringView text, const RtfCharacterState&, const RtfParagraphState& paragraph)
 {
-    if (m_accepted)
+    if (accepted_)
         return;
     enterTableMode(paragraph.inTable, paragraph.inNestedTable);
-    m_paragraph.append(text);
+    paragraph_.append(text);
 }
 
 // Hidden text is not shown, and the editor's find passes over it: a word with hidden text inside is
 // one word.
 void RtfParagraphSink::hiddenText(QStringView, const RtfCharacterState&, const RtfParagraphState& paragraph)
 {
-    if (m_accepted)
+    if (accepted_)
         return;
     enterTableMode(paragraph.inTable, paragraph.inNestedTable);
 }
@@ -35,10 +35,10 @@ void RtfParagraphSink::note(QStringView mark, QByteArrayView, const RtfCharacter
 // The builder shows only pictures it can decode; each one it shows is one character of its paragraph.
 void RtfParagraphSink::picture(const RtfPicture& picture, const RtfCharacterState&, const RtfParagraphState& paragraph)
 {
-    if (m_accepted || RtfPictureDecoder::decode(picture).isNull())
+    if (accepted_ || RtfPictureDecoder::decode(picture).isNull())
         return;
     enterTableMode(paragraph.inTable, paragraph.inNestedTable);
-    m_paragraph.append(QChar(QChar::ObjectReplacementCharacter));
+    paragraph_.append(QChar(QChar::ObjectReplacementCharacter));
 }
 
 void RtfParagraphSink::paragraphEnd(const RtfCharacterState&, const RtfParagraphState& paragraph)
@@ -58,21 +58,21 @@ void RtfParagraphSink::pageBreak(const RtfCharacterState&, const RtfParagraphSta
 void RtfParagraphSink::cellEnd(const RtfCharacterState&, const RtfParagraphState&)
 {
     enterTableMode(true);
-    if (m_column + 1 < RtfTables::maxCellsPerRow) {
-        ++m_column;
-        m_cellPending = true;
+    if (column_ + 1 < RtfTables::maxCellsPerRow) {
+        ++column_;
+        cellPending_ = true;
     } else {
-        m_joinPending = true;  // as the document builder does: the tab only once something follows
+        joinPending_ = true;  // as the document builder does: the tab only once something follows
     }
 }
 
 void RtfParagraphSink::rowEnd()
 {
-    if (!m_inTable)
+    if (!inTable_)
         return;
-    m_column = 0;
-    m_cellPending = true;
-    m_joinPending = false;
+    column_ = 0;
+    cellPending_ = true;
+    joinPending_ = false;
 }
 
 void RtfParagraphSink::documentEnd(const RtfCharacterState&, const RtfParagraphState&)
@@ -89,35 +89,35 @@ void RtfParagraphSink::nestedCellEnd(const RtfCharacterState&, const RtfParagrap
 // Each cell of a nested table is a paragraph of its own, as are the outer cell's paragraphs around it.
 void RtfParagraphSink::enterTableMode(bool inTable, bool nested)
 {
-    if (nested != m_inNestedTable) {
+    if (nested != inNestedTable_) {
         endParagraph();
-        m_inNestedTable = nested;
+        inNestedTable_ = nested;
     }
-    if (inTable && !m_inTable) {
+    if (inTable && !inTable_) {
         endParagraph();
-        m_inTable = true;
-        m_column = 0;
-        m_cellPending = false;
-    } else if (inTable && m_cellPending) {
+        inTable_ = true;
+        column_ = 0;
+        cellPending_ = false;
+    } else if (inTable && cellPending_) {
         endParagraph();
-        m_cellPending = false;
-    } else if (!inTable && m_inTable) {
+        cellPending_ = false;
+    } else if (!inTable && inTable_) {
         endParagraph();
-        m_inTable = false;
-        m_cellPending = false;
+        inTable_ = false;
+        cellPending_ = false;
     }
-    if (m_joinPending) {
+    if (joinPending_) {
         if (inTable)
-            m_paragraph.append(u'\t');
-        m_joinPending = false;
+            paragraph_.append(u'\t');
+        joinPending_ = false;
     }
 }
 
 void RtfParagraphSink::endParagraph()
 {
-    if (!m_accepted && !m_paragraph.isEmpty())
-        m_accepted = m_accept(m_paragraph);
-    m_paragraph.resize(0);  // keeps the capacity for the next paragraph
+    if (!accepted_ && !paragraph_.isEmpty())
+        accepted_ = accept_(paragraph_);
+    paragraph_.resize(0);  // keeps the capacity for the next paragraph
 }
 
 }

@@ -15,9 +15,9 @@ class RtfParagraphSink final : public RtfSink {
 public:
     using Accept = std::function<bool(QStringView paragraph)>;
 
-    explicit RtfParagraphSink(const Accept& accept) : m_accept(accept) {}
+    explicit RtfParagraphSink(const Accept& accept) : accept_(accept) {}
 
-    bool accepted() const { return m_accepted; }
+    bool accepted() const { return accepted_; }
 
     void text(QStringView text, const RtfCharacterState& character, const RtfParagraphState& paragraph) override;
     void hiddenText(QStringView text, const RtfCharacterState& character,
@@ -35,7 +35,7 @@ public:
     // A row end outside a nested table ends nothing, as in the document.
     void nestedRowEnd() override
     {
-        if (m_inNestedTable)
+        if (inNestedTable_)
             endParagraph();
     }
     void documentEnd(const RtfCharacterState& character, const RtfParagraphState& paragraph) override;
@@ -44,14 +44,14 @@ private:
     void enterTableMode(bool inTable, bool nested = false);
     void endParagraph();
 
-    const Accept& m_accept;
-    QString m_paragraph;
-    bool m_accepted = false;
-    bool m_inTable = false;
-    bool m_inNestedTable = false;
-    bool m_cellPending = false;
-    bool m_joinPending = false;
-    int m_column = 0;
+    const Accept& accept_;
+    QString paragraph_;
+    bool accepted_ = false;
+    bool inTable_ = false;
+    bool inNestedTable_ = false;
+    bool cellPending_ = false;
+    bool joinPending_ = false;
+    int column_ = 0;
 };
 
 }

@@ -5,11 +5,11 @@ namespace dayvell::rtf {
 void RtfPlainTextSink::text(QStringView text, const RtfCharacterState&, const RtfParagraphState&)
 {
     startContent();
-    const qsizetype start = m_text.size();
-    m_text.append(text);
+    const qsizetype start = text_.size();
+    text_.append(text);
     if (text.contains(QChar(0x2028))) {
-        QChar* data = m_text.data();
-        for (qsizetype i = start; i < m_text.size(); ++i) {
+        QChar* data = text_.data();
+        for (qsizetype i = start; i < text_.size(); ++i) {
             if (data[i] == QChar(0x2028))
                 data[i] = u'\n';
         }
@@ -23,30 +23,30 @@ void RtfPlainTextSink::picture(const RtfPicture&, const RtfCharacterState&, cons
 
 void RtfPlainTextSink::paragraphEnd(const RtfCharacterState&, const RtfParagraphState&)
 {
-    m_text.append(u'\n');
-    m_lineHasContent = false;
-    m_cellSeparatorPending = false;
+    text_.append(u'\n');
+    lineHasContent_ = false;
+    cellSeparatorPending_ = false;
 }
 
 void RtfPlainTextSink::pageBreak(const RtfCharacterState& character, const RtfParagraphState& paragraph)
 {
-    if (m_lineHasContent)
+    if (lineHasContent_)
         paragraphEnd(character, paragraph);
 }
 
 void RtfPlainTextSink::cellEnd(const RtfCharacterState&, const RtfParagraphState&)
 {
-    if (m_cellSeparatorPending)
-        m_text.append(u'\t');
-    m_cellSeparatorPending = true;
-    m_lineHasContent = true;
+    if (cellSeparatorPending_)
+        text_.append(u'\t');
+    cellSeparatorPending_ = true;
+    lineHasContent_ = true;
 }
 
 void RtfPlainTextSink::rowEnd()
 {
-    m_text.append(u'\n');
-    m_lineHasContent = false;
-    m_cellSeparatorPending = false;
+    text_.append(u'\n');
+    lineHasContent_ = false;
+    cellSeparatorPending_ = false;
 }
 
 void RtfPlainTextSink::documentEnd(const RtfCharacterState&, const RtfParagraphState&)
@@ -55,11 +55,11 @@ void RtfPlainTextSink::documentEnd(const RtfCharacterState&, const RtfParagraphS
 
 void RtfPlainTextSink::startContent()
 {
-    if (m_cellSeparatorPending) {
-        m_text.append(u'\t');
-        m_cellSeparatorPending = false;
+    if (cellSeparatorPending_) {
+        text_.append(u'\t');
+        cellSeparatorPending_ = false;
     }
-    m_lineHasContent = true;
+    lineHasContent_ = true;
 }
 
 }

@@ -29,25 +29,25 @@ public:
     void nestedCellEnd(const RtfCharacterState&, const RtfParagraphState&) override
     {
         startContent();
-        m_text.append(u'\t');
+        text_.append(u'\t');
     }
     void nestedRowEnd() override
     {
-        if (m_text.endsWith(u'\t'))
-            m_text.chop(1);
+        if (text_.endsWith(u'\t'))
+            text_.chop(1);
         paragraphEnd({}, {});
     }
     void documentEnd(const RtfCharacterState& character, const RtfParagraphState& paragraph) override;
 
-    void reserve(qsizetype characters) { m_text.reserve(characters); }
-    QString takeText() { return std::move(m_text); }
+    void reserve(qsizetype characters) { text_.reserve(characters); }
+    QString takeText() { return std::move(text_); }
 
 private:
     void startContent();
 
-    QString m_text;
-    bool m_lineHasContent = false;
-    bool m_cellSeparatorPending = false;
+    QString text_;
+    bool lineHasContent_ = false;
+    bool cellSeparatorPending_ = false;
 };
 
 }

@@ -10,29 +10,29 @@ namespace dayvell::rtf {
 
 void RtfTableBuilder::open()
 {
-    const int columns = m_grid.start(m_tables.rowCells());
-    const int rows = m_tablesOpened < m_rowsOfTables.size() ? qMax(1, m_rowsOfTables[m_tablesOpened]) : 1;
-    ++m_tablesOpened;
-    m_table = insertTextTable(m_cursor, rows, columns);
-    m_allocatedRows = rows;
-    m_usedRows = 1;
-    m_row = 0;
-    m_column = 0;
-    m_rowStarted = false;
-    m_rowCells = 0;
-    m_columnWidthsSet = false;
-    m_cellPending = false;
-    m_joinPending = false;
-    m_cursorCell = 0;
+    const int columns = grid_.start(tables_.rowCells());
+    const int rows = tablesOpened_ < rowsOfTables_.size() ? qMax(1, rowsOfTables_[tablesOpened_]) : 1;
+    ++tablesOpened_;
+    table_ = insertTextTable(cursor_, rows, columns);
+    allocatedRows_ = rows;
+    usedRows_ = 1;
+    row_ = 0;
+    column_ = 0;
+    rowStarted_ = false;
+    rowCells_ = 0;
+    columnWidthsSet_ = false;
+    cellPending_ = false;
+    joinPending_ = false;
+    cursorCell_ = 0;
 }
 
 void RtfTableBuilder::enterPendingCell()
 {
-    if (m_cellPending)
+    if (cellPending_)
         moveToCurrentCell();
-    if (m_joinPending) {
-        m_cursor.insertText(QStringLiteral("\t"));
-        m_joinPending = false;
+    if (joinPending_) {
+        cursor_.insertText(QStringLiteral("\t"));
+        joinPending_ = false;
     }
 }
 
@@ -40,26 +40,26 @@ void RtfTableBuilder::enterPendingCell()
 // something follows, so that a row of exactly the most cells reads as it was written.
 void RtfTableBuilder::endCell()
 {
-    if (m_column + 1 < RtfTables::maxCellsPerRow) {
-        ++m_column;
-        m_cellPending = true;
+    if (column_ + 1 < RtfTables::maxCellsPerRow) {
+        ++column_;
+        cellPending_ = true;
     } else {
-        m_joinPending = true;
+        joinPending_ = true;
     }
 }
 
 void RtfTableBuilder::endRow()
 {
-    if (!m_table)
+    if (!table_)
         return;
-    m_grid.finishRow(m_rowCells, m_tables.rowCells());
+    grid_.finishRow(rowCells_, tables_.rowCells());
     applyColumnWidths();
-    ++m_row;
-    m_column = 0;
-    m_joinPending = false;
-    m_rowStarted = false;
-    m_rowCells = 0;
-    m_cellPending = true;
+    ++row_;
+    column_ = 0;
+    joinPending_ = false;
+    rowStarted_ = false;
+    rowCells_ = 0;
+    cellPending_ = true;
 }
 
 // Every change to a table's rows or columns makes the table rebuild its whole grid of cells at the next
@@ -70,55 +70,55 @@ void RtfTableBuilder::endRow()
 // removed when the table closes, in time that grows with the product of their number and the table's.
 void RtfTableBuilder::moveToCurrentCell()
 {
-    if (!m_rowStarted)
+    if (!rowStarted_)
         startRow();
-    const int endOfCell = m_cursor.position();
-    if (m_row >= m_allocatedRows) {
-        const int rows = m_row + qBound(16, m_allocatedRows / 8, maxBatchRows);
-        m_table->appendRows(rows - m_allocatedRows);
-        m_allocatedRows = rows;
+    const int endOfCell = cursor_.position();
+    if (row_ >= allocatedRows_) {
+        const int rows = row_ + qBound(16, allocatedRows_ / 8, maxBatchRows);
+        table_->appendRows(rows - allocatedRows_);
+        allocatedRows_ = rows;
     }
-    const int column = m_grid.columnOfCell(m_column);
-    if (column >= m_grid.columns()) {
-        m_table->appendColumns(column + 1 - m_grid.columns());
-        m_grid.ensureColumns(column + 1);
-        m_cursorCell = -1;
+    const int column = grid_.columnOfCell(column_);
+    if (column >= grid_.columns()) {
+        table_->appendColumns(column + 1 - grid_.columns());
+        grid_.ensureColumns(column + 1);
+        cursorCell_ = -1;
     }
-    m_usedRows = qMax(m_usedRows, m_row + 1);
-    m_rowCells = qMax(m_rowCells, m_column + 1);
+    usedRows_ = qMax(usedRows_, row_ + 1);
+    rowCells_ = qMax(rowCells_, column_ + 1);
     // Until the table closes no cell spans others, and the cells not reached yet are empty, one position
     // each: the cell a number of cells on starts as many positions after the end of the cursor's cell.
-    const int cell = m_row * m_grid.columns() + column;
-    if (m_cursorCell >= 0 && cell > m_cursorCell)
-        m_cursor.setPosition(endOfCell + cell - m_cursorCell);
+    const int cell = row_ * grid_.columns() + column;
+    if (cursorCell_ >= 0 && cell > cursorCell_)
+        cursor_.setPosition(endOfCell + cell - cursorCell_);
     else
-        m_cursor = m_table->cellAt(m_row, column).lastCursorPosition();
-    m_cursorCell = cell;
-    m_cellPending = false;
+        cursor_ = table_->cellAt(row_, column).lastCursorPosition();
+    cursorCell_ = cell;
+    cellPending_ = false;
 }
 
 // A row's cells go to the columns its definition gives them, once that is known before the cells.
 void RtfTableBuilder::startRow()
 {
-    m_rowStarted = true;
-    m_grid.startRow(m_tables.rowCells(), m_tables.rowDefinedAhead(), [this](int column) {
-        m_table->insertColumns(column, 1);
-        m_columnWidthsSet = false;
-        m_cursorCell = -1;
+    rowStarted_ = true;
+    grid_.startRow(tables_.rowCells(), tables_.rowDefinedAhead(), [this](int column) {
+        table_->insertColumns(column, 1);
+        columnWidthsSet_ = false;
+        cursorCell_ = -1;
     });
 }
 
 void RtfTableBuilder::removeUnusedRows()
 {
-    if (m_usedRows < m_allocatedRows)
-        m_table->removeRows(m_usedRows, m_allocatedRows - m_usedRows);
-    m_allocatedRows = m_usedRows;
+    if (usedRows_ < allocatedRows_)
+        table_->removeRows(usedRows_, allocatedRows_ - usedRows_);
+    allocatedRows_ = usedRows_;
 }
 
 void RtfTableBuilder::mergeCells()
 {
-    for (const RtfTableGrid::Merge& merge : m_grid.merges(m_usedRows))
-        m_table->mergeCells(merge.row, merge.column, merge.rows, merge.columns);
+    for (const RtfTableGrid::Merge& merge : grid_.merges(usedRows_))
+        table_->mergeCells(merge.row, merge.column, merge.rows, merge.columns);
 }
 
 void RtfTableBuilder::complete()
@@ -132,28 +132,28 @@ void RtfTableBuilder::close()
     removeUnusedRows();
     mergeCells();
     applyColumnWidths();
-    m_cursor = m_table->lastCursorPosition();
-    m_cursor.movePosition(QTextCursor::NextBlock);
-    m_table = nullptr;
-    m_cellPending = false;
+    cursor_ = table_->lastCursorPosition();
+    cursor_.movePosition(QTextCursor::NextBlock);
+    table_ = nullptr;
+    cellPending_ = false;
 }
 
 // Widths come from the columns' boundaries, or else from the first row definition whose cell count
 // matches the table's columns.
 void RtfTableBuilder::applyColumnWidths()
 {
-    if (m_columnWidthsSet)
+    if (columnWidthsSet_)
         return;
-    QList<int> boundaries = m_grid.boundaries();
-    if (boundaries.size() != m_grid.columns()) {
+    QList<int> boundaries = grid_.boundaries();
+    if (boundaries.size() != grid_.columns()) {
         boundaries.clear();
-        for (const RtfCellDefinition& cell : m_tables.rowCells())
+        for (const RtfCellDefinition& cell : tables_.rowCells())
             boundaries.append(cell.right);
     }
-    if (boundaries.size() != m_grid.columns())
+    if (boundaries.size() != grid_.columns())
         return;
-    setColumnWidths(*m_table, boundaries);
-    m_columnWidthsSet = true;
+    setColumnWidths(*table_, boundaries);
+    columnWidthsSet_ = true;
 }
 
 }

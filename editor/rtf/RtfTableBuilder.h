@@ -19,13 +19,13 @@ public:
     // The rows of each table of the document as counted before reading, in order, let each table be made
     // whole at once; without them, or where they fall short, rows are added in batches.
     RtfTableBuilder(QTextCursor& cursor, const RtfTables& tables, const QList<int>& rowsOfTables)
-        : m_cursor(cursor), m_tables(tables), m_rowsOfTables(rowsOfTables)
+        : cursor_(cursor), tables_(tables), rowsOfTables_(rowsOfTables)
     {
     }
 
-    bool isOpen() const { return m_table != nullptr; }
+    bool isOpen() const { return table_ != nullptr; }
     // True when the next content starts a cell not reached yet.
-    bool cellPending() const { return m_cellPending; }
+    bool cellPending() const { return cellPending_; }
     // Opens a table at the cursor, which moves into its first cell.
     void open();
     // Moves the cursor to the cell the next content goes to, when a cell or row ended since. The cursor
@@ -48,24 +48,24 @@ private:
     void mergeCells();
     void applyColumnWidths();
 
-    QTextCursor& m_cursor;
-    const RtfTables& m_tables;
-    const QList<int> m_rowsOfTables;
-    qsizetype m_tablesOpened = 0;
-    QTextTable* m_table = nullptr;
-    int m_allocatedRows = 0;   // rows of m_table, used or not yet
-    int m_usedRows = 0;
-    RtfTableGrid m_grid;
-    int m_row = 0;
-    int m_column = 0;         // the cell of the row, counted as the RTF gives them
-    bool m_rowStarted = false;
-    int m_rowCells = 0;       // cells of the current row that received content or ended
-    // The next content goes to the cell at m_row, m_column, which may not exist yet.
-    bool m_cellPending = false;
-    bool m_joinPending = false;  // a tab before what follows in a row's last cell
-    bool m_columnWidthsSet = false;
+    QTextCursor& cursor_;
+    const RtfTables& tables_;
+    const QList<int> rowsOfTables_;
+    qsizetype tablesOpened_ = 0;
+    QTextTable* table_ = nullptr;
+    int allocatedRows_ = 0;   // rows of table_, used or not yet
+    int usedRows_ = 0;
+    RtfTableGrid grid_;
+    int row_ = 0;
+    int column_ = 0;         // the cell of the row, counted as the RTF gives them
+    bool rowStarted_ = false;
+    int rowCells_ = 0;       // cells of the current row that received content or ended
+    // The next content goes to the cell at row_, column_, which may not exist yet.
+    bool cellPending_ = false;
+    bool joinPending_ = false;  // a tab before what follows in a row's last cell
+    bool columnWidthsSet_ = false;
     // The cell the cursor is at the end of, counted row by row, or -1 after the columns changed.
-    int m_cursorCell = -1;
+    int cursorCell_ = -1;
 };
 
 }

@@ -19,39 +19,39 @@ bool boundariesIncrease(const QList<RtfCellDefinition>& definition)
 
 int RtfTableGrid::start(const QList<RtfCellDefinition>& definition)
 {
-    m_boundaries.clear();
-    m_rows.clear();
-    m_rowColumns.clear();
-    m_rowSpans.clear();
+    boundaries_.clear();
+    rows_.clear();
+    rowColumns_.clear();
+    rowSpans_.clear();
     if (boundariesIncrease(definition)) {
         for (const RtfCellDefinition& cell : definition)
-            m_boundaries.append(cell.right);
+            boundaries_.append(cell.right);
     }
-    m_columns = qMax(1, static_cast<int>(definition.size()));
-    return m_columns;
+    columns_ = qMax(1, static_cast<int>(definition.size()));
+    return columns_;
 }
 
 void RtfTableGrid::ensureColumns(int columns)
 {
-    if (columns <= m_columns)
+    if (columns <= columns_)
         return;
-    m_columns = columns;
-    m_boundaries.clear();   // the new columns have no boundaries
+    columns_ = columns;
+    boundaries_.clear();   // the new columns have no boundaries
 }
 
 void RtfTableGrid::startRow(const QList<RtfCellDefinition>& definition, bool definedAhead, const ColumnSplit& split)
 {
-    m_rowColumns.clear();
-    m_rowSpans.clear();
-    if (!definedAhead || m_boundaries.size() != m_columns || !boundariesIncrease(definition))
+    rowColumns_.clear();
+    rowSpans_.clear();
+    if (!definedAhead || boundaries_.size() != columns_ || !boundariesIncrease(definition))
         return;
     int next = 0;
     for (const RtfCellDefinition& cell : definition) {
-        if (next >= m_columns && m_columns >= RtfTables::maxCellsPerRow)
+        if (next >= columns_ && columns_ >= RtfTables::maxCellsPerRow)
             break;
         const int end = qMax(next, columnEndingAt(cell.right, split));
-        m_rowColumns.append(next);
-        m_rowSpans.append(end - next + 1);
+        rowColumns_.append(next);
+        rowSpans_.append(end - next + 1);
         next = end + 1;
     }
 }
@@ -60,22 +60,22 @@ void RtfTableGrid::startRow(const QList<RtfCellDefinition>& definition, bool def
 // otherwise the nearest column ending after it.
 int RtfTableGrid::columnEndingAt(int boundary, const ColumnSplit& split)
 {
-    const auto found = std::lower_bound(m_boundaries.begin(), m_boundaries.end(), boundary);
-    const int column = static_cast<int>(found - m_boundaries.begin());
-    if (found != m_boundaries.end() && *found == boundary)
+    const auto found = std::lower_bound(boundaries_.begin(), boundaries_.end(), boundary);
+    const int column = static_cast<int>(found - boundaries_.begin());
+    if (found != boundaries_.end() && *found == boundary)
         return column;
-    if (m_columns >= RtfTables::maxCellsPerRow)
-        return qMin(column, m_columns - 1);
-    m_boundaries.insert(column, boundary);
-    ++m_columns;
-    if (column == m_columns - 1) {
+    if (columns_ >= RtfTables::maxCellsPerRow)
+        return qMin(column, columns_ - 1);
+    boundaries_.insert(column, boundary);
+    ++columns_;
+    if (column == columns_ - 1) {
         split(column);   // a column after all others
         return column;
     }
     // The boundary divides a column: the cells of the rows read so far that covered it now cover the
     // new column after it too.
     split(column + 1);
-    for (std::vector<PlacedCell>& row : m_rows) {
+    for (std::vector<PlacedCell>& row : rows_) {
         for (PlacedCell& cell : row) {
             if (cell.column > column)
                 ++cell.column;
@@ -89,10 +89,10 @@ int RtfTableGrid::columnEndingAt(int boundary, const ColumnSplit& split)
 int RtfTableGrid::columnOfCell(int cell) const
 {
     int column = cell;
-    if (cell < m_rowColumns.size())
-        column = m_rowColumns[cell];
-    else if (!m_rowColumns.isEmpty())
-        column = m_rowColumns.back() + m_rowSpans.back() + (cell - static_cast<int>(m_rowColumns.size()));
+    if (cell < rowColumns_.size())
+        column = rowColumns_[cell];
+    else if (!rowColumns_.isEmpty())
+        column = rowColumns_.back() + rowSpans_.back() + (cell - static_cast<int>(rowColumns_.size()));
     return qMin(column, RtfTables::maxCellsPerRow - 1);
 }
 
@@ -103,22 +103,22 @@ void RtfTableGrid::finishRow(int cells, const QList<RtfCellDefinition>& definiti
         const int column = columnOfCell(i);
         if (!row.empty() && column < row.back().column + row.back().span)
             continue;   // cells past the last column share it
-        const int span = i < m_rowSpans.size() ? m_rowSpans[i] : 1;
+        const int span = i < rowSpans_.size() ? rowSpans_[i] : 1;
         const RtfCellDefinition merge = i < definition.size() ? definition[i] : RtfCellDefinition();
         if (merge.horizontal == RtfCellMerge::Continued && !row.empty())
             row.back().span = column + span - row.back().column;
         else
             row.push_back({column, span, merge.vertical, false});
     }
-    m_rows.push_back(std::move(row));
-    m_rowColumns.clear();
-    m_rowSpans.clear();
+    rows_.push_back(std::move(row));
+    rowColumns_.clear();
+    rowSpans_.clear();
 }
 
 QList<RtfTableGrid::Merge> RtfTableGrid::merges(int rows) const
 {
     QList<Merge> merges;
-    std::vector<std::vector<PlacedCell>> cells(m_rows.begin(), m_rows.begin() + qMin<std::size_t>(qMax(rows, 0), m_rows.size()));
+    std::vector<std::vector<PlacedCell>> cells(rows_.begin(), rows_.begin() + qMin<std::size_t>(qMax(rows, 0), rows_.size()));
     for (std::size_t row = 0; row < cells.size(); ++row) {
         for (const PlacedCell& cell : cells[row]) {
             if (cell.mergedAbove)
@@ -137,7 +137,7 @@ QList<RtfTableGrid::Merge> RtfTableGrid::merges(int rows) const
                     ++rowsDown;
                 }
             }
-            const int span = qMin(cell.span, m_columns - cell.column);
+            const int span = qMin(cell.span, columns_ - cell.column);
             if (rowsDown > 1 || span > 1)
                 merges.append({static_cast<int>(row), cell.column, rowsDown, span});
         }

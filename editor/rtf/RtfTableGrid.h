@@ -30,11 +30,11 @@ public:
 
     // Starts a table with the row definition in force; returns the number of columns it starts with.
     int start(const QList<RtfCellDefinition>& definition);
-    int columns() const { return m_columns; }
+    int columns() const { return columns_; }
     // The table has grown to at least this many columns for cells past every definition.
     void ensureColumns(int columns);
     // The right boundary of every column in twips, or an empty list when they are not known.
-    const QList<int>& boundaries() const { return m_boundaries; }
+    const QList<int>& boundaries() const { return boundaries_; }
 
     // Places the cells of the row about to be read by its definition; `definedAhead` says whether that
     // definition is the row's own (otherwise the cells go one to a column). Boundaries the columns do
@@ -58,11 +58,11 @@ private:
 
     int columnEndingAt(int boundary, const ColumnSplit& split);
 
-    int m_columns = 0;
-    QList<int> m_boundaries;
-    QList<int> m_rowColumns;   // the current row: first column of each defined cell
-    QList<int> m_rowSpans;
-    std::vector<std::vector<PlacedCell>> m_rows;
+    int columns_ = 0;
+    QList<int> boundaries_;
+    QList<int> rowColumns_;   // the current row: first column of each defined cell
+    QList<int> rowSpans_;
+    std::vector<std::vector<PlacedCell>> rows_;
 };
 
 }

@@ -11,41 +11,41 @@ namespace dayvell::rtf {
 void RtfTableRowCounter::picture(const RtfPicture& picture, const RtfCharacterState&,
                                  const RtfParagraphState& paragraph)
 {
-    const bool changesTable = paragraph.inTable != m_inTable || (m_inTable && m_rowsEnded > 0);
+    const bool changesTable = paragraph.inTable != inTable_ || (inTable_ && rowsEnded_ > 0);
     if (changesTable && !RtfPictureDecoder::decode(picture).isNull())
         content(paragraph.inTable);
 }
 
 void RtfTableRowCounter::rowEnd()
 {
-    if (m_inTable)
-        ++m_rowsEnded;
+    if (inTable_)
+        ++rowsEnded_;
 }
 
 void RtfTableRowCounter::documentEnd(const RtfCharacterState&, const RtfParagraphState&)
 {
-    if (m_inTable)
+    if (inTable_)
         closeTable();
 }
 
 void RtfTableRowCounter::content(bool inTable)
 {
-    if (inTable && !m_inTable) {
-        m_inTable = true;
-        m_rows = 1;
-        m_rowsEnded = 0;
+    if (inTable && !inTable_) {
+        inTable_ = true;
+        rows_ = 1;
+        rowsEnded_ = 0;
     } else if (inTable) {
-        m_rows += m_rowsEnded;
-        m_rowsEnded = 0;
-    } else if (m_inTable) {
+        rows_ += rowsEnded_;
+        rowsEnded_ = 0;
+    } else if (inTable_) {
         closeTable();
     }
 }
 
 void RtfTableRowCounter::closeTable()
 {
-    m_tables.append(m_rows);
-    m_inTable = false;
+    tables_.append(rows_);
+    inTable_ = false;
 }
 
 QList<int> countTableRows(QByteArrayView rtf)

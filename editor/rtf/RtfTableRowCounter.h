@@ -13,7 +13,7 @@ namespace dayvell::rtf {
 // content outside closes it, and content after a row's end starts the next row.
 class RtfTableRowCounter final : public RtfSink {
 public:
-    const QList<int>& rowsOfTables() const { return m_tables; }
+    const QList<int>& rowsOfTables() const { return tables_; }
 
     void text(QStringView, const RtfCharacterState&, const RtfParagraphState& paragraph) override
     {
@@ -49,10 +49,10 @@ private:
     void content(bool inTable);
     void closeTable();
 
-    QList<int> m_tables;
-    bool m_inTable = false;
-    int m_rows = 0;
-    int m_rowsEnded = 0;   // rows of the open table ended since its last content
+    QList<int> tables_;
+    bool inTable_ = false;
+    int rows_ = 0;
+    int rowsEnded_ = 0;   // rows of the open table ended since its last content
 };
 
 // The rows of each table readRtf makes of the document, in order.

@@ -25,7 +25,7 @@ int givenWidth(const QTextLength& length)
 }
 
 RtfTableWriter::RtfTableWriter(RtfOutput& out, RtfFormatWriter& formats, CellContentWriter writeCellContent)
-    : m_out(out), m_formats(formats), m_writeCellContent(std::move(writeCellContent))
+    : out_(out), formats_(formats), writeCellContent_(std::move(writeCellContent))
 {
 }
 
@@ -40,27 +40,27 @@ void RtfTableWriter::write(const QTextTable& table, int depth)
         for (int column = 0; column < table.columns(); ++column) {
             const QTextTableCell cell = table.cellAt(row, column);
             if (cell.row() != row || cell.column() != column) {
-                m_formats.paragraph(QTextBlockFormat(), depth);
-                m_out.controlWord(nested ? "nestcell" : "cell");
+                formats_.paragraph(QTextBlockFormat(), depth);
+                out_.controlWord(nested ? "nestcell" : "cell");
                 continue;
             }
-            m_writeCellContent(cell, nested ? RtfBlockEnd::NestedCell : RtfBlockEnd::Cell);
+            writeCellContent_(cell, nested ? RtfBlockEnd::NestedCell : RtfBlockEnd::Cell);
         }
         if (nested) {
-            m_out.openGroup();
-            m_out.controlSymbol('*');
-            m_out.controlWord("nesttableprops");
+            out_.openGroup();
+            out_.controlSymbol('*');
+            out_.controlWord("nesttableprops");
             writeRowDefinition(table, row);
-            m_out.controlWord("nestrow");
-            m_out.closeGroup();
-            m_out.openGroup();
-            m_out.controlWord("nonesttables");
-            m_out.controlWord("par");
-            m_out.closeGroup();
+            out_.controlWord("nestrow");
+            out_.closeGroup();
+            out_.openGroup();
+            out_.controlWord("nonesttables");
+            out_.controlWord("par");
+            out_.closeGroup();
         } else {
-            m_out.controlWord("row");
+            out_.controlWord("row");
         }
-        m_out.newLine();
+        out_.newLine();
     }
 }
 
@@ -69,8 +69,8 @@ void RtfTableWriter::write(const QTextTable& table, int depth)
 // Columns of no given width share what the given ones leave of the page.
 void RtfTableWriter::writeRowDefinition(const QTextTable& table, int row)
 {
-    m_out.controlWord("trowd");
-    m_out.controlWord("trgaph", 108);
+    out_.controlWord("trowd");
+    out_.controlWord("trgaph", 108);
     const QList<QTextLength> constraints = table.format().columnWidthConstraints();
     const int columns = table.columns();
     int fixedTotal = 0;
@@ -91,10 +91,10 @@ void RtfTableWriter::writeRowDefinition(const QTextTable& table, int row)
         boundary += length.type() == QTextLength::VariableLength ? variableWidth : givenWidth(length);
         const QTextTableCell cell = table.cellAt(row, column);
         if (cell.rowSpan() > 1)
-            m_out.controlWord(cell.row() == row ? "clvmgf" : "clvmrg");
+            out_.controlWord(cell.row() == row ? "clvmgf" : "clvmrg");
         if (cell.columnSpan() > 1)
-            m_out.controlWord(cell.column() == column ? "clmgf" : "clmrg");
-        m_out.controlWord("cellx", boundary);
+            out_.controlWord(cell.column() == column ? "clmgf" : "clmrg");
+        out_.controlWord("cellx", boundary);
     }
 }
 

@@ -29,9 +29,9 @@ public:
 private:
     void writeRowDefinition(const QTextTable& table, int row);
 
-    RtfOutput& m_out;
-    RtfFormatWriter& m_formats;
-    CellContentWriter m_writeCellContent;
+    RtfOutput& out_;
+    RtfFormatWriter& formats_;
+    CellContentWriter writeCellContent_;
 };
 
 }

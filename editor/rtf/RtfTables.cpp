@@ -5,49 +5,49 @@ namespace dayvell::rtf {
 const RtfFont* RtfTables::font(int number) const
 {
     if (number >= 0) {
-        const auto found = m_fonts.constFind(number);
-        if (found != m_fonts.constEnd())
+        const auto found = fonts_.constFind(number);
+        if (found != fonts_.constEnd())
             return &found.value();
     }
-    const auto fallback = m_fonts.constFind(m_defaultFont);
-    return fallback == m_fonts.constEnd() ? nullptr : &fallback.value();
+    const auto fallback = fonts_.constFind(defaultFont_);
+    return fallback == fonts_.constEnd() ? nullptr : &fallback.value();
 }
 
 const RtfListLevel* RtfTables::listLevel(int override, int level) const
 {
-    const auto listId = m_listOverrides.constFind(override);
-    if (listId == m_listOverrides.constEnd())
+    const auto listId = listOverrides_.constFind(override);
+    if (listId == listOverrides_.constEnd())
         return nullptr;
-    const auto list = m_lists.constFind(listId.value());
-    if (list == m_lists.constEnd() || level < 0 || level >= list->size())
+    const auto list = lists_.constFind(listId.value());
+    if (list == lists_.constEnd() || level < 0 || level >= list->size())
         return nullptr;
     return &(*list)[level];
 }
 
 int RtfTables::addLink(const QString& target)
 {
-    m_links.append(target);
-    return static_cast<int>(m_links.size() - 1);
+    links_.append(target);
+    return static_cast<int>(links_.size() - 1);
 }
 
 void RtfTables::clearRowDefinition()
 {
-    m_rowCells.clear();
-    m_nextCell = RtfCellDefinition();
-    m_rowDefinedAhead = true;
+    rowCells_.clear();
+    nextCell_ = RtfCellDefinition();
+    rowDefinedAhead_ = true;
 }
 
 void RtfTables::setNextCellMerge(bool vertical, RtfCellMerge merge)
 {
-    (vertical ? m_nextCell.vertical : m_nextCell.horizontal) = merge;
+    (vertical ? nextCell_.vertical : nextCell_.horizontal) = merge;
 }
 
 void RtfTables::addCellBoundary(int twips)
 {
-    m_nextCell.right = twips;
-    if (m_rowCells.size() < maxCellsPerRow)
-        m_rowCells.append(m_nextCell);
-    m_nextCell = RtfCellDefinition();
+    nextCell_.right = twips;
+    if (rowCells_.size() < maxCellsPerRow)
+        rowCells_.append(nextCell_);
+    nextCell_ = RtfCellDefinition();
 }
 
 }

@@ -39,72 +39,72 @@ public:
     const RtfFont* font(int number) const;
     RtfFont& declareFont(int number)
     {
-        ++m_fontsAndColoursChanged;
-        return m_fonts[number];
+        ++fontsAndColoursChanged_;
+        return fonts_[number];
     }
     void setDefaultFont(int number)
     {
-        ++m_fontsAndColoursChanged;
-        m_defaultFont = number;
+        ++fontsAndColoursChanged_;
+        defaultFont_ = number;
     }
 
     // An invalid colour for automatic and undeclared indexes.
-    QColor colour(int index) const { return m_colours.value(index); }
+    QColor colour(int index) const { return colours_.value(index); }
     void addColour(const QColor& colour)
     {
-        ++m_fontsAndColoursChanged;
-        m_colours.append(colour);
+        ++fontsAndColoursChanged_;
+        colours_.append(colour);
     }
 
     // Counts the changes to fonts and colours: a format made from them holds while the count stays.
     // A font or colour table met after text changes what its numbers stand for.
-    unsigned fontsAndColoursChanged() const { return m_fontsAndColoursChanged; }
+    unsigned fontsAndColoursChanged() const { return fontsAndColoursChanged_; }
 
     // Lists by their \\listid, and the numbers (\\ls) paragraphs refer to them by.
-    void defineList(int id, const QList<RtfListLevel>& levels) { m_lists.insert(id, levels); }
-    void addListOverride(int number, int listId) { m_listOverrides.insert(number, listId); }
+    void defineList(int id, const QList<RtfListLevel>& levels) { lists_.insert(id, levels); }
+    void addListOverride(int number, int listId) { listOverrides_.insert(number, listId); }
     // The level of the list a paragraph's \\ls and \\ilvl name, or null when there is none.
     const RtfListLevel* listLevel(int override, int level) const;
 
-    const QString& linkTarget(int link) const { return m_links[link]; }
+    const QString& linkTarget(int link) const { return links_[link]; }
     int addLink(const QString& target);
 
     // The row definition in force: its cells in order. \\trowd starts one, each \\cellx adds a cell with
     // the merge words read since the one before.
-    const QList<RtfCellDefinition>& rowCells() const { return m_rowCells; }
+    const QList<RtfCellDefinition>& rowCells() const { return rowCells_; }
     void clearRowDefinition();
     void setNextCellMerge(bool vertical, RtfCellMerge merge);
     void addCellBoundary(int twips);
     // The right boundaries of a nested table's row, from its \\nesttableprops.
-    const QList<int>& nestedRowBoundaries() const { return m_nestedRowBoundaries; }
-    void clearNestedRowDefinition() { m_nestedRowBoundaries.clear(); }
+    const QList<int>& nestedRowBoundaries() const { return nestedRowBoundaries_; }
+    void clearNestedRowDefinition() { nestedRowBoundaries_.clear(); }
     void addNestedCellBoundary(int twips)
     {
-        if (m_nestedRowBoundaries.size() < maxCellsPerRow)
-            m_nestedRowBoundaries.append(twips);
+        if (nestedRowBoundaries_.size() < maxCellsPerRow)
+            nestedRowBoundaries_.append(twips);
     }
     // True when a row definition started since the last \\row: it is the coming row's own, not one
     // carried over from the row before (some writers state a row's definition only after its cells).
-    bool rowDefinedAhead() const { return m_rowDefinedAhead; }
+    bool rowDefinedAhead() const { return rowDefinedAhead_; }
 
-    void rowRead() { m_rowDefinedAhead = false; }
+    void rowRead() { rowDefinedAhead_ = false; }
 
-    int codePage() const { return m_codePage; }
-    void setCodePage(int codePage) { m_codePage = codePage; }
+    int codePage() const { return codePage_; }
+    void setCodePage(int codePage) { codePage_ = codePage; }
 
 private:
-    QHash<int, RtfFont> m_fonts;
-    int m_defaultFont = 0;
-    QList<QColor> m_colours;
-    QList<QString> m_links;
-    QHash<int, QList<RtfListLevel>> m_lists;
-    QHash<int, int> m_listOverrides;
-    QList<RtfCellDefinition> m_rowCells;
-    QList<int> m_nestedRowBoundaries;
-    RtfCellDefinition m_nextCell;
-    bool m_rowDefinedAhead = false;
-    int m_codePage = 1252;
-    unsigned m_fontsAndColoursChanged = 0;
+    QHash<int, RtfFont> fonts_;
+    int defaultFont_ = 0;
+    QList<QColor> colours_;
+    QList<QString> links_;
+    QHash<int, QList<RtfListLevel>> lists_;
+    QHash<int, int> listOverrides_;
+    QList<RtfCellDefinition> rowCells_;
+    QList<int> nestedRowBoundaries_;
+    RtfCellDefinition nextCell_;
+    bool rowDefinedAhead_ = false;
+    int codePage_ = 1252;
+    unsigned fontsAndColoursChanged_ = 0;
 };
 
 }

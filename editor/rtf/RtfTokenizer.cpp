@@ -61,19 +61,19 @@ int hexDigitValue(char c)
 
 RtfToken RtfTokenizer::next()
 {
-    const char* const data = m_rtf.data();
-    const qsizetype size = m_rtf.size();
-    while (m_pos < size) {
-        switch (data[m_pos]) {
+    const char* const data = rtf_.data();
+    const qsizetype size = rtf_.size();
+    while (pos_ < size) {
+        switch (data[pos_]) {
         case '\r':
         case '\n':
-            ++m_pos;
+            ++pos_;
             continue;
         case '{':
-            ++m_pos;
+            ++pos_;
             return tokenOf(RtfTokenType::GroupStart);
         case '}':
-            ++m_pos;
+            ++pos_;
             return tokenOf(RtfTokenType::GroupEnd);
         case '\\': {
             RtfToken token = readControl();
@@ -82,10 +82,10 @@ RtfToken RtfTokenizer::next()
             continue;
         }
         default: {
-            const qsizetype start = m_pos;
-            m_pos = nextOf<'\\', '{', '}', '\r', '\n'>(data, start + 1, size);
+            const qsizetype start = pos_;
+            pos_ = nextOf<'\\', '{', '}', '\r', '\n'>(data, start + 1, size);
             RtfToken token = tokenOf(RtfTokenType::Text);
-            token.bytes = m_rtf.sliced(start, m_pos - start);
+            token.bytes = rtf_.sliced(start, pos_ - start);
             return token;
         }
         }
@@ -95,21 +95,21 @@ RtfToken RtfTokenizer::next()
 
 bool RtfTokenizer::skipGroup()
 {
-    const char* const data = m_rtf.data();
-    const qsizetype size = m_rtf.size();
+    const char* const data = rtf_.data();
+    const qsizetype size = rtf_.size();
     int depth = 1;
     while (depth > 0) {
-        m_pos = nextOf<'\\', '{', '}'>(data, m_pos, size);
-        if (m_pos >= size)
+        pos_ = nextOf<'\\', '{', '}'>(data, pos_, size);
+        if (pos_ >= size)
             return false;
-        switch (data[m_pos]) {
+        switch (data[pos_]) {
         case '{':
             ++depth;
-            ++m_pos;
+            ++pos_;
             break;
         case '}':
             --depth;
-            ++m_pos;
+            ++pos_;
             break;
         default:
             readControl();   // an escaped brace opens no group, and \\bin data may hold any byte
@@ -123,15 +123,15 @@ bool RtfTokenizer::skipGroup()
 // which the caller skips.
 RtfToken RtfTokenizer::readControl()
 {
-    ++m_pos;
-    if (m_pos >= m_rtf.size())
+    ++pos_;
+    if (pos_ >= rtf_.size())
         return {};
-    const char c = m_rtf[m_pos];
+    const char c = rtf_[pos_];
     if (isLetter(c))
         return readControlWord();
     if (c == '\'')
         return readHexByte();
-    ++m_pos;
+    ++pos_;
     if (c == '\r' || c == '\n') {
         RtfToken token = tokenOf(RtfTokenType::ControlWord);
         token.bytes = "par";
@@ -144,32 +144,32 @@ RtfToken RtfTokenizer::readControl()
 
 RtfToken RtfTokenizer::readControlWord()
 {
-    const char* const data = m_rtf.data();
-    const qsizetype size = m_rtf.size();
-    qsizetype pos = m_pos;
+    const char* const data = rtf_.data();
+    const qsizetype size = rtf_.size();
+    qsizetype pos = pos_;
     while (pos < size && isLetter(data[pos]))
         ++pos;
     RtfToken token = tokenOf(RtfTokenType::ControlWord);
-    token.bytes = m_rtf.sliced(m_pos, pos - m_pos);
-    m_pos = pos;
+    token.bytes = rtf_.sliced(pos_, pos - pos_);
+    pos_ = pos;
     token.parameter = readParameter(token.hasParameter);
-    if (m_pos < size && data[m_pos] == ' ')
-        ++m_pos;
+    if (pos_ < size && data[pos_] == ' ')
+        ++pos_;
 
     if (token.hasParameter && token.bytes == "bin") {
-        const qsizetype length = qMin<qsizetype>(qMax(token.parameter, 0), size - m_pos);
+        const qsizetype length = qMin<qsizetype>(qMax(token.parameter, 0), size - pos_);
         token.type = RtfTokenType::Binary;
-        token.bytes = m_rtf.sliced(m_pos, length);
-        m_pos += length;
+        token.bytes = rtf_.sliced(pos_, length);
+        pos_ += length;
     }
     return token;
 }
 
 int RtfTokenizer::readParameter(bool& hasParameter)
 {
-    const char* const data = m_rtf.data();
-    const qsizetype size = m_rtf.size();
-    qsizetype pos = m_pos;
+    const char* const data = rtf_.data();
+    const qsizetype size = rtf_.size();
+    qsizetype pos = pos_;
     bool negative = false;
     if (pos + 1 < size && data[pos] == '-' && isDigit(data[pos + 1])) {
         negative = true;
@@ -182,7 +182,7 @@ int RtfTokenizer::readParameter(bool& hasParameter)
             value = value * 10 + (data[pos] - '0');
         ++pos;
     }
-    m_pos = pos;
+    pos_ = pos;
     if (negative)
         value = -value;
     return static_cast<int>(qBound(static_cast<long long>(INT_MIN), value, static_cast<long long>(INT_MAX)));
@@ -190,17 +190,17 @@ int RtfTokenizer::readParameter(bool& hasParameter)
 
 RtfToken RtfTokenizer::readHexByte()
 {
-    ++m_pos;
-    const qsizetype size = m_rtf.size();
+    ++pos_;
+    const qsizetype size = rtf_.size();
     int value = 0;
     int digits = 0;
-    while (digits < 2 && m_pos < size) {
-        const int nibble = hexDigitValue(m_rtf[m_pos]);
+    while (digits < 2 && pos_ < size) {
+        const int nibble = hexDigitValue(rtf_[pos_]);
         if (nibble < 0)
             break;
         value = value * 16 + nibble;
         ++digits;
-        ++m_pos;
+        ++pos_;
     }
     if (digits == 0)
         return {};

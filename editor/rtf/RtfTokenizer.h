@@ -23,14 +23,14 @@ int hexDigitValue(char c);
 // line feeds outside control words are dropped. Parameters beyond the int range are clamped.
 class RtfTokenizer {
 public:
-    explicit RtfTokenizer(QByteArrayView rtf) : m_rtf(rtf) {}
+    explicit RtfTokenizer(QByteArrayView rtf) : rtf_(rtf) {}
 
     RtfToken next();
     // Passes over the rest of the current group, up to and including its closing brace, without making
     // tokens of it; false when the input ends first.
     bool skipGroup();
     // The offset just past the token next() returned last.
-    qsizetype position() const { return m_pos; }
+    qsizetype position() const { return pos_; }
 
 private:
     RtfToken readControl();
@@ -38,8 +38,8 @@ private:
     RtfToken readHexByte();
     int readParameter(bool& hasParameter);
 
-    QByteArrayView m_rtf;
-    qsizetype m_pos = 0;
+    QByteArrayView rtf_;
+    qsizetype pos_ = 0;
 };
 
 }

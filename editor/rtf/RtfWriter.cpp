@@ -25,10 +25,10 @@ QByteArray writeRtf(const QTextDocument& document)
 QByteArray RtfJoinedWriter::add(const QTextDocument& document)
 {
     RtfOutput out;
-    if (m_started)
+    if (started_)
         out.controlWord("par");
-    m_started = true;
-    RtfDocumentWriter(document, m_tables, out).write();
+    started_ = true;
+    RtfDocumentWriter(document, tables_, out).write();
     out.newLine();
     return out.take();
 }
@@ -36,7 +36,7 @@ QByteArray RtfJoinedWriter::add(const QTextDocument& document)
 void RtfJoinedWriter::writeHeader(const Sink& sink) const
 {
     RtfOutput out(sink);
-    rtf::writeHeader(out, m_tables);
+    rtf::writeHeader(out, tables_);
     sink(out.take());
 }
 

@@ -22,7 +22,7 @@ QByteArray writeRtf(const QTextDocument& document);
 class RtfJoinedWriter {
 public:
     // `defaultFamily` is font 0, the file's default.
-    explicit RtfJoinedWriter(const QString& defaultFamily) : m_tables(defaultFamily) {}
+    explicit RtfJoinedWriter(const QString& defaultFamily) : tables_(defaultFamily) {}
 
     // The RTF of the next document, to follow what earlier calls returned.
     QByteArray add(const QTextDocument& document);
@@ -35,8 +35,8 @@ public:
     static QByteArray end();
 
 private:
-    RtfWriterTables m_tables;
-    bool m_started = false;
+    RtfWriterTables tables_;
+    bool started_ = false;
 };
 
 }

@@ -9,12 +9,12 @@ RtfWriterTables::RtfWriterTables(const QString& defaultFamily)
 
 int RtfWriterTables::fontIndex(const QString& family)
 {
-    const auto known = m_fontIndexes.constFind(family);
-    if (known != m_fontIndexes.constEnd())
+    const auto known = fontIndexes_.constFind(family);
+    if (known != fontIndexes_.constEnd())
         return known.value();
-    const int index = static_cast<int>(m_fonts.size());
-    m_fonts.append(family);
-    m_fontIndexes.insert(family, index);
+    const int index = static_cast<int>(fonts_.size());
+    fonts_.append(family);
+    fontIndexes_.insert(family, index);
     return index;
 }
 
@@ -23,22 +23,22 @@ int RtfWriterTables::colourIndex(const QColor& colour)
     if (!colour.isValid())
         return 0;
     const QColor rgb = colour.toRgb();
-    qsizetype index = m_colours.indexOf(rgb);
+    qsizetype index = colours_.indexOf(rgb);
     if (index < 0) {
-        index = m_colours.size();
-        m_colours.append(rgb);
+        index = colours_.size();
+        colours_.append(rgb);
     }
     return static_cast<int>(index + 1);
 }
 
 int RtfWriterTables::addList(const QTextListFormat& format)
 {
-    qsizetype index = m_listFormats.indexOf(format);
+    qsizetype index = listFormats_.indexOf(format);
     if (index < 0) {
-        index = m_listFormats.size();
-        m_listFormats.append(format);
+        index = listFormats_.size();
+        listFormats_.append(format);
     }
-    m_formatOfList.append(static_cast<int>(index));
+    formatOfList_.append(static_cast<int>(index));
     return listCount();
 }
 

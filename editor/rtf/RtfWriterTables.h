@@ -18,9 +18,9 @@ class RtfWriterTables {
 public:
     explicit RtfWriterTables(const QString& defaultFamily);
 
-    const QStringList& fonts() const { return m_fonts; }
+    const QStringList& fonts() const { return fonts_; }
     // The colours after the automatic one.
-    const QList<QColor>& colours() const { return m_colours; }
+    const QList<QColor>& colours() const { return colours_; }
 
     // The family's number in the font table, added when new.
     int fontIndex(const QString& family);
@@ -29,16 +29,16 @@ public:
 
     // A new list of the format: its number, from 1, for \\listid and \\ls.
     int addList(const QTextListFormat& format);
-    int listCount() const { return static_cast<int>(m_formatOfList.size()); }
+    int listCount() const { return static_cast<int>(formatOfList_.size()); }
     // The format of a list by its number.
-    const QTextListFormat& listFormat(int number) const { return m_listFormats[m_formatOfList[number - 1]]; }
+    const QTextListFormat& listFormat(int number) const { return listFormats_[formatOfList_[number - 1]]; }
 
 private:
-    QStringList m_fonts;
-    QHash<QString, int> m_fontIndexes;
-    QList<QColor> m_colours;
-    QList<QTextListFormat> m_listFormats;
-    QList<int> m_formatOfList;   // an index into m_listFormats for each list
+    QStringList fonts_;
+    QHash<QString, int> fontIndexes_;
+    QList<QColor> colours_;
+    QList<QTextListFormat> listFormats_;
+    QList<int> formatOfList_;   // an index into listFormats_ for each list
 };
 
 }

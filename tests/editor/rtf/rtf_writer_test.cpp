@@ -313,12 +313,12 @@ protected:
     {
         if (QStandardPaths::findExecutable(QStringLiteral("unrtf")).isEmpty())
             GTEST_SKIP() << "unrtf is not installed";
-        ASSERT_TRUE(m_folder.isValid());
+        ASSERT_TRUE(folder_.isValid());
     }
 
     QString unrtf(const QByteArray& rtf, const QString& mode)
     {
-        const QString path = m_folder.filePath(QStringLiteral("entry.rtf"));
+        const QString path = folder_.filePath(QStringLiteral("entry.rtf"));
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(rtf);
@@ -331,7 +331,7 @@ protected:
         return QString::fromLatin1(process.readAllStandardOutput());
     }
 
-    QTemporaryDir m_folder;
+    QTemporaryDir folder_;
 };
 
 QByteArray sampleEntry()

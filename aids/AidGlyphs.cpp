@@ -34,13 +34,11 @@ void triangle(QPainter& painter, qreal tipX, Qt::ArrowType direction)
     painter.fillPath(path, QColor(0, 0, 128));
 }
 
-} // namespace
+}  // namespace
 
 QIcon singleArrowGlyph(Qt::ArrowType direction)
 {
-    return drawn([direction](QPainter& painter) {
-        triangle(painter, direction == Qt::LeftArrow ? 5 : 11, direction);
-    });
+    return drawn([direction](QPainter& painter) { triangle(painter, direction == Qt::LeftArrow ? 5 : 11, direction); });
 }
 
 QIcon doubleArrowGlyph(Qt::ArrowType direction)
@@ -60,7 +58,7 @@ QIcon skipGlyph()
         arc.moveTo(2, 11);
         arc.cubicTo(3, 3, 11, 3, 12, 9);
         painter.drawPath(arc);
-        painter.drawPolyline(QPolygonF({ { 9, 8 }, { 12, 10 }, { 14, 7 } }));
+        painter.drawPolyline(QPolygonF({{9, 8}, {12, 10}, {14, 7}}));
         painter.fillRect(QRectF(2, 13, 12, 1.5), QColor(128, 128, 128));
     });
 }
@@ -90,4 +88,4 @@ QIcon addGlyph()
     });
 }
 
-} // namespace dayvell::aids
+}  // namespace dayvell::aids

@@ -9,8 +9,8 @@ namespace dayvell::aids {
 // (widgets/DialogButtonIcons.h).
 QIcon singleArrowGlyph(Qt::ArrowType direction);  // one month
 QIcon doubleArrowGlyph(Qt::ArrowType direction);  // one year
-QIcon skipGlyph();     // arrow over a word: leave it and go on
+QIcon skipGlyph();  // arrow over a word: leave it and go on
 QIcon replaceGlyph();  // pencil: write the replacement
-QIcon addGlyph();      // plus: into the user dictionary
+QIcon addGlyph();  // plus: into the user dictionary
 
-} // namespace dayvell::aids
+}  // namespace dayvell::aids

@@ -10,7 +10,7 @@ bool inCalendarRange(int year)
     return year >= kFirstCalendarYear && year <= kLastCalendarYear;
 }
 
-} // namespace
+}  // namespace
 
 bool IsLeapYear(int year)
 {
@@ -42,4 +42,4 @@ QDate NeighbouringYear(const QDate& date, int direction)
     return QDate(year, date.month(), date.day());
 }
 
-} // namespace dayvell
+}  // namespace dayvell

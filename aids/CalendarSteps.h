@@ -21,4 +21,4 @@ QDate NeighbouringYear(const QDate& date, int direction);
 
 bool IsLeapYear(int year);
 
-} // namespace dayvell
+}  // namespace dayvell

@@ -15,4 +15,4 @@ struct DialogMessages {
     std::function<void(const QString& text)> reportError;
 };
 
-} // namespace dayvell
+}  // namespace dayvell

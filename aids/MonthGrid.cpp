@@ -10,7 +10,7 @@
 namespace dayvell {
 namespace {
 
-constexpr int kRows = MonthGrid::kWeekRows + 1; // the day names, then the weeks
+constexpr int kRows = MonthGrid::kWeekRows + 1;  // the day names, then the weeks
 
 // Qt numbers the weekdays from Monday = 1 to Sunday = 7; the grid starts on Sunday.
 int columnOfWeekday(int dayOfWeek)
@@ -18,11 +18,9 @@ int columnOfWeekday(int dayOfWeek)
     return dayOfWeek % MonthGrid::kColumns;
 }
 
-} // namespace
+}  // namespace
 
-MonthGrid::MonthGrid(QWidget* parent)
-    : QWidget(parent)
-    , date_(QDate::currentDate())
+MonthGrid::MonthGrid(QWidget* parent) : QWidget(parent), date_(QDate::currentDate())
 {
     setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(true);
@@ -217,4 +215,4 @@ void MonthGrid::focusOutEvent(QFocusEvent* event)
     update();
 }
 
-} // namespace dayvell
+}  // namespace dayvell

@@ -16,8 +16,7 @@ namespace dayvell {
 // keyboard (arrows, Home, End, Page Up and Page Down for the neighbouring
 // months) changes the date; every change emits `changed` once. Today's cell
 // is framed, and the days a source names are drawn bold.
-class MonthGrid : public QWidget
-{
+class MonthGrid : public QWidget {
     Q_OBJECT
 
 public:
@@ -69,4 +68,4 @@ private:
     std::bitset<32> marked_;
 };
 
-} // namespace dayvell
+}  // namespace dayvell

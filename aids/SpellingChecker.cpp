@@ -48,12 +48,9 @@ bool startsWithWordCount(platform::FileSystem& files, const QString& wordFile)
     return isNumber && count >= 0;
 }
 
-} // namespace
+}  // namespace
 
-SpellingChecker::SpellingChecker(platform::FileSystem& files)
-    : files_(files)
-{
-}
+SpellingChecker::SpellingChecker(platform::FileSystem& files) : files_(files) {}
 
 SpellingChecker::~SpellingChecker() = default;
 
@@ -64,8 +61,8 @@ bool SpellingChecker::openMainDictionary(const QString& wordFile)
     const QString affixFile = words.dir().filePath(words.completeBaseName() + QStringLiteral(".aff"));
     if (!startsWithWordCount(files_, wordFile) || !startOf(files_, affixFile, 1))
         return false;
-    auto dictionary = std::make_unique<Hunspell>(QFile::encodeName(affixFile).constData(),
-                                                 QFile::encodeName(wordFile).constData());
+    auto dictionary =
+        std::make_unique<Hunspell>(QFile::encodeName(affixFile).constData(), QFile::encodeName(wordFile).constData());
     const QString encoding = QString::fromStdString(dictionary->get_dict_encoding()).toUpper();
     if (encoding != QLatin1String("UTF-8") && encoding != QLatin1String("ISO8859-1"))
         return false;
@@ -187,4 +184,4 @@ QString SpellingChecker::decoded(const std::string& word) const
     return mainIsUtf8_ ? QString::fromStdString(word) : QString::fromLatin1(word.data(), qsizetype(word.size()));
 }
 
-} // namespace dayvell
+}  // namespace dayvell

@@ -20,8 +20,7 @@ namespace dayvell {
 // Hunspell itself once the files were found readable. Without a main
 // dictionary every word counts as spelled correctly: no word is questioned
 // merely because nothing can be looked up.
-class SpellingChecker
-{
+class SpellingChecker {
 public:
     static constexpr int kDefaultMaxSuggestions = 10;
     static constexpr int kMostSuggestions = 220;
@@ -78,4 +77,4 @@ private:
     int maxSuggestions_ = kDefaultMaxSuggestions;
 };
 
-} // namespace dayvell
+}  // namespace dayvell

@@ -1,8 +1,8 @@
 #include "aids/TDateSelector.h"
 
 #include "aids/AidGlyphs.h"
-#include "widgets/DialogButtonIcons.h"
 #include "aids/CalendarSteps.h"
+#include "widgets/DialogButtonIcons.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -27,11 +27,11 @@ QPushButton* makeButton(const QString& caption, const QIcon& glyph, QWidget* par
     return button;
 }
 
-} // namespace
+}  // namespace
 
 TDateSelector::TDateSelector(DateText longDate, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    , longDate_(std::move(longDate))
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      longDate_(std::move(longDate))
 {
     buildComponents();
     FormCreate();
@@ -63,19 +63,18 @@ void TDateSelector::buildComponents()
     // The five steps share the calendar's width: four arrows and Today.
     constexpr int top = 151;
     constexpr int height = 25;
-    PrevYear = makeButton({}, aids::doubleArrowGlyph(Qt::LeftArrow), this, { 27, top, 32, height }, "PrevYear");
-    PrevMonth = makeButton({}, aids::singleArrowGlyph(Qt::LeftArrow), this, { 67, top, 32, height }, "PrevMonth");
-    CurrentDate = makeButton(QStringLiteral("Today"), {}, this, { 107, top, 93, height }, "CurrentDate");
-    NextMonth = makeButton({}, aids::singleArrowGlyph(Qt::RightArrow), this, { 208, top, 32, height }, "NextMonth");
-    NextYear = makeButton({}, aids::doubleArrowGlyph(Qt::RightArrow), this, { 248, top, 32, height }, "NextYear");
+    PrevYear = makeButton({}, aids::doubleArrowGlyph(Qt::LeftArrow), this, {27, top, 32, height}, "PrevYear");
+    PrevMonth = makeButton({}, aids::singleArrowGlyph(Qt::LeftArrow), this, {67, top, 32, height}, "PrevMonth");
+    CurrentDate = makeButton(QStringLiteral("Today"), {}, this, {107, top, 93, height}, "CurrentDate");
+    NextMonth = makeButton({}, aids::singleArrowGlyph(Qt::RightArrow), this, {208, top, 32, height}, "NextMonth");
+    NextYear = makeButton({}, aids::doubleArrowGlyph(Qt::RightArrow), this, {248, top, 32, height}, "NextYear");
     PrevYear->setToolTip(QStringLiteral("Previous year"));
     PrevMonth->setToolTip(QStringLiteral("Previous month"));
     NextMonth->setToolTip(QStringLiteral("Next month"));
     NextYear->setToolTip(QStringLiteral("Next year"));
 
-    OKButton = makeButton(QStringLiteral("OK"), checkGlyph(), this, { 27, 188, 80, height }, "OKButton");
-    CancelButton =
-        makeButton(QStringLiteral("Cancel"), crossGlyph(), this, { 200, 188, 80, height }, "CancelButton");
+    OKButton = makeButton(QStringLiteral("OK"), checkGlyph(), this, {27, 188, 80, height}, "OKButton");
+    CancelButton = makeButton(QStringLiteral("Cancel"), crossGlyph(), this, {200, 188, 80, height}, "CancelButton");
     OKButton->setDefault(true);
 
     connect(Calendar, &MonthGrid::changed, this, &TDateSelector::CalendarChange);
@@ -133,4 +132,4 @@ void TDateSelector::CurrentDateClick()
     Calendar->setDate(QDate::currentDate());
 }
 
-} // namespace dayvell
+}  // namespace dayvell

@@ -16,8 +16,7 @@ namespace dayvell {
 // steps by month and year, Today, OK and Cancel. The caller sets
 // Calendar's date, shows the dialog and, on OK, reads the date back.
 // `longDate` writes the date above the calendar.
-class TDateSelector : public QDialog
-{
+class TDateSelector : public QDialog {
     Q_OBJECT
 
 public:
@@ -53,4 +52,4 @@ private:
     DateText longDate_;
 };
 
-} // namespace dayvell
+}  // namespace dayvell

@@ -1,9 +1,9 @@
 #include "aids/TSpellCheckDialog.h"
 
 #include "aids/AidGlyphs.h"
-#include "widgets/DialogButtonIcons.h"
 #include "editor/RichTextEditor.h"
 #include "platform/FileSystem.h"
+#include "widgets/DialogButtonIcons.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,12 +35,10 @@ QLabel* makeLabel(const QString& caption, QWidget* buddy, QWidget* parent, const
     return label;
 }
 
-} // namespace
+}  // namespace
 
 TSpellCheckDialog::TSpellCheckDialog(const QString& programFolder, DialogMessages messages, QWidget* parent)
-    : QDialog(parent)
-    , programFolder_(programFolder)
-    , messages_(std::move(messages))
+    : QDialog(parent), programFolder_(programFolder), messages_(std::move(messages))
 {
     buildComponents();
     FormCreate();
@@ -98,7 +96,7 @@ void TSpellCheckDialog::buildComponents()
     grid->setColumnStretch(1, 1);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(6);
-    for (QPushButton* button : { GetNextWordButton, Replace, Addbutton, Cancel })
+    for (QPushButton* button : {GetNextWordButton, Replace, Addbutton, Cancel})
         buttons->addWidget(button);
     grid->addLayout(buttons, 5, 0, 1, 2);
     GetNextWordButton->setFocus();
@@ -138,7 +136,7 @@ void TSpellCheckDialog::changeEvent(QEvent* event)
 {
     QDialog::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        reporting(&TSpellCheckDialog::FormActivate)();
+        reporting (&TSpellCheckDialog::FormActivate)();
 }
 
 void TSpellCheckDialog::FormActivate()
@@ -239,4 +237,4 @@ void TSpellCheckDialog::FormClose()
     AcropSpell1.closeDictionaries();
 }
 
-} // namespace dayvell
+}  // namespace dayvell

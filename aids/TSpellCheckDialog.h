@@ -24,12 +24,11 @@ class RichTextEditor;
 // the user dictionary. At the end it hides, says "Spell check complete" and
 // closes itself by a posted CloseMessage. The caller sets Editor before
 // showing it.
-class TSpellCheckDialog : public QDialog
-{
+class TSpellCheckDialog : public QDialog {
     Q_OBJECT
 
 public:
-    static constexpr int DesignWidth = 389;   // outer size, frame included
+    static constexpr int DesignWidth = 389;  // outer size, frame included
     static constexpr int DesignHeight = 208;
     // The private message, number 1066, by which the dialog closes itself.
     static constexpr QEvent::Type CloseMessage = QEvent::Type(1066);
@@ -85,4 +84,4 @@ private:
     bool closed_ = false;
 };
 
-} // namespace dayvell
+}  // namespace dayvell

@@ -37,15 +37,11 @@ QByteArray bytesOf(const QStringList& words)
     return bytes;
 }
 
-} // namespace
+}  // namespace
 
 UserDictionary::UserDictionary(QString path, QStringList words, FileSystem& files)
-    : path_(std::move(path))
-    , words_(std::move(words))
-    , known_(words_.cbegin(), words_.cend())
-    , files_(&files)
-{
-}
+    : path_(std::move(path)), words_(std::move(words)), known_(words_.cbegin(), words_.cend()), files_(&files)
+{}
 
 UserDictionary UserDictionary::open(const QString& path, FileSystem& files)
 {
@@ -85,7 +81,7 @@ void UserDictionary::write(const QStringList& words) const
 {
     const QByteArray bytes = bytesOf(words);
     platform::replaceFileContents(*files_, filePath(path_), std::string_view(bytes.constData(), bytes.size()),
-                                    platform::FileSync::Yes);
+                                  platform::FileSync::Yes);
 }
 
-} // namespace dayvell
+}  // namespace dayvell

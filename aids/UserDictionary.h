@@ -12,8 +12,7 @@ namespace dayvell {
 // line, private to its owner. Every change replaces the whole file through
 // the file-system layer, flushed to disk, so that a crash leaves either the
 // old list or the new one.
-class UserDictionary
-{
+class UserDictionary {
 public:
     using FileSystem = platform::FileSystem;
 
@@ -44,4 +43,4 @@ private:
     FileSystem* files_;
 };
 
-} // namespace dayvell
+}  // namespace dayvell

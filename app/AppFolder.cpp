@@ -18,7 +18,7 @@ QString withTrailingSeparator(QString folder)
     return folder;
 }
 
-} // namespace
+}  // namespace
 
 QString FolderOfProgramFile(const QString& programFile)
 {
@@ -33,8 +33,7 @@ QString AppFolder()
     return FolderOfProgramFile(QCoreApplication::applicationFilePath());
 }
 
-AppFolderOverride::AppFolderOverride(const QString& folder)
-    : previous_(overriddenFolder())
+AppFolderOverride::AppFolderOverride(const QString& folder) : previous_(overriddenFolder())
 {
     overriddenFolder() = withTrailingSeparator(folder);
 }
@@ -44,4 +43,4 @@ AppFolderOverride::~AppFolderOverride()
     overriddenFolder() = previous_;
 }
 
-} // namespace dayvell
+}  // namespace dayvell

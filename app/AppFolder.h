@@ -14,8 +14,7 @@ QString FolderOfProgramFile(const QString& programFile);
 
 // Points AppFolder somewhere else for as long as it lives (tests use a
 // temporary folder). Nested overrides restore the previous one.
-class AppFolderOverride
-{
+class AppFolderOverride {
 public:
     explicit AppFolderOverride(const QString& folder);
     ~AppFolderOverride();
@@ -26,4 +25,4 @@ private:
     QString previous_;
 };
 
-} // namespace dayvell
+}  // namespace dayvell

@@ -13,8 +13,7 @@ namespace dayvell {
 // a folder named after the day in the backup folder (BackupFolder), then the
 // older copies are thinned out. Runs while the main window, and so the
 // table's lock, is still there.
-class BackupAtExit
-{
+class BackupAtExit {
 public:
     using Today = std::function<QDate()>;
     using Report = std::function<void(const QString& message)>;
@@ -37,4 +36,4 @@ private:
     std::optional<std::string> startStamp_;
 };
 
-} // namespace dayvell
+}  // namespace dayvell

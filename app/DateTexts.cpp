@@ -14,7 +14,9 @@ QString RegionalDateSeparator(const QLocale& locale)
 QString ShortDateText(const QDate& date, const QLocale& locale)
 {
     const QString separator = RegionalDateSeparator(locale);
-    const auto digits = [](int value, int width) { return QString::number(value).rightJustified(width, QLatin1Char('0')); };
+    const auto digits = [](int value, int width) {
+        return QString::number(value).rightJustified(width, QLatin1Char('0'));
+    };
     return digits(date.month(), 2) + separator + digits(date.day(), 2) + separator + digits(date.year(), 4);
 }
 
@@ -23,4 +25,4 @@ QString LongDateText(const QDate& date, const QLocale& locale)
     return locale.toString(date, QLocale::LongFormat);
 }
 
-} // namespace dayvell
+}  // namespace dayvell

@@ -17,4 +17,4 @@ QString ShortDateText(const QDate& date, const QLocale& locale = QLocale());
 // The locale's long date, weekday and month written out: the date heading.
 QString LongDateText(const QDate& date, const QLocale& locale = QLocale());
 
-} // namespace dayvell
+}  // namespace dayvell

@@ -11,4 +11,4 @@ QString EntryTooLargeText(const QDate& date, qint64 bytes, const QString& conseq
         .arg(LongDateText(date), megabytes(bytes), QString::number(MaximumEntryBytes >> 20), consequence);
 }
 
-} // namespace dayvell
+}  // namespace dayvell

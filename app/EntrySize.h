@@ -12,4 +12,4 @@ inline constexpr qint64 MaximumEntryBytes = qint64(50) << 20;
 // Why an entry of `bytes` for `date` is refused, and what is done instead.
 QString EntryTooLargeText(const QDate& date, qint64 bytes, const QString& consequence);
 
-} // namespace dayvell
+}  // namespace dayvell

@@ -18,8 +18,7 @@ class PasswordProtection;
 
 // What the main window needs of the diary table: open it, stand on the record
 // of a date, and move the entry of that date in and out as RTF.
-class EntryStore
-{
+class EntryStore {
 public:
     virtual ~EntryStore() = default;
 
@@ -62,4 +61,4 @@ public:
     virtual PasswordProtection* passwordProtection() { return nullptr; }
 };
 
-} // namespace dayvell
+}  // namespace dayvell

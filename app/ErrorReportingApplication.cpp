@@ -6,10 +6,7 @@
 
 namespace dayvell {
 
-ErrorReportingApplication::ErrorReportingApplication(int& argc, char** argv)
-    : QApplication(argc, argv)
-{
-}
+ErrorReportingApplication::ErrorReportingApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool ErrorReportingApplication::notify(QObject* receiver, QEvent* event)
 {
@@ -39,4 +36,4 @@ void ReportError(const QString& text)
     ShowMessageBox(text, QString::fromLatin1(ErrorReportCaption), MessageButtonsOk + MessageIconError);
 }
 
-} // namespace dayvell
+}  // namespace dayvell

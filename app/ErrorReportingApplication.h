@@ -12,8 +12,7 @@ inline constexpr char ErrorReportCaption[] = "Dayvell";
 // handler only: its text is shown in a message box and the program goes on.
 // Handlers of the program's own windows catch their errors themselves
 // (RunReportingErrors); this is the last resort for any other.
-class ErrorReportingApplication : public QApplication
-{
+class ErrorReportingApplication : public QApplication {
     Q_OBJECT
 
 public:
@@ -29,4 +28,4 @@ void ReportError(const QString& text);
 // the error ends the handler without passing through the toolkit's own code.
 void RunReportingErrors(const std::function<void()>& handler);
 
-} // namespace dayvell
+}  // namespace dayvell

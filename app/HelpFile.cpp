@@ -14,7 +14,7 @@ namespace {
     throw std::runtime_error(message.toStdString());
 }
 
-} // namespace
+}  // namespace
 
 HelpFile HelpFile::load(const QString& path)
 {
@@ -40,13 +40,16 @@ HelpFile HelpFile::parse(const QString& text, const QString& pathForMessages)
             topic.title = match.captured(2).trimmed();
             if (help.find(topic.context))
                 fail(QStringLiteral("The help file %1 holds topic %2 twice (line %3)")
-                         .arg(pathForMessages).arg(topic.context).arg(index + 1));
+                         .arg(pathForMessages)
+                         .arg(topic.context)
+                         .arg(index + 1));
             help.topics_.push_back(topic);
         } else if (!help.topics_.empty()) {
             help.topics_.back().html += lines[index] + QLatin1Char('\n');
         } else if (!line.isEmpty() && !line.startsWith(QLatin1Char('#'))) {
             fail(QStringLiteral("The help file %1 has text before its first topic (line %2)")
-                     .arg(pathForMessages).arg(index + 1));
+                     .arg(pathForMessages)
+                     .arg(index + 1));
         }
     }
     if (help.topics_.empty())
@@ -62,4 +65,4 @@ const HelpTopic* HelpFile::find(int context) const
     return nullptr;
 }
 
-} // namespace dayvell
+}  // namespace dayvell

@@ -16,8 +16,7 @@ struct HelpTopic {
 // The program's help file: plain text, each topic introduced by a line
 // "[context] title" and followed by its text in simple HTML. Lines starting
 // with "#" before the first topic are comments.
-class HelpFile
-{
+class HelpFile {
 public:
     static constexpr int ContentsContext = 1009;
 
@@ -36,4 +35,4 @@ private:
     std::vector<HelpTopic> topics_;
 };
 
-} // namespace dayvell
+}  // namespace dayvell

@@ -13,9 +13,7 @@
 
 namespace dayvell {
 
-HelpWindow::HelpWindow(HelpFile help, QWidget* parent)
-    : QWidget(parent, Qt::Window)
-    , help_(std::move(help))
+HelpWindow::HelpWindow(HelpFile help, QWidget* parent) : QWidget(parent, Qt::Window), help_(std::move(help))
 {
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(QStringLiteral("Dayvell Help"));
@@ -49,8 +47,8 @@ void HelpWindow::showTopic(int context)
 {
     const HelpTopic* topic = help_.find(context);
     if (!topic)
-        throw std::runtime_error(QStringLiteral("The help file %1 has no topic %2")
-                                     .arg(help_.path()).arg(context).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("The help file %1 has no topic %2").arg(help_.path()).arg(context).toStdString());
     current_ = context;
     text_->setHtml(topic->html);
     for (int row = 0; row < titles_->count(); ++row)
@@ -78,8 +76,8 @@ HelpWindow* ShowHelpTopic(const QString& helpFile, int context)
     static QPointer<HelpWindow> window;
     HelpFile help = HelpFile::load(helpFile);
     if (!help.find(context))
-        throw std::runtime_error(QStringLiteral("The help file %1 has no topic %2")
-                                     .arg(helpFile).arg(context).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("The help file %1 has no topic %2").arg(helpFile).arg(context).toStdString());
     // Where the user last put it in this run; the first time over the diary.
     std::optional<std::pair<QPoint, QSize>> place;
     if (window) {
@@ -101,4 +99,4 @@ HelpWindow* ShowHelpTopic(const QString& helpFile, int context)
     return window;
 }
 
-} // namespace dayvell
+}  // namespace dayvell

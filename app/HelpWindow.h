@@ -13,8 +13,7 @@ namespace dayvell {
 // A window that shows the topics of a help file: their titles in a list on
 // the left, the chosen topic's text on the right. Links of the form
 // "topic:NUMBER" lead to other topics.
-class HelpWindow : public QWidget
-{
+class HelpWindow : public QWidget {
     Q_OBJECT
 
 public:
@@ -40,4 +39,4 @@ private:
 // time). Throws std::runtime_error when the file or the topic is missing.
 HelpWindow* ShowHelpTopic(const QString& helpFile, int context);
 
-} // namespace dayvell
+}  // namespace dayvell

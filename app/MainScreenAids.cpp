@@ -8,8 +8,8 @@
 #include "app/MessageBoxes.h"
 #include "app/TMainScreen.h"
 #include "app/WindowPlacement.h"
-#include "widgets/PictureButton.h"
 #include "editor/RichTextEditor.h"
+#include "widgets/PictureButton.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -38,8 +38,8 @@ void TMainScreen::PSpeedButton1Click()
 void TMainScreen::SpellCheck1Click()
 {
     TSpellCheckDialog dialog(programFolder_,
-                             DialogMessages{ [](const QString& text) { ShowInformation(text); },
-                                             [](const QString& text) { ReportError(text); } },
+                             DialogMessages{[](const QString& text) { ShowInformation(text); },
+                                            [](const QString& text) { ReportError(text); }},
                              this);
     dialog.Editor = WPRichText1;
     CenterOverMainScreen(&dialog);
@@ -67,4 +67,4 @@ void TMainScreen::EnterDate1Click()
     QCoreApplication::processEvents();
 }
 
-} // namespace dayvell
+}  // namespace dayvell

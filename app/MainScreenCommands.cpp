@@ -4,8 +4,8 @@
 #include "app/HelpWindow.h"
 #include "app/MessageBoxes.h"
 #include "app/TSplashform.h"
-#include "widgets/PictureButton.h"
 #include "editor/RichTextEditor.h"
+#include "widgets/PictureButton.h"
 
 #include <QCloseEvent>
 
@@ -52,4 +52,4 @@ void TMainScreen::About1Click()
     about.exec();
 }
 
-} // namespace dayvell
+}  // namespace dayvell

@@ -2,8 +2,8 @@
 
 #include "app/DateTexts.h"
 #include "app/EntrySize.h"
-#include "widgets/TextButton.h"
 #include "editor/RichTextEditor.h"
+#include "widgets/TextButton.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,12 +15,11 @@ namespace {
 
 bool onlyCtrlHeld(const QKeyEvent* event)
 {
-    const Qt::KeyboardModifiers held =
-        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const Qt::KeyboardModifiers held = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     return held == Qt::ControlModifier;
 }
 
-} // namespace
+}  // namespace
 
 void TMainScreen::SetDateCaption()
 {
@@ -53,9 +52,9 @@ void TMainScreen::LoadRichText()
         try {
             rtf = openStore().LoadRichText();
             if (rtf.size() > MaximumEntryBytes)
-                throw std::runtime_error(EntryTooLargeText(DiaryDate, rtf.size(),
-                                                           QStringLiteral("It is not shown, and it stays as it is."))
-                                             .toStdString());
+                throw std::runtime_error(
+                    EntryTooLargeText(DiaryDate, rtf.size(), QStringLiteral("It is not shown, and it stays as it is."))
+                        .toStdString());
         } catch (...) {
             markEntryUnread();
             throw;
@@ -184,4 +183,4 @@ void TMainScreen::FormKeyDown(QKeyEvent* event)
         PriorButtonClick();
 }
 
-} // namespace dayvell
+}  // namespace dayvell

@@ -5,14 +5,14 @@
 #include "app/MessageBoxes.h"
 #include "app/PasswordProtection.h"
 #include "app/WindowPlacement.h"
-#include "widgets/BevelPanel.h"
-#include "widgets/TRingPanel.h"
 #include "editor/RichTextEditor.h"
 #include "privacy/BusyCursor.h"
 #include "privacy/PrivacyPanel.h"
 #include "privacy/TGetPassword.h"
 #include "privacy/TableEncryption.h"
 #include "privacy/UserMessages.h"
+#include "widgets/BevelPanel.h"
+#include "widgets/TRingPanel.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -25,19 +25,18 @@ namespace {
 // The privacy forms speak through the program's own message boxes.
 UserMessages windowMessages()
 {
-    return UserMessages{ [](const QString& text) { ShowInformation(text); }, [] { QApplication::beep(); } };
+    return UserMessages{[](const QString& text) { ShowInformation(text); }, [] { QApplication::beep(); }};
 }
 
-} // namespace
+}  // namespace
 
 void TMainScreen::buildPrivacyPanel()
 {
-    PrivacyPanel = new dayvell::PrivacyPanel(
-        [this](const QString& typed) { return opensDiary(typed); }, windowMessages(), RingPanel1);
+    PrivacyPanel = new dayvell::PrivacyPanel([this](const QString& typed) { return opensDiary(typed); },
+                                             windowMessages(), RingPanel1);
     PrivacyPanel->hide();
-    connect(PrivacyPanel, &dayvell::PrivacyPanel::passwordAccepted, this, [this](const QString& password) {
-        RunReportingErrors([this, &password] { uncoverDiary(password); });
-    });
+    connect(PrivacyPanel, &dayvell::PrivacyPanel::passwordAccepted, this,
+            [this](const QString& password) { RunReportingErrors([this, &password] { uncoverDiary(password); }); });
     connect(PrivacyPanel, &dayvell::PrivacyPanel::closeRequested, this, [this] { close(); });
 }
 
@@ -89,8 +88,7 @@ void TMainScreen::uncoverDiary(const QString& password)
     // A damaged diary opened read-only is left exactly as it is found, DV.INI too.
     if (storedPasswordLost && !readOnly_)
         RunReportingErrors([this] { preferences_.SavePreferences(DiaryPassword); });
-    if (PasswordProtection* protection = tableProtection();
-        protection && !protection->isEncrypted() && !readOnly_)
+    if (PasswordProtection* protection = tableProtection(); protection && !protection->isEncrypted() && !readOnly_)
         RunReportingErrors([this, protection] { finishInterruptedEncryption(*protection); });
     if (tableOpen_) {
         FindDateRecord();
@@ -149,4 +147,4 @@ void TMainScreen::mnuSecurityClick()
     showChangedButtons(false);
 }
 
-} // namespace dayvell
+}  // namespace dayvell

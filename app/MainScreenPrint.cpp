@@ -4,13 +4,13 @@
 #include "app/DateTexts.h"
 #include "app/ErrorReportingApplication.h"
 #include "app/MessageBoxes.h"
-#include "widgets/TextButton.h"
 #include "app/WindowPlacement.h"
+#include "editor/RichTextEditor.h"
 #include "print/PrintOutput.h"
 #include "print/PrintPreview.h"
 #include "print/PrinterSetupDialog.h"
-#include "editor/RichTextEditor.h"
 #include "print/TPrintStatusForm.h"
+#include "widgets/TextButton.h"
 
 #include <QAction>
 #include <QDir>
@@ -41,8 +41,8 @@ print::PrintOutput::FileChooser askForPdfFile(QWidget* parent)
 {
     return [parent](const QString& proposedPath, bool filePerEntry) {
         if (!filePerEntry)
-            return QFileDialog::getSaveFileName(parent, QStringLiteral("Save the printout as a PDF file"),
-                                                proposedPath, QStringLiteral("PDF files (*.pdf)"));
+            return QFileDialog::getSaveFileName(parent, QStringLiteral("Save the printout as a PDF file"), proposedPath,
+                                                QStringLiteral("PDF files (*.pdf)"));
         // The name chosen is not written itself, so there is nothing to overwrite.
         return QFileDialog::getSaveFileName(
             parent, QStringLiteral("Save the entries as PDF files, each named after this name and its date"),
@@ -52,20 +52,20 @@ print::PrintOutput::FileChooser askForPdfFile(QWidget* parent)
 
 print::DateWriting dateWriting()
 {
-    return { [](const QDate& day) { return ShortDateText(day); }, [](const QDate& day) { return LongDateText(day); } };
+    return {[](const QDate& day) { return ShortDateText(day); }, [](const QDate& day) { return LongDateText(day); }};
 }
 
 QString unreadableReport(const QList<print::UnreadableDay>& days)
 {
     if (days.isEmpty())
         return {};
-    QStringList lines{ QStringLiteral("These entries could not be read and were left out:") };
+    QStringList lines{QStringLiteral("These entries could not be read and were left out:")};
     for (const print::UnreadableDay& day : days)
         lines << QStringLiteral("%1: %2").arg(ShortDateText(day.day), day.reason);
     return lines.join(QLatin1Char('\n'));
 }
 
-} // namespace
+}  // namespace
 
 QPrinter& TMainScreen::Printer()
 {
@@ -103,15 +103,16 @@ void TMainScreen::PrintReport(const QString& mode)
     print::PrintOutput output(Printer(), askForPdfFile(this), documentsFolder());
     QList<print::UnreadableDay> unreadable;
     {
-        print::TPrintStatusForm form(entriesOf(store), output, *WPRichText1, DiaryDate, dateWriting(),
-                                     [](const QString& text) { ReportError(text); }, this);
+        print::TPrintStatusForm form(
+            entriesOf(store), output, *WPRichText1, DiaryDate, dateWriting(),
+            [](const QString& text) { ReportError(text); }, this);
         CenterOverMainScreen(&form);
         form.PrintMode = mode;
         form.exec();
         unreadable = form.unreadableDays();
     }
     putPageBackAfterPrinting();
-    for (const QString& text : { output.whereItWent(), unreadableReport(unreadable) })
+    for (const QString& text : {output.whereItWent(), unreadableReport(unreadable)})
         if (!text.isEmpty())
             ShowInformation(text);
 }
@@ -137,8 +138,8 @@ void TMainScreen::PrintPreviewCurrentEntryClick()
     }
     putPageBackAfterPrinting();
     if (!shown)
-        ShowInformation(QStringLiteral("No entry is stored for %1, so there is nothing to preview.")
-                            .arg(LongDateText(DiaryDate)));
+        ShowInformation(
+            QStringLiteral("No entry is stored for %1, so there is nothing to preview.").arg(LongDateText(DiaryDate)));
 }
 
 void TMainScreen::PrintPreviewMergedClick()
@@ -156,4 +157,4 @@ void TMainScreen::PrintPreviewMergedClick()
         ShowInformation(report);
 }
 
-} // namespace dayvell
+}  // namespace dayvell

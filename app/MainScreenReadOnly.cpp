@@ -31,10 +31,10 @@ void TMainScreen::openReadOnly(const QString& reason)
     readOnly_ = true;
     WPRichText1->setReadOnly(true);
     WPToolBar2->setEnabled(false);
-    for (QAction* writes : { mnuSecurity, RebuildIndexes1, Replace1, SpellCheck1, EnterDate1 })
+    for (QAction* writes : {mnuSecurity, RebuildIndexes1, Replace1, SpellCheck1, EnterDate1})
         writes->setEnabled(false);
     QMetaObject::invokeMethod(
         this, [reason] { ShowInformation(DamagedDiaryText(reason)); }, Qt::QueuedConnection);
 }
 
-} // namespace dayvell
+}  // namespace dayvell

@@ -26,8 +26,7 @@ void TMainScreen::mnuFindentrycontainingClick()
         return;
     SearchText = text;
     SearchFound = false;
-    finishSearch(openStore().FindEntryContaining(SearchText, SearchStart::FirstRecord),
-                 QStringLiteral("No matches"));
+    finishSearch(openStore().FindEntryContaining(SearchText, SearchStart::FirstRecord), QStringLiteral("No matches"));
 }
 
 void TMainScreen::mnuFindNextBigClick()
@@ -75,4 +74,4 @@ void TMainScreen::RebuildIndexes1Click()
         throw std::runtime_error(failure.toStdString());
 }
 
-} // namespace dayvell
+}  // namespace dayvell

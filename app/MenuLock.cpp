@@ -27,12 +27,9 @@ QList<QAction*> actionsOf(const QList<QMenu*>& menus)
     return actions;
 }
 
-} // namespace
+}  // namespace
 
-MenuLock::MenuLock(QList<QMenu*> menus)
-    : menus_(std::move(menus))
-{
-}
+MenuLock::MenuLock(QList<QMenu*> menus) : menus_(std::move(menus)) {}
 
 void MenuLock::lock()
 {
@@ -56,4 +53,4 @@ void MenuLock::unlock()
     locked_ = false;
 }
 
-} // namespace dayvell
+}  // namespace dayvell

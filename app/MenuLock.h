@@ -12,8 +12,7 @@ namespace dayvell {
 // alone still lets the shortcut keys of its commands fire, so every command
 // in the menus and their submenus is disabled as well; unlocking enables
 // again only what was enabled before.
-class MenuLock
-{
+class MenuLock {
 public:
     explicit MenuLock(QList<QMenu*> menus);
 
@@ -27,4 +26,4 @@ private:
     bool locked_ = false;
 };
 
-} // namespace dayvell
+}  // namespace dayvell

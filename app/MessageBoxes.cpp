@@ -19,8 +19,7 @@ MessageResponder& currentResponder()
 
 // A box whose only ways out are its buttons. Qt would otherwise let Escape
 // and the close box answer a Yes/No question with No.
-class ButtonsOnlyMessageBox : public QMessageBox
-{
+class ButtonsOnlyMessageBox : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
 
@@ -48,14 +47,14 @@ QMessageBox::Icon iconOf(int styleFlags)
     return QMessageBox::NoIcon;
 }
 
-} // namespace
+}  // namespace
 
 Qt::WindowFlags MessageBoxWindowFlags(int styleFlags)
 {
     // A title bar with only a close box, and that only where closing the box
     // has an answer: a Yes/No question has none.
-    const Qt::WindowFlags flags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
-        | Qt::WindowTitleHint;
+    const Qt::WindowFlags flags =
+        Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     return (styleFlags & 0x0F) == MessageButtonsYesNo ? flags : flags | Qt::WindowCloseButtonHint;
 }
 
@@ -91,13 +90,16 @@ int showRealBox(const QString& text, const QString& caption, int styleFlags)
         previouslyActive->activateWindow();
 
     switch (pressed) {
-    case QMessageBox::Yes: return MessageResultYes;
-    case QMessageBox::No: return MessageResultNo;
-    default: return MessageResultOk;
+    case QMessageBox::Yes:
+        return MessageResultYes;
+    case QMessageBox::No:
+        return MessageResultNo;
+    default:
+        return MessageResultOk;
     }
 }
 
-} // namespace
+}  // namespace
 
 int ShowMessageBox(const QString& text, const QString& caption, int styleFlags)
 {
@@ -108,19 +110,16 @@ int ShowMessageBox(const QString& text, const QString& caption, int styleFlags)
 
 bool AskConfirm(const QString& text)
 {
-    return ShowMessageBox(text, QString::fromLatin1(ConfirmCaption),
-                          MessageButtonsYesNo + MessageIconQuestion)
-        == MessageResultYes;
+    return ShowMessageBox(text, QString::fromLatin1(ConfirmCaption), MessageButtonsYesNo + MessageIconQuestion) ==
+           MessageResultYes;
 }
 
 void ShowInformation(const QString& text)
 {
-    ShowMessageBox(text, QString::fromLatin1(InformationCaption),
-                   MessageButtonsOk + MessageIconInformation);
+    ShowMessageBox(text, QString::fromLatin1(InformationCaption), MessageButtonsOk + MessageIconInformation);
 }
 
-ScopedMessageResponder::ScopedMessageResponder(MessageResponder responder)
-    : previous_(std::move(currentResponder()))
+ScopedMessageResponder::ScopedMessageResponder(MessageResponder responder) : previous_(std::move(currentResponder()))
 {
     currentResponder() = std::move(responder);
 }
@@ -130,4 +129,4 @@ ScopedMessageResponder::~ScopedMessageResponder()
     currentResponder() = std::move(previous_);
 }
 
-} // namespace dayvell
+}  // namespace dayvell

@@ -52,8 +52,7 @@ void ShowInformation(const QString& text);
 // as the button pressed. Tests install one; nested responders stack.
 using MessageResponder = std::function<int(const QString& text, const QString& caption, int styleFlags)>;
 
-class ScopedMessageResponder
-{
+class ScopedMessageResponder {
 public:
     explicit ScopedMessageResponder(MessageResponder responder);
     ~ScopedMessageResponder();
@@ -64,4 +63,4 @@ private:
     MessageResponder previous_;
 };
 
-} // namespace dayvell
+}  // namespace dayvell

@@ -10,8 +10,7 @@ class TableEncryption;
 // under a password: the password for loads and saves, whether a password
 // opens the entries, and the whole-table encryption behind the
 // change-password dialog.
-class PasswordProtection
-{
+class PasswordProtection {
 public:
     virtual ~PasswordProtection() = default;
 
@@ -31,4 +30,4 @@ public:
     virtual TableEncryption& Encryption() = 0;
 };
 
-} // namespace dayvell
+}  // namespace dayvell

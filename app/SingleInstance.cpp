@@ -18,11 +18,10 @@ QString markerPath(const QString& markerName)
     const QByteArray runtimeFolder = qgetenv("XDG_RUNTIME_DIR");
     if (!runtimeFolder.isEmpty() && QDir(QFile::decodeName(runtimeFolder)).exists())
         return QFile::decodeName(runtimeFolder) + QLatin1Char('/') + markerName;
-    return QDir::tempPath() + QLatin1Char('/') + markerName + QLatin1Char('-')
-        + QString::number(::getuid());
+    return QDir::tempPath() + QLatin1Char('/') + markerName + QLatin1Char('-') + QString::number(::getuid());
 }
 
-} // namespace
+}  // namespace
 
 bool IsAlreadyRunning(const QString& markerName)
 {
@@ -30,7 +29,8 @@ bool IsAlreadyRunning(const QString& markerName)
     try {
         // The file may lie in a shared temporary folder: the layer never
         // opens it through a symbolic link.
-        std::unique_ptr<platform::File> marker = platform::FileSystem::posix().open(path, platform::OpenMode::OpenOrCreate);
+        std::unique_ptr<platform::File> marker =
+            platform::FileSystem::posix().open(path, platform::OpenMode::OpenOrCreate);
         if (!marker->tryLockExclusive())
             return true;
         // The file stays open: the lock is held until the process ends.
@@ -42,4 +42,4 @@ bool IsAlreadyRunning(const QString& markerName)
     }
 }
 
-} // namespace dayvell
+}  // namespace dayvell

@@ -16,4 +16,4 @@ inline constexpr char SingleInstanceMarker[] = "SemaphoreName";
 // id appended), so that each user runs one copy.
 bool IsAlreadyRunning(const QString& markerName = QString::fromLatin1(SingleInstanceMarker));
 
-} // namespace dayvell
+}  // namespace dayvell

@@ -24,8 +24,8 @@ void paintBeforeTheWait(QWidget& splash)
     QElapsedTimer waited;
     waited.start();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    while (!(splash.windowHandle() && splash.windowHandle()->isExposed())
-           && waited.elapsed() < LongestWaitForTheSplashToShow) {
+    while (!(splash.windowHandle() && splash.windowHandle()->isExposed()) &&
+           waited.elapsed() < LongestWaitForTheSplashToShow) {
         QThread::msleep(2);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
@@ -33,7 +33,7 @@ void paintBeforeTheWait(QWidget& splash)
     QGuiApplication::sync();
 }
 
-} // namespace
+}  // namespace
 
 int RunStartup(const StartupSteps& steps)
 {
@@ -58,4 +58,4 @@ int RunStartup(const StartupSteps& steps)
     return steps.runMessageLoop();
 }
 
-} // namespace dayvell
+}  // namespace dayvell

@@ -27,4 +27,4 @@ struct StartupSteps {
 // Returns the loop's exit code (0 for a refused second copy).
 int RunStartup(const StartupSteps& steps);
 
-} // namespace dayvell
+}  // namespace dayvell

@@ -7,10 +7,8 @@
 namespace dayvell {
 
 StoredEntries::StoredEntries(const QString& programFolder, engine::TableOptions options)
-    : folder_(programFolder)
-    , storage_(programFolder, &QDate::currentDate, options)
-{
-}
+    : folder_(programFolder), storage_(programFolder, &QDate::currentDate, options)
+{}
 
 bool StoredEntries::OpenDiaryFile()
 {
@@ -92,4 +90,4 @@ void StoredEntries::reopenIndexes()
     table.setOrder(1);
 }
 
-} // namespace dayvell
+}  // namespace dayvell

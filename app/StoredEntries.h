@@ -8,8 +8,7 @@
 namespace dayvell {
 
 // The entries of the diary table DAYVELL.DBF in a folder.
-class StoredEntries final : public EntryStore, private PasswordProtection
-{
+class StoredEntries final : public EntryStore, private PasswordProtection {
 public:
     // `options` tune the table engine; tests choose a quick key derivation.
     explicit StoredEntries(const QString& programFolder, engine::TableOptions options = {});
@@ -40,7 +39,7 @@ private:
 
     QString folder_;
     DiaryStorage storage_;
-    DiaryTableEncryption encryption_{ storage_ };
+    DiaryTableEncryption encryption_{storage_};
 };
 
-} // namespace dayvell
+}  // namespace dayvell

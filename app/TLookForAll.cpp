@@ -38,4 +38,4 @@ TLookForAll::TLookForAll(QWidget* parent)
     LookForText->setFocus();
 }
 
-} // namespace dayvell
+}  // namespace dayvell

@@ -11,8 +11,7 @@ namespace dayvell {
 // "Find text from any entry": asks for the text that the search across the
 // diary looks for. OK (Enter) accepts, Cancel (Escape) rejects; the caller
 // reads LookForText afterwards.
-class TLookForAll : public QDialog
-{
+class TLookForAll : public QDialog {
     Q_OBJECT
 
 public:
@@ -24,4 +23,4 @@ public:
     QPushButton* CancelBtn = nullptr;
 };
 
-} // namespace dayvell
+}  // namespace dayvell

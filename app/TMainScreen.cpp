@@ -7,23 +7,23 @@
 #include "app/MessageBoxes.h"
 #include "app/PasswordProtection.h"
 #include "app/WindowPlacement.h"
+#include "editor/FormatToolBar.h"
+#include "editor/RichTextEditor.h"
+#include "privacy/PrivacyPanel.h"
 #include "widgets/BevelPanel.h"
 #include "widgets/PictureButton.h"
 #include "widgets/PictureButtonGlyphs.h"
 #include "widgets/TLineShape.h"
 #include "widgets/TRingPanel.h"
 #include "widgets/TextButton.h"
-#include "editor/FormatToolBar.h"
-#include "editor/RichTextEditor.h"
-#include "privacy/PrivacyPanel.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QMimeData>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPrinter>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -48,8 +48,7 @@ QFont arial(int points, bool bold = false, bool italic = false)
     return font;
 }
 
-QAction* addItem(QMenu* menu, const char* name, const QString& caption,
-                 const QKeySequence& shortcut = {})
+QAction* addItem(QMenu* menu, const char* name, const QString& caption, const QKeySequence& shortcut = {})
 {
     QAction* action = menu->addAction(caption);
     action->setObjectName(QString::fromLatin1(name));
@@ -62,13 +61,10 @@ void addSeparator(QMenu* menu, const char* name)
     menu->addSeparator()->setObjectName(QString::fromLatin1(name));
 }
 
-} // namespace
+}  // namespace
 
 TMainScreen::TMainScreen(std::unique_ptr<EntryStore> store, const QString& programFolder, QWidget* parent)
-    : QMainWindow(parent)
-    , store_(std::move(store))
-    , programFolder_(programFolder)
-    , preferences_(programFolder)
+    : QMainWindow(parent), store_(std::move(store)), programFolder_(programFolder), preferences_(programFolder)
 {
     setObjectName(QStringLiteral("MainScreen"));
     setWindowTitle(QStringLiteral("Dayvell"));
@@ -158,8 +154,7 @@ void TMainScreen::buildButtonBar()
     ActionPanel->setObjectName(QStringLiteral("ActionPanel"));
     ActionPanel->setFixedHeight(ButtonBarHeight);
 
-    const auto textButton = [this](const char* name, const QString& caption, const QColor& color,
-                                   const QRect& place) {
+    const auto textButton = [this](const char* name, const QString& caption, const QColor& color, const QRect& place) {
         auto* button = new TextButton(caption, color, ActionPanel);
         button->setObjectName(QString::fromLatin1(name));
         ActionPanel->placeChild(button, place);
@@ -173,17 +168,17 @@ void TMainScreen::buildButtonBar()
         return button;
     };
 
-    SaveButton = textButton("SaveButton", QStringLiteral("&Save"), QColor(0, 128, 0), { 15, 4, 60, 22 });
-    CancelButton = textButton("CancelButton", QStringLiteral("&Cancel"), QColor(255, 0, 0), { 84, 4, 89, 22 });
+    SaveButton = textButton("SaveButton", QStringLiteral("&Save"), QColor(0, 128, 0), {15, 4, 60, 22});
+    CancelButton = textButton("CancelButton", QStringLiteral("&Cancel"), QColor(255, 0, 0), {84, 4, 89, 22});
     SaveButton->hide();
     CancelButton->hide();
-    ShapeButPop2 = pictureButton("ShapeButPop2", glyphs::arrowLeftToBar(), { 224, 4, 30, 28 });
-    PriorButton = pictureButton("PriorButton", glyphs::arrowLeft(), { 267, 4, 20, 29 });
-    PSpeedButton1 = pictureButton("PSpeedButton1", glyphs::calendar(), { 294, 4, 24, 27 });
-    NextButton = pictureButton("NextButton", glyphs::arrowRight(), { 325, 4, 20, 28 });
-    ShapeButPop1 = pictureButton("ShapeButPop1", glyphs::arrowRightToBar(), { 359, 4, 30, 28 });
-    HideButton = textButton("HideButton", QStringLiteral("&Hide!"), QColor(128, 128, 128), { 453, 4, 69, 22 });
-    TransTextButton1 = textButton("TransTextButton1", QStringLiteral("E&xit"), Qt::white, { 527, 4, 56, 22 });
+    ShapeButPop2 = pictureButton("ShapeButPop2", glyphs::arrowLeftToBar(), {224, 4, 30, 28});
+    PriorButton = pictureButton("PriorButton", glyphs::arrowLeft(), {267, 4, 20, 29});
+    PSpeedButton1 = pictureButton("PSpeedButton1", glyphs::calendar(), {294, 4, 24, 27});
+    NextButton = pictureButton("NextButton", glyphs::arrowRight(), {325, 4, 20, 28});
+    ShapeButPop1 = pictureButton("ShapeButPop1", glyphs::arrowRightToBar(), {359, 4, 30, 28});
+    HideButton = textButton("HideButton", QStringLiteral("&Hide!"), QColor(128, 128, 128), {453, 4, 69, 22});
+    TransTextButton1 = textButton("TransTextButton1", QStringLiteral("E&xit"), Qt::white, {527, 4, 56, 22});
 }
 
 void TMainScreen::buildMenus()
@@ -201,8 +196,8 @@ void TMainScreen::buildMenus()
     Print1 = mnuFile->addMenu(QStringLiteral("Print"));
     Print1->setObjectName(QStringLiteral("Print1"));
     PrintcurrentEntryOnly = addItem(Print1, "PrintcurrentEntryOnly", QStringLiteral("Print Current Entry Only"));
-    PrintCurrentEntryForwardMerged = addItem(Print1, "PrintCurrentEntryForwardMerged",
-                                             QStringLiteral("Print From Current Entry Forward - Merged"));
+    PrintCurrentEntryForwardMerged =
+        addItem(Print1, "PrintCurrentEntryForwardMerged", QStringLiteral("Print From Current Entry Forward - Merged"));
     PrintCurrentEntryForwardSeperatePages =
         addItem(Print1, "PrintCurrentEntryForwardSeperatePages",
                 QStringLiteral("Print From Current Entry Forward - Separate Pages"));
@@ -220,8 +215,8 @@ void TMainScreen::buildMenus()
     Replace1 = addItem(mnuEdit, "Replace1", QStringLiteral("&Replace"), QKeySequence(Qt::CTRL | Qt::Key_R));
     addSeparator(mnuEdit, "N3");
     SpellCheck1 = addItem(mnuEdit, "SpellCheck1", QStringLiteral("&Spell Check"), QKeySequence(Qt::CTRL | Qt::Key_S));
-    EnterDate1 = addItem(mnuEdit, "EnterDate1", QStringLiteral("Insert Today's &Date "),
-                         QKeySequence(Qt::CTRL | Qt::Key_D));
+    EnterDate1 =
+        addItem(mnuEdit, "EnterDate1", QStringLiteral("Insert Today's &Date "), QKeySequence(Qt::CTRL | Qt::Key_D));
     addSeparator(mnuEdit, "N4");
     mnuWrapTexttofitScreen = addItem(mnuEdit, "mnuWrapTexttofitScreen", QStringLiteral("&Wrap Text to fit Screen"));
     mnuWrapTexttofitScreen->setCheckable(true);
@@ -229,10 +224,10 @@ void TMainScreen::buildMenus()
 
     mnuUtilities = MainMenu1->addMenu(QStringLiteral("Utilities"));
     mnuUtilities->setObjectName(QStringLiteral("mnuUtilities"));
-    mnuFindentrycontaining = addItem(mnuUtilities, "mnuFindentrycontaining",
-                                     QStringLiteral("Find entry containing..."), QKeySequence(Qt::CTRL | Qt::Key_F4));
-    mnuFindNextBig = addItem(mnuUtilities, "mnuFindNextBig", QStringLiteral("Find Next Entry"),
-                             QKeySequence(Qt::CTRL | Qt::Key_F5));
+    mnuFindentrycontaining = addItem(mnuUtilities, "mnuFindentrycontaining", QStringLiteral("Find entry containing..."),
+                                     QKeySequence(Qt::CTRL | Qt::Key_F4));
+    mnuFindNextBig =
+        addItem(mnuUtilities, "mnuFindNextBig", QStringLiteral("Find Next Entry"), QKeySequence(Qt::CTRL | Qt::Key_F5));
     mnuFindNextBig->setEnabled(false);
 
     Help1 = MainMenu1->addMenu(QStringLiteral("Help"));
@@ -241,7 +236,7 @@ void TMainScreen::buildMenus()
     addSeparator(Help1, "N5");
     About1 = addItem(Help1, "About1", QStringLiteral("About"));
 
-    menuLock_ = std::make_unique<MenuLock>(QList<QMenu*>{ mnuFile, mnuEdit, mnuUtilities });
+    menuLock_ = std::make_unique<MenuLock>(QList<QMenu*>{mnuFile, mnuEdit, mnuUtilities});
 }
 
 // One block per bar or menu: a command gets its connection in the block of
@@ -301,7 +296,7 @@ QSize TMainScreen::smallestWholeSize() const
     const int fewLines = 3 * QFontMetrics(WPRichText1->font()).lineSpacing();
     const int pageHeight = std::max(PrivacyPanel->minimumSizeHint().height(), EditorTop + fewLines + 22);
     const int height = menuBar()->sizeHint().height() + ToolbarHeight + pageHeight + ButtonBarHeight;
-    return { width, height };
+    return {width, height};
 }
 
 void TMainScreen::FormCreate()
@@ -381,8 +376,7 @@ std::function<void()> TMainScreen::reporting(void (TMainScreen::*handler)())
 EntryStore& TMainScreen::openStore()
 {
     if (!tableOpen_)
-        throw std::runtime_error(
-            QStringLiteral("The diary is not open: %1").arg(openFailureText()).toStdString());
+        throw std::runtime_error(QStringLiteral("The diary is not open: %1").arg(openFailureText()).toStdString());
     return *store_;
 }
 
@@ -408,12 +402,12 @@ bool TMainScreen::eventFilter(QObject* watched, QEvent* event)
     // An ignored key travels up to the parents; the window sees it only once,
     // before the control it was meant for.
     auto* key = static_cast<QKeyEvent*>(event);
-    const bool travelling = key == previewedKey_ && previewedKeyReceiver_
-        && target == previewedKeyReceiver_->parentWidget();
+    const bool travelling =
+        key == previewedKey_ && previewedKeyReceiver_ && target == previewedKeyReceiver_->parentWidget();
     previewedKey_ = key;
     previewedKeyReceiver_ = target;
     if (!travelling)
-        RunReportingErrors([this, key] { FormKeyDown(key); }); // Not consumed: the control gets the key as well.
+        RunReportingErrors([this, key] { FormKeyDown(key); });  // Not consumed: the control gets the key as well.
     return false;
 }
 
@@ -453,4 +447,4 @@ void TMainScreen::changeEvent(QEvent* event)
         FormActivate();
 }
 
-} // namespace dayvell
+}  // namespace dayvell

@@ -23,7 +23,7 @@ namespace dayvell {
 namespace editor {
 class FormatToolBar;
 class RichTextEditor;
-} // namespace editor
+}  // namespace editor
 
 class BevelPanel;
 class MenuLock;
@@ -47,8 +47,7 @@ QString ExitQuestionText(const QString& reason);
 // One class over several files, one for each thing the window does (see the
 // section notes below); a new command family gets a file of its own and
 // connects its items in connectCommands(), in the block of its bar or menu.
-class TMainScreen : public QMainWindow
-{
+class TMainScreen : public QMainWindow {
     Q_OBJECT
 
 public:
@@ -244,4 +243,4 @@ private:
     QString helpFile_;
 };
 
-} // namespace dayvell
+}  // namespace dayvell

@@ -13,8 +13,8 @@
 namespace dayvell {
 
 TRebuildInd::TRebuildInd(engine::Table& table, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    , table_(table)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      table_(table)
 {
     setObjectName(QStringLiteral("RebuildInd"));
     setWindowTitle(QStringLiteral("Rebuild Indexes"));
@@ -122,4 +122,4 @@ void TRebuildInd::closeEvent(QCloseEvent* event)
         event->ignore();
 }
 
-} // namespace dayvell
+}  // namespace dayvell

@@ -17,8 +17,7 @@ class Table;
 // gauge, then closes itself. It offers no way to stop the work. When a step
 // fails it puts the table's settings back, closes, and keeps the error for
 // the caller to report.
-class TRebuildInd : public QDialog
-{
+class TRebuildInd : public QDialog {
     Q_OBJECT
 
 public:
@@ -56,4 +55,4 @@ private:
     QString failure_;
 };
 
-} // namespace dayvell
+}  // namespace dayvell

@@ -1,8 +1,8 @@
 #include "app/TSplashform.h"
 
 #include "widgets/BevelPanel.h"
-#include "widgets/PictureButtonGlyphs.h"
 #include "widgets/PictureButton.h"
+#include "widgets/PictureButtonGlyphs.h"
 #include "widgets/ShadedLabel.h"
 
 #include <QGuiApplication>
@@ -21,7 +21,7 @@ QFont timesBoldItalic(int points)
     return font;
 }
 
-} // namespace
+}  // namespace
 
 TSplashform::TSplashform(QWidget* parent)
     : QDialog(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Dialog)
@@ -93,4 +93,4 @@ void TSplashform::OKbuttonClick()
     accept();
 }
 
-} // namespace dayvell
+}  // namespace dayvell

@@ -12,8 +12,7 @@ class ShadedLabel;
 
 // The splash shown during start-up, which also serves as the About box (with
 // its OK button shown).
-class TSplashform : public QDialog
-{
+class TSplashform : public QDialog {
     Q_OBJECT
 
 public:
@@ -34,4 +33,4 @@ private:
     void OKbuttonClick();
 };
 
-} // namespace dayvell
+}  // namespace dayvell

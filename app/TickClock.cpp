@@ -24,4 +24,4 @@ void WaitUntilElapsed(TickClock& clock, qint64 startTick, qint64 minimum)
         clock.pause(minimum - elapsed);
 }
 
-} // namespace dayvell
+}  // namespace dayvell

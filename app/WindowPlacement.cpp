@@ -14,7 +14,7 @@ QPointer<QWidget>& registeredMainScreen()
     return mainScreen;
 }
 
-} // namespace
+}  // namespace
 
 void RegisterMainScreen(QWidget* mainScreen)
 {
@@ -28,15 +28,15 @@ QWidget* MainScreen()
 
 QPoint CenteredOver(const QRect& mainFrame, const QSize& windowSize)
 {
-    return { mainFrame.left() + (mainFrame.width() - windowSize.width()) / 2,
-             mainFrame.top() + (mainFrame.height() - windowSize.height()) / 2 };
+    return {mainFrame.left() + (mainFrame.width() - windowSize.width()) / 2,
+            mainFrame.top() + (mainFrame.height() - windowSize.height()) / 2};
 }
 
 QPoint InitialPlacement(const QSize& screen, const QSize& window)
 {
     if (screen == QSize(640, 480))
-        return { 0, 0 };
-    return { (screen.width() - window.width()) / 2, (screen.height() - window.height()) / 2 };
+        return {0, 0};
+    return {(screen.width() - window.width()) / 2, (screen.height() - window.height()) / 2};
 }
 
 void CenterOverMainScreen(QWidget* window)
@@ -74,4 +74,4 @@ void FitMaximisedWindow(QWidget* window)
         window->setGeometry(*fitted);
 }
 
-} // namespace dayvell
+}  // namespace dayvell

@@ -38,4 +38,4 @@ std::optional<QRect> FittedMaximisedGeometry(const QRect& window, const QSize& f
 // area of its screen. A window that is not maximised is left alone.
 void FitMaximisedWindow(QWidget* window);
 
-} // namespace dayvell
+}  // namespace dayvell

@@ -26,7 +26,8 @@ int main(int argc, char** argv)
         return std::make_unique<dayvell::TMainScreen>(std::move(stored));
     };
     dayvell::BackupAtExit backup(dayvell::AppFolder(), &QDate::currentDate, [](const QString& message) {
-        dayvell::ShowMessageBox(message, QStringLiteral("Dayvell"), dayvell::MessageButtonsOk + dayvell::MessageIconError);
+        dayvell::ShowMessageBox(message, QStringLiteral("Dayvell"),
+                                dayvell::MessageButtonsOk + dayvell::MessageIconError);
     });
     steps.runMessageLoop = [&] {
         backup.noteStart();

@@ -10,13 +10,13 @@ QtMessageHandler toolkitHandler = nullptr;
 
 void dropPlatformNotices(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (message.startsWith(QLatin1String("This plugin does not support"))
-        || message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+    if (message.startsWith(QLatin1String("This plugin does not support")) ||
+        message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
         return;
     toolkitHandler(type, context, message);
 }
 
-} // namespace
+}  // namespace
 
 void useBenchPlatform()
 {
@@ -27,4 +27,4 @@ void useBenchPlatform()
     toolkitHandler = qInstallMessageHandler(dropPlatformNotices);
 }
 
-} // namespace dayvell::bench
+}  // namespace dayvell::bench

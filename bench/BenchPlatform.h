@@ -10,4 +10,4 @@ namespace dayvell::bench {
 // notices about window features it lacks are kept out of the output.
 void useBenchPlatform();
 
-} // namespace dayvell::bench
+}  // namespace dayvell::bench

@@ -10,10 +10,11 @@ namespace dayvell::bench {
 namespace {
 
 constexpr std::array<const char*, 48> kWords = {
-    "today", "the", "weather", "was", "cold", "and", "bright", "we", "walked", "to", "market", "with",
-    "Anna", "after", "lunch", "I", "finished", "reading", "a", "long", "letter", "from", "home", "felt",
-    "tired", "but", "happy", "garden", "needs", "work", "again", "meeting", "ran", "late", "phoned", "mother",
-    "dinner", "friends", "quiet", "evening", "rain", "morning", "train", "office", "plans", "for", "weekend", "book"};
+    "today",  "the",     "weather", "was",    "cold",   "and",    "bright",   "we",      "walked", "to",
+    "market", "with",    "Anna",    "after",  "lunch",  "I",      "finished", "reading", "a",      "long",
+    "letter", "from",    "home",    "felt",   "tired",  "but",    "happy",    "garden",  "needs",  "work",
+    "again",  "meeting", "ran",     "late",   "phoned", "mother", "dinner",   "friends", "quiet",  "evening",
+    "rain",   "morning", "train",   "office", "plans",  "for",    "weekend",  "book"};
 
 }  // namespace
 
@@ -60,7 +61,7 @@ void generateDiary(const std::filesystem::path& folder, std::size_t days, std::c
 {
     const auto file = folder / "DAYVELL.DBF";
     engine::Table::create(file, {{"DATE", 'C', 8, 0}, {"ENTRY", 'M', 10, 0}});
-    engine::Table table(file, engine::TableOptions {false});
+    engine::Table table(file, engine::TableOptions{false});
     table.createIndexTag({}, "DATE", "date");
     const std::chrono::sys_days firstDay = lastDay - std::chrono::days(days - 1);
     for (std::size_t i = 0; i < days; ++i) {

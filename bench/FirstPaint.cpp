@@ -38,4 +38,4 @@ bool FirstPaint::eventFilter(QObject*, QEvent* event)
     return false;
 }
 
-} // namespace dayvell::bench
+}  // namespace dayvell::bench

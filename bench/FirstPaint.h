@@ -11,8 +11,7 @@ namespace dayvell::bench {
 
 // Tells when a widget has been painted: runs the event loop until the paint
 // that follows a show or a change has reached the screen.
-class FirstPaint : public QObject
-{
+class FirstPaint : public QObject {
 public:
     explicit FirstPaint(QWidget* widget);
 
@@ -28,4 +27,4 @@ private:
     QEventLoop* loop_ = nullptr;
 };
 
-} // namespace dayvell::bench
+}  // namespace dayvell::bench

@@ -74,4 +74,4 @@ int SpawnedProcess::wait()
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-} // namespace dayvell::bench
+}  // namespace dayvell::bench

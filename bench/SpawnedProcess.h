@@ -8,8 +8,7 @@ namespace dayvell::bench {
 
 // A child process started straight with posix_spawn (no shell, nothing of
 // the toolkit in between), whose standard output is read through a pipe.
-class SpawnedProcess
-{
+class SpawnedProcess {
 public:
     // Throws std::runtime_error naming the program when it cannot be started.
     SpawnedProcess(const std::string& program, const std::vector<std::string>& arguments);
@@ -28,4 +27,4 @@ private:
     int output_ = -1;
 };
 
-} // namespace dayvell::bench
+}  // namespace dayvell::bench

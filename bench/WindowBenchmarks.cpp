@@ -17,7 +17,7 @@ namespace {
 
 std::string unexpectedMessage;
 
-} // namespace
+}  // namespace
 
 int runWindowBenchmarks(int argc, char** argv)
 {
@@ -52,4 +52,4 @@ void destroyWindow(std::unique_ptr<TMainScreen>& window)
     QCoreApplication::processEvents();
 }
 
-} // namespace dayvell::bench
+}  // namespace dayvell::bench

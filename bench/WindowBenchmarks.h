@@ -22,4 +22,4 @@ bool messageShown(benchmark::State& state);
 // Destroys the window and runs the events its removal leaves.
 void destroyWindow(std::unique_ptr<TMainScreen>& window);
 
-} // namespace dayvell::bench
+}  // namespace dayvell::bench

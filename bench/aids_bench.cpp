@@ -49,8 +49,7 @@ constexpr char kEnglishWords[] = "/usr/share/hunspell/en_US.dic";
 constexpr char kEnglishAffixes[] = "/usr/share/hunspell/en_US.aff";
 
 // The generated diary, made once per run.
-class Diary
-{
+class Diary {
 public:
     static Diary& instance()
     {
@@ -65,15 +64,15 @@ private:
     {
         using namespace std::chrono;
         const QDate today = QDate::currentDate();
-        const sys_days last(year_month_day(year(today.year()), month(unsigned(today.month())), day(unsigned(today.day()))));
+        const sys_days last(
+            year_month_day(year(today.year()), month(unsigned(today.month())), day(unsigned(today.day()))));
         bench::generateDiary(folder_.path().toStdString(), kDays, last);
     }
     QTemporaryDir folder_;
 };
 
 // A program folder with the main dictionary and a user dictionary.
-class DictionaryFolder
-{
+class DictionaryFolder {
 public:
     static DictionaryFolder& instance()
     {
@@ -138,8 +137,7 @@ void BM_DateSelectorOpened(benchmark::State& state)
     for (auto _ : state) {
         TDateSelector dialog(&longDate);
         dialog.Calendar->setDate(date);
-        dialog.Calendar->setMarkedDays(
-            [&](int year, int month) { return entries.EntryDatesOfMonth(year, month); });
+        dialog.Calendar->setMarkedDays([&](int year, int month) { return entries.EntryDatesOfMonth(year, month); });
         benchmark::DoNotOptimize(dialog.grab());
         marked = dialog.Calendar->isMarked(date.day());
     }
@@ -182,8 +180,8 @@ void BM_DictionariesLoaded(benchmark::State& state)
     const DictionaryFolder& folder = DictionaryFolder::instance();
     for (auto _ : state) {
         SpellingChecker checker;
-        const bool opened = checker.openMainDictionary(folder.mainDictionary())
-            && checker.openUserDictionary(folder.userDictionary()) != SpellingChecker::kNoDictionary;
+        const bool opened = checker.openMainDictionary(folder.mainDictionary()) &&
+                            checker.openUserDictionary(folder.userDictionary()) != SpellingChecker::kNoDictionary;
         if (!opened) {
             state.SkipWithError("the dictionaries could not be opened");
             break;
@@ -223,7 +221,7 @@ void BM_CleanEntryChecked(benchmark::State& state)
 }
 BENCHMARK(BM_CleanEntryChecked)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -80,8 +80,7 @@ std::chrono::sys_days asSysDays(const QDate& date)
 }
 
 // The generated diary, made once per run and removed at exit.
-class Diary
-{
+class Diary {
 public:
     static Diary& instance()
     {
@@ -108,8 +107,7 @@ public:
     ~Diary() { std::filesystem::remove_all(folder_.parent_path()); }
 
 private:
-    Diary()
-        : lastDay_(QDate::currentDate())
+    Diary() : lastDay_(QDate::currentDate())
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "dayvell-app-bench-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr)
@@ -180,7 +178,7 @@ BENCHMARK(BM_ProcessStartToMainWindowShown)->Unit(benchmark::kMillisecond)->UseR
 std::unique_ptr<TMainScreen> windowOnDate(const std::string& copyName, const QDate& date)
 {
     const QString folder = Diary::instance().copy(copyName);
-    auto entries = std::make_unique<StoredEntries>(folder, engine::TableOptions {false});
+    auto entries = std::make_unique<StoredEntries>(folder, engine::TableOptions{false});
     auto window = std::make_unique<TMainScreen>(std::move(entries), folder);
     bench::FirstPaint painted(window->WPRichText1->viewport());
     window->show();
@@ -200,8 +198,8 @@ void labelWithEntrySizes(benchmark::State& state, TMainScreen& window)
 {
     const auto size = window.WPRichText1->rtf().size();
     window.NextButtonClick();
-    state.SetLabel("entries of " + std::to_string(size) + " and " + std::to_string(window.WPRichText1->rtf().size())
-                   + " bytes of RTF");
+    state.SetLabel("entries of " + std::to_string(size) + " and " + std::to_string(window.WPRichText1->rtf().size()) +
+                   " bytes of RTF");
     window.PriorButtonClick();
 }
 
@@ -323,7 +321,7 @@ void BM_UnlockAtProductionCost(benchmark::State& state)
 }
 BENCHMARK(BM_UnlockAtProductionCost)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

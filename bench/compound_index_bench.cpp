@@ -15,7 +15,8 @@ namespace {
 
 constexpr int kEntries = 36'500;  // a hundred years of daily entries
 
-IndexTag centuryOfDates() {
+IndexTag centuryOfDates()
+{
     IndexTag tag;
     tag.definition.name = "DATE";
     tag.definition.expression = "date";
@@ -28,23 +29,28 @@ IndexTag centuryOfDates() {
     return tag;
 }
 
-std::filesystem::path benchFile() {
+std::filesystem::path benchFile()
+{
     return std::filesystem::temp_directory_path() / ("dayvell-bench-" + std::to_string(::getpid()) + ".cdx");
 }
 
-void BM_WriteCompoundIndex(benchmark::State& state) {
+void BM_WriteCompoundIndex(benchmark::State& state)
+{
     const std::vector<IndexTag> tags{centuryOfDates()};
     const auto file = benchFile();
-    for (auto _ : state) writeCompoundIndex(file, tags);
+    for (auto _ : state)
+        writeCompoundIndex(file, tags);
     std::filesystem::remove(file);
     state.SetItemsProcessed(state.iterations() * kEntries);
 }
 BENCHMARK(BM_WriteCompoundIndex)->Unit(benchmark::kMillisecond);
 
-void BM_ReadCompoundIndex(benchmark::State& state) {
+void BM_ReadCompoundIndex(benchmark::State& state)
+{
     const auto file = benchFile();
     writeCompoundIndex(file, {centuryOfDates()});
-    for (auto _ : state) benchmark::DoNotOptimize(readCompoundIndex(file));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readCompoundIndex(file));
     std::filesystem::remove(file);
     state.SetItemsProcessed(state.iterations() * kEntries);
 }

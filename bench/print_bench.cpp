@@ -14,8 +14,8 @@
 #include "DiaryGenerator.h"
 
 #include "app/StoredEntries.h"
-#include "print/PrintOutput.h"
 #include "editor/RichTextEditor.h"
+#include "print/PrintOutput.h"
 #include "print/TPrintStatusForm.h"
 
 #include <QApplication>
@@ -61,7 +61,8 @@ void BM_MergedJobToPdf(benchmark::State& state)
     const double rssBefore = peakResidentMegabytes();
     QString status;
     for (auto _ : state) {
-        print::PrintOutput output(printer, [&pdf](const QString&, bool) { return pdf; }, folder.path());
+        print::PrintOutput output(
+            printer, [&pdf](const QString&, bool) { return pdf; }, folder.path());
         print::TPrintStatusForm form(
             [&store](const QDate& day) -> std::optional<QByteArray> {
                 if (!store.FindDateRecord(day))
@@ -91,8 +92,8 @@ void BM_MergedJobToPdf(benchmark::State& state)
 }
 BENCHMARK(BM_MergedJobToPdf)->Arg(365)->Arg(730)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-} // namespace
-} // namespace dayvell
+}  // namespace
+}  // namespace dayvell
 
 int main(int argc, char** argv)
 {

@@ -32,8 +32,7 @@
 namespace {
 
 // Time passes only by pausing, at once: the splash's wait ends immediately.
-class SkippedSplashWait final : public dayvell::TickClock
-{
+class SkippedSplashWait final : public dayvell::TickClock {
 public:
     qint64 milliseconds() override { return now_; }
     void pause(qint64 milliseconds) override { now_ += milliseconds; }
@@ -46,8 +45,7 @@ int showMainWindow(const QString& folder)
 {
     bool asked = false;
     dayvell::ScopedMessageResponder noQuestions([&asked](const QString& text, const QString& caption, int) {
-        std::fprintf(stderr, "qt_start_probe: unexpected message \"%s\": %s\n", qPrintable(caption),
-                     qPrintable(text));
+        std::fprintf(stderr, "qt_start_probe: unexpected message \"%s\": %s\n", qPrintable(caption), qPrintable(text));
         asked = true;
         return int(dayvell::MessageResultNo);
     });
@@ -73,7 +71,7 @@ int showMainWindow(const QString& folder)
     return dayvell::RunStartup(steps);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

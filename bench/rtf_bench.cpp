@@ -3,8 +3,8 @@
 #include "editor/rtf/RtfWriter.h"
 #include "rtf_bench_entries.h"
 
-#include <QGuiApplication>
 #include <QAbstractTextDocumentLayout>
+#include <QGuiApplication>
 #include <QTextDocument>
 
 #include <benchmark/benchmark.h>
@@ -144,7 +144,7 @@ void plainTextOfOneMegabyteEntry(benchmark::State& state)
 }
 BENCHMARK(plainTextOfOneMegabyteEntry)->Unit(benchmark::kMillisecond);
 
-}
+}  // namespace
 
 int main(int argc, char** argv)
 {

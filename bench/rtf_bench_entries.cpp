@@ -28,7 +28,7 @@ QByteArray entryHeader()
            "\\pard\\sa200\\sl276\\slmult1\\f0\\fs20\\lang9 ";
 }
 
-}
+}  // namespace
 
 QByteArray typicalRtfEntry(int approximateBytes)
 {
@@ -45,8 +45,8 @@ QByteArray typicalRtfEntry(int approximateBytes)
 
 QByteArray shortRunsRtfEntry(int approximateBytes)
 {
-    const char* const runs[] = {"{\\b bold words}", "{\\i slanted}", " plain text ", "{\\cf1 red}",
-                      "{\\f1\\fs28 large serif}", "{\\ul under}", " and "};
+    const char* const runs[] = {"{\\b bold words}",         "{\\i slanted}", " plain text ", "{\\cf1 red}",
+                                "{\\f1\\fs28 large serif}", "{\\ul under}",  " and "};
     QByteArray rtf = entryHeader();
     int index = 0;
     while (rtf.size() < approximateBytes) {

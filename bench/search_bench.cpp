@@ -47,8 +47,8 @@ using namespace dayvell;
 namespace {
 
 constexpr std::size_t kDays = 36500;
-constexpr char kRareWord[] = "Zeppelin";   // in the last entry only
-constexpr char kNearWord[] = "Quokka";     // a tenth of the diary after its middle only
+constexpr char kRareWord[] = "Zeppelin";  // in the last entry only
+constexpr char kNearWord[] = "Quokka";  // a tenth of the diary after its middle only
 const QString kPassword = QStringLiteral("secret");
 
 std::string entryWith(const char* word, std::uint64_t seed)
@@ -59,8 +59,7 @@ std::string entryWith(const char* word, std::uint64_t seed)
 }
 
 // Generated diaries, made on first use and removed at exit.
-class Diaries
-{
+class Diaries {
 public:
     static Diaries& instance()
     {
@@ -140,8 +139,7 @@ double processCpuSeconds()
 
 // The processor time of every thread of the process for one iteration, in milliseconds: on a
 // machine whose cores are busy with other work, wall-clock time says little.
-class ProcessCpu
-{
+class ProcessCpu {
 public:
     explicit ProcessCpu(benchmark::State& state) : state_(state), start_(processCpuSeconds()) {}
     ~ProcessCpu()
@@ -202,8 +200,8 @@ void searchEveryEntry(benchmark::State& state, bool encrypted)
         if (bench::messageShown(state))
             break;
         if (window->DiaryDate != dayOf(bench::today())) {
-            const std::string error = "the search ended on " + window->DiaryDate.toString(Qt::ISODate).toStdString()
-                + ", not on the last entry";
+            const std::string error = "the search ended on " + window->DiaryDate.toString(Qt::ISODate).toStdString() +
+                                      ", not on the last entry";
             state.SkipWithError(error.c_str());
             break;
         }
@@ -315,7 +313,7 @@ void BM_PackAndRebuild(benchmark::State& state)
 }
 BENCHMARK(BM_PackAndRebuild)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

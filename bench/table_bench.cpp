@@ -65,7 +65,7 @@ private:
 
 std::unique_ptr<engine::Table> openDiary(const std::filesystem::path& file, bool sync = false)
 {
-    auto table = std::make_unique<engine::Table>(file, engine::TableOptions {sync});
+    auto table = std::make_unique<engine::Table>(file, engine::TableOptions{sync});
     table->setOrder(table->tagOrder("DATE"));
     table->setDeletedHidden(true);
     return table;

@@ -7,8 +7,8 @@
 
 #include "DiaryGenerator.h"
 
-#include "store/engine/crypto/MemoCipher.h"
 #include "store/engine/Table.h"
+#include "store/engine/crypto/MemoCipher.h"
 
 #include <benchmark/benchmark.h>
 
@@ -60,12 +60,12 @@ private:
 
         encrypted_ = root_ / "encrypted";
         standardCost_ = root_ / "standard";
-        for (const auto& [folder, cost] : {std::pair {encrypted_, engine::MemoCipher::kQuickTestCost},
-                                           std::pair {standardCost_, engine::MemoCipher::kStandardCost}}) {
+        for (const auto& [folder, cost] : {std::pair{encrypted_, engine::MemoCipher::kQuickTestCost},
+                                           std::pair{standardCost_, engine::MemoCipher::kStandardCost}}) {
             std::filesystem::create_directory(folder);
             for (const auto& entry : std::filesystem::directory_iterator(plain_))
                 std::filesystem::copy_file(entry.path(), folder / entry.path().filename());
-            engine::Table table(folder / "DAYVELL.DBF", engine::TableOptions {false, cost});
+            engine::Table table(folder / "DAYVELL.DBF", engine::TableOptions{false, cost});
             table.setPassword(kPassword);
             table.encryptAll();
         }
@@ -82,7 +82,7 @@ private:
 std::unique_ptr<engine::Table> openCopy(bool encrypted)
 {
     auto table = std::make_unique<engine::Table>(Diaries::instance().copy(encrypted),
-                                                 engine::TableOptions {true, engine::MemoCipher::kQuickTestCost});
+                                                 engine::TableOptions{true, engine::MemoCipher::kQuickTestCost});
     table->setPassword(kPassword);
     if (!table->checkPassword(kPassword))
         std::abort();

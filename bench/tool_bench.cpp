@@ -182,9 +182,9 @@ void BM_ExitWithBackup(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         const QDate day = QDate(2024, 5, 1).addDays(run++);
-        BackupAtExit backup(folder, [day] { return day; }, [](const QString& message) {
-            std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-        });
+        BackupAtExit backup(
+            folder, [day] { return day; },
+            [](const QString& message) { std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData()); });
         backup.noteStart();
         storage.SetDiaryDate(day);
         storage.FindDateRecord();

@@ -87,8 +87,8 @@ ChildUsage runTool(const std::vector<std::string>& arguments)
     if (wait4(child, &status, 0, &resources) != child)
         return usage;
     usage.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    usage.processorSeconds = double(resources.ru_utime.tv_sec + resources.ru_stime.tv_sec)
-                             + double(resources.ru_utime.tv_usec + resources.ru_stime.tv_usec) / 1e6;
+    usage.processorSeconds = double(resources.ru_utime.tv_sec + resources.ru_stime.tv_sec) +
+                             double(resources.ru_utime.tv_usec + resources.ru_stime.tv_usec) / 1e6;
     usage.peakResidentMegabytes = double(resources.ru_maxrss) / 1024.0;
     return usage;
 }

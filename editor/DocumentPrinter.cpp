@@ -73,8 +73,7 @@ std::vector<PageStrip> pageStrips(const std::vector<LineBox>& lines, double page
 {
     std::vector<PageStrip> pages{PageStrip{0, pageHeight, 0, 0}};
     for (const LineBox& line : lines) {
-        while (line.top >= pages.back().bottom
-               || (line.bottom > pages.back().bottom && line.top > pages.back().top)) {
+        while (line.top >= pages.back().bottom || (line.bottom > pages.back().bottom && line.top > pages.back().top)) {
             const double next = std::min(line.top, pages.back().bottom);
             pages.back().bottom = next;
             pages.push_back({next, next + pageHeight, 0, 0});
@@ -100,8 +99,7 @@ class PrinterPageRestorer {
 public:
     explicit PrinterPageRestorer(QPrinter& printer)
         : printer_(printer), layout_(printer.pageLayout()), fullPage_(printer.fullPage())
-    {
-    }
+    {}
     ~PrinterPageRestorer()
     {
         printer_.setFullPage(fullPage_);
@@ -120,8 +118,7 @@ private:
 
 DocumentPrinter::DocumentPrinter(const QTextDocument& document, const PageLayout& layout)
     : document_(document), layout_(layout)
-{
-}
+{}
 
 void DocumentPrinter::print(QPrinter& printer, const BandPainter& header, const BandPainter& footer) const
 {
@@ -154,9 +151,8 @@ void DocumentPrinter::print(QPrinter& printer, const BandPainter& header, const 
 
     for (std::size_t page = 0; page < strips.size(); ++page) {
         if (page > 0 && !printer.newPage())
-            throw EditorError(QStringLiteral("Printing on %1 failed at page %2")
-                                  .arg(printerDescription(printer))
-                                  .arg(page + 1));
+            throw EditorError(
+                QStringLiteral("Printing on %1 failed at page %2").arg(printerDescription(printer)).arg(page + 1));
         const PageStrip& strip = strips[page];
         const QRectF visible(0, strip.top, textWidth, strip.bottom - strip.top);
         painter.save();

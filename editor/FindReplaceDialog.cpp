@@ -145,8 +145,7 @@ int FindReplaceDialog::replaceAll()
     int count = 0;
     QTextCursor edit(editor_.document());
     edit.beginEditBlock();  // one undo step
-    for (QTextCursor match = nextMatch(QTextCursor(editor_.document())); !match.isNull();
-         match = nextMatch(match)) {
+    for (QTextCursor match = nextMatch(QTextCursor(editor_.document())); !match.isNull(); match = nextMatch(match)) {
         edit.setPosition(match.selectionStart());
         edit.setPosition(match.selectionEnd(), QTextCursor::KeepAnchor);
         edit.insertText(replaceText_->text());

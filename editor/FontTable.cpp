@@ -25,9 +25,8 @@ int FontTable::numberOf(const QString& name)
                               .arg(name)
                               .arg(kMaxNameLength));
     if (names_.size() >= kMaxFonts)
-        throw EditorError(QStringLiteral("Font table: cannot add \"%1\", the table already holds %2 fonts")
-                              .arg(name)
-                              .arg(kMaxFonts));
+        throw EditorError(
+            QStringLiteral("Font table: cannot add \"%1\", the table already holds %2 fonts").arg(name).arg(kMaxFonts));
     names_.append(name);
     return int(names_.size()) - 1;
 }

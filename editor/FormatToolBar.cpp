@@ -24,10 +24,10 @@ struct NamedColour {
 
 // The sixteen colours every Windows-era palette offers.
 constexpr NamedColour kColours[] = {
-    {"Black", 0x000000}, {"Maroon", 0x800000}, {"Green", 0x008000},  {"Olive", 0x808000},
-    {"Navy", 0x000080},  {"Purple", 0x800080}, {"Teal", 0x008080},   {"Gray", 0x808080},
-    {"Silver", 0xC0C0C0}, {"Red", 0xFF0000},   {"Lime", 0x00FF00},   {"Yellow", 0xFFFF00},
-    {"Blue", 0x0000FF},  {"Fuchsia", 0xFF00FF}, {"Aqua", 0x00FFFF},  {"White", 0xFFFFFF},
+    {"Black", 0x000000},  {"Maroon", 0x800000},  {"Green", 0x008000}, {"Olive", 0x808000},
+    {"Navy", 0x000080},   {"Purple", 0x800080},  {"Teal", 0x008080},  {"Gray", 0x808080},
+    {"Silver", 0xC0C0C0}, {"Red", 0xFF0000},     {"Lime", 0x00FF00},  {"Yellow", 0xFFFF00},
+    {"Blue", 0x0000FF},   {"Fuchsia", 0xFF00FF}, {"Aqua", 0x00FFFF},  {"White", 0xFFFFFF},
 };
 
 // Entries written on other computers mostly use these; where they are missing, metric-compatible
@@ -126,8 +126,9 @@ FormatToolBar::FormatToolBar(RichTextEditor& editor, QWidget* parent) : QWidget(
         format.setFontUnderline(on);
         apply(format);
     });
-    const std::pair<ToolBarIcon, Qt::Alignment> alignments[] = {
-        {ToolBarIcon::Left, Qt::AlignLeft}, {ToolBarIcon::Right, Qt::AlignRight}, {ToolBarIcon::Center, Qt::AlignHCenter}};
+    const std::pair<ToolBarIcon, Qt::Alignment> alignments[] = {{ToolBarIcon::Left, Qt::AlignLeft},
+                                                                {ToolBarIcon::Right, Qt::AlignRight},
+                                                                {ToolBarIcon::Center, Qt::AlignHCenter}};
     for (const auto& [which, alignment] : alignments)
         connect(button(which), &QToolButton::clicked, this, [this, alignment = alignment] {
             editor_.applyAlignment(alignment);
@@ -184,8 +185,7 @@ void FormatToolBar::selectFontName(const QString& family)
     int index = fontNames_->findText(family, Qt::MatchFixedString);
     if (index < 0) {
         index = 0;
-        while (index < fontNames_->count() &&
-               fontNames_->itemText(index).compare(family, Qt::CaseInsensitive) < 0)
+        while (index < fontNames_->count() && fontNames_->itemText(index).compare(family, Qt::CaseInsensitive) < 0)
             ++index;
         fontNames_->insertItem(index, family);
     }
@@ -229,8 +229,7 @@ void FormatToolBar::showCaretFormat()
     const QSignalBlocker fontsQuiet(fontNames_);
     selectFontName(family);
 
-    const double size = format.hasProperty(QTextFormat::FontPointSize) ? format.fontPointSize()
-                                                                        : defaults.pointSizeF();
+    const double size = format.hasProperty(QTextFormat::FontPointSize) ? format.fontPointSize() : defaults.pointSizeF();
     const QSignalBlocker sizesQuiet(sizes_);
     const QString sizeText = QString::number(size);
     // The index too, so that the list does not apply a typed size a second time when editing ends.

@@ -9,8 +9,7 @@ namespace dayvell::editor {
 
 LiteralFinder::LiteralFinder(const QString& text, Options options)
     : text_(text), options_(options), pattern_(TextPattern::literal(text))
-{
-}
+{}
 
 QTextCursor LiteralFinder::findFrom(const QTextDocument& document, int position) const
 {
@@ -50,8 +49,8 @@ bool LiteralFinder::isWholeWord(const QString& paragraph, TextPattern::Span matc
 {
     const qsizetype start = match.start;
     const qsizetype end = start + match.length;
-    return (start == 0 || !paragraph.at(start - 1).isLetterOrNumber())
-           && (end == paragraph.size() || !paragraph.at(end).isLetterOrNumber());
+    return (start == 0 || !paragraph.at(start - 1).isLetterOrNumber()) &&
+           (end == paragraph.size() || !paragraph.at(end).isLetterOrNumber());
 }
 
 }  // namespace dayvell::editor

@@ -11,10 +11,10 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMimeData>
-#include <QTextDocumentFragment>
-#include <QTextImageFormat>
 #include <QSaveFile>
 #include <QTextBlock>
+#include <QTextDocumentFragment>
+#include <QTextImageFormat>
 
 #include <algorithm>
 
@@ -104,8 +104,8 @@ namespace {
 
 QString rtfMimeType(const QMimeData& source)
 {
-    for (const QString& type : {QStringLiteral("text/rtf"), QStringLiteral("application/rtf"),
-                                QStringLiteral("text/richtext")})
+    for (const QString& type :
+         {QStringLiteral("text/rtf"), QStringLiteral("application/rtf"), QStringLiteral("text/richtext")})
         if (source.hasFormat(type))
             return type;
     return QString();
@@ -119,14 +119,14 @@ qint64 largestOfferedForm(const QMimeData& source)
     return largest;
 }
 
-}
+}  // namespace
 
 bool RichTextEditor::refusesInsert(const QMimeData& source)
 {
     // What is pasted takes the place of the selection; a drop has no selection at its insertion point.
     const QTextCursor target = textCursor();
-    const qint64 bytes = document()->characterCount() - (target.selectionEnd() - target.selectionStart())
-                       + largestOfferedForm(source);
+    const qint64 bytes =
+        document()->characterCount() - (target.selectionEnd() - target.selectionStart()) + largestOfferedForm(source);
     if (bytes <= insertLimit_)
         return false;
     emit insertRefused(bytes);

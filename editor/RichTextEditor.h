@@ -33,7 +33,7 @@ public:
     void clear();
     void loadRtf(const QByteArray& rtf);
     QByteArray rtf() const;
-    void loadFromFile(const QString& path);      // throws EditorError naming the file
+    void loadFromFile(const QString& path);  // throws EditorError naming the file
     void saveToFile(const QString& path) const;  // throws EditorError naming the file; the old file stays on failure
     // True for a single paragraph without a character; spaces or empty paragraphs are content.
     bool isEmpty() const;
@@ -72,8 +72,8 @@ public:
     QString nextWord();  // empty at the end
     // Selects the word last returned with the caret after it; the walk goes on from the caret.
     void markLastWord();
-    QString selectedText() const;                  // at most kMaxSelectionText characters
-    void replaceSelection(const QString& text);    // throws EditorError beyond kMaxSelectionText characters
+    QString selectedText() const;  // at most kMaxSelectionText characters
+    void replaceSelection(const QString& text);  // throws EditorError beyond kMaxSelectionText characters
     void setSelection(int start, int length);
     static constexpr int kMaxSelectionText = 255;
 

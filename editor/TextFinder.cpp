@@ -21,9 +21,7 @@ const QString& checkedLength(const QString& pattern)
 
 }  // namespace
 
-TextFinder::TextFinder(const QString& pattern) : pattern_(checkedLength(pattern))
-{
-}
+TextFinder::TextFinder(const QString& pattern) : pattern_(checkedLength(pattern)) {}
 
 QTextCursor TextFinder::findFirst(const QTextDocument& document) const
 {
@@ -34,7 +32,8 @@ QTextCursor TextFinder::findFirst(const QTextDocument& document) const
             continue;
         QTextCursor cursor(block);
         cursor.setPosition(shown.position(span.start));
-        cursor.setPosition(span.length > 0 ? shown.position(span.start + span.length - 1) + 1 : shown.position(span.start),
+        cursor.setPosition(span.length > 0 ? shown.position(span.start + span.length - 1) + 1
+                                           : shown.position(span.start),
                            QTextCursor::KeepAnchor);
         return cursor;
     }

@@ -81,9 +81,9 @@ void foldInto(QStringView text, QString& folded, icu::Edits* edits = nullptr)
     // Full folding at most triples the length of a text (ΐ becomes three characters).
     folded.resize(text.size() * 3 + 1);
     UErrorCode status = U_ZERO_ERROR;
-    const int32_t length = icu::CaseMap::fold(U_FOLD_CASE_DEFAULT, icuText(text), int32_t(text.size()),
-                                              reinterpret_cast<UChar*>(folded.data()), int32_t(folded.size()),
-                                              edits, status);
+    const int32_t length =
+        icu::CaseMap::fold(U_FOLD_CASE_DEFAULT, icuText(text), int32_t(text.size()),
+                           reinterpret_cast<UChar*>(folded.data()), int32_t(folded.size()), edits, status);
     if (U_FAILURE(status))
         throw std::runtime_error(std::string("Cannot fold the case of a text: ") + u_errorName(status));
     folded.resize(length);

@@ -81,19 +81,37 @@ QIcon toolBarIcon(ToolBarIcon kind)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     switch (kind) {
-    case ToolBarIcon::Normal: drawLetter(painter, QStringLiteral("A"), false, false, false); break;
-    case ToolBarIcon::Bold: drawLetter(painter, QStringLiteral("B"), true, false, false); break;
-    case ToolBarIcon::Italic: drawLetter(painter, QStringLiteral("I"), false, true, false); break;
-    case ToolBarIcon::Under: drawLetter(painter, QStringLiteral("U"), false, false, true); break;
-    case ToolBarIcon::Left: drawLines(painter, Qt::AlignLeft); break;
-    case ToolBarIcon::Right: drawLines(painter, Qt::AlignRight); break;
-    case ToolBarIcon::Center: drawLines(painter, Qt::AlignHCenter); break;
+    case ToolBarIcon::Normal:
+        drawLetter(painter, QStringLiteral("A"), false, false, false);
+        break;
+    case ToolBarIcon::Bold:
+        drawLetter(painter, QStringLiteral("B"), true, false, false);
+        break;
+    case ToolBarIcon::Italic:
+        drawLetter(painter, QStringLiteral("I"), false, true, false);
+        break;
+    case ToolBarIcon::Under:
+        drawLetter(painter, QStringLiteral("U"), false, false, true);
+        break;
+    case ToolBarIcon::Left:
+        drawLines(painter, Qt::AlignLeft);
+        break;
+    case ToolBarIcon::Right:
+        drawLines(painter, Qt::AlignRight);
+        break;
+    case ToolBarIcon::Center:
+        drawLines(painter, Qt::AlignHCenter);
+        break;
     case ToolBarIcon::Copy:
         drawPage(painter, QRectF(1.5, 1.5, 8, 10));
         drawPage(painter, QRectF(6.5, 4.5, 8, 10));
         break;
-    case ToolBarIcon::Cut: drawScissors(painter); break;
-    case ToolBarIcon::Paste: drawClipboard(painter); break;
+    case ToolBarIcon::Cut:
+        drawScissors(painter);
+        break;
+    case ToolBarIcon::Paste:
+        drawClipboard(painter);
+        break;
     }
     return QIcon(pixmap);
 }

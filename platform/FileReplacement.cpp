@@ -13,8 +13,7 @@ class TemporaryFile {
 public:
     TemporaryFile(FileSystem& files, const std::filesystem::path& beside)
         : files_(files), file_(files.createTemporary(beside))
-    {
-    }
+    {}
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
     ~TemporaryFile()
@@ -45,8 +44,7 @@ private:
 
 }  // namespace
 
-void replaceFileContents(FileSystem& files, const std::filesystem::path& file, std::string_view contents,
-                         FileSync sync)
+void replaceFileContents(FileSystem& files, const std::filesystem::path& file, std::string_view contents, FileSync sync)
 {
     const std::optional<unsigned> existing = files.permissions(file);
     TemporaryFile temporary(files, file);

@@ -8,10 +8,10 @@
 #include <cstring>
 #include <dirent.h>
 #include <exception>
-#include <thread>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace dayvell::platform {
@@ -42,7 +42,7 @@ public:
         const std::size_t got = readUpTo(offset, buffer, length);
         if (got < length)
             throw FileError(path().string() + ": the file ends at byte " + std::to_string(offset + got) +
-                              ", before the data expected there");
+                            ", before the data expected there");
     }
 
     std::size_t readUpTo(std::uint64_t offset, char* buffer, std::size_t length) const override

@@ -17,8 +17,8 @@ namespace dayvell::print {
 using editor::RichTextEditor;
 
 EntriesToPdf::EntriesToPdf(DateWriting dates)
-    : dates_(std::move(dates)), printer_(PrintOutput::newPdfPrinter()),
-      defaults_(std::make_unique<RichTextEditor>()), entry_(std::make_unique<RichTextEditor>())
+    : dates_(std::move(dates)), printer_(PrintOutput::newPdfPrinter()), defaults_(std::make_unique<RichTextEditor>()),
+      entry_(std::make_unique<RichTextEditor>())
 {
     drawBandsOf(*entry_);
 }

@@ -19,7 +19,7 @@ void MergedDocument::append(const QDate& day, const RichTextEditor& entry)
     const QString spacer = QStringLiteral(" ");
     target_.appendParagraph(spacer, kSpacerFont, 0, kPointSize);
     target_.appendParagraph(dates_.longDate(day), headingFont_, RichTextEditor::Bold | RichTextEditor::Italic,
-                             kPointSize);
+                            kPointSize);
     target_.appendParagraph(spacer, kSpacerFont, 0, kPointSize);
     target_.fastAppend(entry);
 }

@@ -1,10 +1,10 @@
 // The two print jobs of TPrintStatusForm: one job per entry, or all entries merged into one.
 #include "print/TPrintStatusForm.h"
 
+#include "editor/RichTextEditor.h"
 #include "print/MergedDocument.h"
 #include "print/PrintOutput.h"
 #include "print/PrintedPage.h"
-#include "editor/RichTextEditor.h"
 
 #include <QApplication>
 #include <QLabel>

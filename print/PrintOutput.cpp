@@ -8,8 +8,7 @@ namespace dayvell::print {
 
 PrintOutput::PrintOutput(QPrinter& chosenPrinter, FileChooser chooseFile, QString documentsFolder)
     : chosen_(chosenPrinter), chooseFile_(std::move(chooseFile)), documentsFolder_(std::move(documentsFolder))
-{
-}
+{}
 
 PrintOutput::~PrintOutput() = default;
 
@@ -17,8 +16,7 @@ bool PrintOutput::printsOnPrinter() const
 {
     if (!chosen_.outputFileName().isEmpty())
         return true;
-    return chosen_.outputFormat() == QPrinter::NativeFormat && chosen_.isValid()
-        && !chosen_.printerName().isEmpty();
+    return chosen_.outputFormat() == QPrinter::NativeFormat && chosen_.isValid() && !chosen_.printerName().isEmpty();
 }
 
 std::unique_ptr<QPrinter> PrintOutput::newPdfPrinter()

@@ -22,8 +22,8 @@ public:
 
     // How the PDF files of a run of jobs are named.
     struct PdfNames {
-        QString proposedFile;        // file name only, without a folder
-        bool filePerEntry = false;   // one file per entry: "<chosen name> - <yyyy-MM-dd>.pdf"
+        QString proposedFile;  // file name only, without a folder
+        bool filePerEntry = false;  // one file per entry: "<chosen name> - <yyyy-MM-dd>.pdf"
     };
 
     PrintOutput(QPrinter& chosenPrinter, FileChooser chooseFile, QString documentsFolder);

@@ -1,9 +1,9 @@
 #include "print/PrintPreview.h"
 
+#include "editor/RichTextEditor.h"
 #include "print/MergedDocument.h"
 #include "print/PrintOutput.h"
 #include "print/PrintedPage.h"
-#include "editor/RichTextEditor.h"
 
 #include <QPainter>
 #include <QPrintPreviewDialog>
@@ -17,13 +17,9 @@ using editor::RichTextEditor;
 
 PrintPreview::PrintPreview(EntryOfDay entryOf, PrintOutput& output, const RichTextEditor& documentDefaults,
                            DateWriting dates, QWidget* parent)
-    : entryOf_(std::move(entryOf))
-    , output_(output)
-    , documentDefaults_(documentDefaults)
-    , dates_(std::move(dates))
-    , parent_(parent)
-{
-}
+    : entryOf_(std::move(entryOf)), output_(output), documentDefaults_(documentDefaults), dates_(std::move(dates)),
+      parent_(parent)
+{}
 
 bool PrintPreview::showEntry(const QDate& day)
 {

@@ -15,15 +15,15 @@ namespace dayvell::print {
 namespace {
 
 // Papers offered when no printer tells its own.
-const QList<QPageSize::PageSizeId> kCommonPapers = {QPageSize::A4,     QPageSize::Letter, QPageSize::Legal,
-                                                    QPageSize::A5,     QPageSize::A3,     QPageSize::B5,
+const QList<QPageSize::PageSizeId> kCommonPapers = {QPageSize::A4,       QPageSize::Letter, QPageSize::Legal,
+                                                    QPageSize::A5,       QPageSize::A3,     QPageSize::B5,
                                                     QPageSize::Executive};
 
 }  // namespace
 
 PrinterSetupDialog::PrinterSetupDialog(QPrinter& printer, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , printer_(printer)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      printer_(printer)
 {
     setObjectName(QStringLiteral("PrinterSetupDialog1"));
     setWindowTitle(QStringLiteral("Print Setup"));
@@ -79,7 +79,8 @@ void PrinterSetupDialog::listPapers(const QString& printerName)
     if (papers.isEmpty())
         for (const QPageSize::PageSizeId id : kCommonPapers)
             papers << QPageSize(id);
-    if (!std::any_of(papers.begin(), papers.end(), [&](const QPageSize& paper) { return paper.isEquivalentTo(current); }))
+    if (!std::any_of(papers.begin(), papers.end(),
+                     [&](const QPageSize& paper) { return paper.isEquivalentTo(current); }))
         papers.prepend(current);
 
     PaperBox->clear();

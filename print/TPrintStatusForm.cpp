@@ -1,8 +1,8 @@
 #include "print/TPrintStatusForm.h"
 
+#include "editor/RichTextEditor.h"
 #include "print/PrintOutput.h"
 #include "print/PrintedPage.h"
-#include "editor/RichTextEditor.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -32,13 +32,9 @@ RichTextEditor* hiddenEditor(const char* name, QWidget* parent)
 TPrintStatusForm::TPrintStatusForm(EntryOfDay entryOf, PrintOutput& output, const RichTextEditor& documentDefaults,
                                    const QDate& currentDate, DateWriting dates, FailureReport reportFailure,
                                    QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    , entryOf_(std::move(entryOf))
-    , output_(output)
-    , documentDefaults_(documentDefaults)
-    , currentDate_(currentDate)
-    , dates_(std::move(dates))
-    , reportFailure_(std::move(reportFailure))
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      entryOf_(std::move(entryOf)), output_(output), documentDefaults_(documentDefaults), currentDate_(currentDate),
+      dates_(std::move(dates)), reportFailure_(std::move(reportFailure))
 {
     setObjectName(QStringLiteral("PrintStatusForm"));
     setWindowTitle(QStringLiteral("Print Status"));
@@ -54,7 +50,8 @@ TPrintStatusForm::TPrintStatusForm(EntryOfDay entryOf, PrintOutput& output, cons
     printerstatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     printerstatus->setWordWrap(true);
 
-    CancelButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Cancel"), this);
+    CancelButton =
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Cancel"), this);
     CancelButton->setObjectName(QStringLiteral("CancelButton"));
     CancelButton->setGeometry(109, 104, 89, 33);
     CancelButton->setAutoDefault(false);

@@ -1,7 +1,7 @@
 #include "privacy/BackupFolderSetting.h"
 
-#include "privacy/IniDocument.h"
 #include "platform/FileSystem.h"
+#include "privacy/IniDocument.h"
 
 #include <QDir>
 #include <QFile>

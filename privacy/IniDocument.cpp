@@ -28,8 +28,7 @@ bool sameName(QByteArrayView left, QByteArrayView right)
 
 IniDocument::IniDocument(const QByteArray& content)
     : lines_(content.split('\n')), windowsLineEnds_(content.contains("\r\n"))
-{
-}
+{}
 
 std::optional<IniDocument::Span> IniDocument::findSection(QByteArrayView section) const
 {

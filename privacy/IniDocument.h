@@ -28,7 +28,7 @@ public:
 private:
     struct Span {
         qsizetype header;  // index of the "[Section]" line
-        qsizetype end;     // index one past the section's last line
+        qsizetype end;  // index one past the section's last line
     };
     std::optional<Span> findSection(QByteArrayView section) const;
     std::optional<qsizetype> findKey(const Span& span, QByteArrayView key) const;

@@ -10,8 +10,7 @@ QByteArray shift(QByteArrayView text, int oddShift, int evenShift)
     for (qsizetype index = 0; index < text.size(); ++index) {
         const int byte = static_cast<unsigned char>(text[index]);
         const bool oddPosition = index % 2 == 0;
-        result[index] = static_cast<char>(
-            static_cast<unsigned char>(byte + (oddPosition ? oddShift : evenShift)));
+        result[index] = static_cast<char>(static_cast<unsigned char>(byte + (oddPosition ? oddShift : evenShift)));
     }
     return result;
 }

@@ -21,8 +21,7 @@ constexpr QByteArrayView kKey = "Password";
 
 PasswordPreferences::PasswordPreferences(const QString& programFolder, platform::FileSystem& files)
     : filePath_(QDir(programFolder).filePath(QStringLiteral("DV.INI"))), files_(files)
-{
-}
+{}
 
 QString PasswordPreferences::filePath() const
 {
@@ -41,9 +40,8 @@ QByteArray PasswordPreferences::readFile() const
         const std::string bytes = files_.open(path, platform::OpenMode::ReadOnly)->readAll();
         return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
     } catch (const std::exception& error) {
-        throw std::runtime_error(QStringLiteral("Unable to read %1: %2")
-                                     .arg(filePath_, QString::fromLocal8Bit(error.what()))
-                                     .toStdString());
+        throw std::runtime_error(
+            QStringLiteral("Unable to read %1: %2").arg(filePath_, QString::fromLocal8Bit(error.what())).toStdString());
     }
 }
 
@@ -65,13 +63,11 @@ void PasswordPreferences::SavePreferences(const QString& diaryPassword) const
     // Some characters scramble to line ends or edge spaces, which would not read back.
     if (!fitsInBytes || IniDocument(content).value(kSection, kKey) != scrambled)
         throw std::runtime_error(
-            QStringLiteral("The password holds a character that cannot be stored in %1")
-                .arg(filePath_)
-                .toStdString());
+            QStringLiteral("The password holds a character that cannot be stored in %1").arg(filePath_).toStdString());
     try {
         platform::replaceFileContents(files_, QFile::encodeName(filePath_).toStdString(),
-                                        std::string_view(content.constData(), static_cast<std::size_t>(content.size())),
-                                        platform::FileSync::Yes);
+                                      std::string_view(content.constData(), static_cast<std::size_t>(content.size())),
+                                      platform::FileSync::Yes);
     } catch (const std::exception&) {
         throw std::runtime_error(QStringLiteral("Unable to write to %1").arg(filePath_).toStdString());
     }

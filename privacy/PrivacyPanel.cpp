@@ -31,18 +31,13 @@ QPushButton* makeButton(const QString& caption, const QIcon& glyph, QWidget* par
 
 }  // namespace
 
-PrivacyPanel::PrivacyPanel(std::function<QString()> diaryPassword, UserMessages messages,
-                           QWidget* parent)
+PrivacyPanel::PrivacyPanel(std::function<QString()> diaryPassword, UserMessages messages, QWidget* parent)
     : PrivacyPanel(
-          [diaryPassword = std::move(diaryPassword)](const QString& typed) {
-              return typed == diaryPassword();
-          },
+          [diaryPassword = std::move(diaryPassword)](const QString& typed) { return typed == diaryPassword(); },
           std::move(messages), parent)
-{
-}
+{}
 
-PrivacyPanel::PrivacyPanel(std::function<bool(const QString& typed)> opensDiary,
-                           UserMessages messages, QWidget* parent)
+PrivacyPanel::PrivacyPanel(std::function<bool(const QString& typed)> opensDiary, UserMessages messages, QWidget* parent)
     : BevelPanel(parent), opensDiary_(std::move(opensDiary)), messages_(std::move(messages))
 {
     setObjectName(QStringLiteral("PrivacyPanel"));
@@ -50,9 +45,8 @@ PrivacyPanel::PrivacyPanel(std::function<bool(const QString& typed)> opensDiary,
     setInnerBevel(Bevel::Lowered);
     setBorderWidth(kBorderWidth);
 
-    Label1 = new QLabel(
-        QStringLiteral("This diary requires a password. Please enter your password and press OK"),
-        this);
+    Label1 =
+        new QLabel(QStringLiteral("This diary requires a password. Please enter your password and press OK"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setFont(promptFont());
     Label1->setWordWrap(true);

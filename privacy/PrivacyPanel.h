@@ -1,7 +1,7 @@
 #pragma once
 
-#include "widgets/BevelPanel.h"
 #include "privacy/UserMessages.h"
+#include "widgets/BevelPanel.h"
 
 #include <functional>
 
@@ -22,8 +22,7 @@ class PrivacyPanel : public BevelPanel {
 
 public:
     // diaryPassword gives the password to compare with when OK is pressed.
-    PrivacyPanel(std::function<QString()> diaryPassword, UserMessages messages,
-                 QWidget* parent = nullptr);
+    PrivacyPanel(std::function<QString()> diaryPassword, UserMessages messages, QWidget* parent = nullptr);
     // opensDiary tells whether the text typed is the right password.
     PrivacyPanel(std::function<bool(const QString& typed)> opensDiary, UserMessages messages,
                  QWidget* parent = nullptr);

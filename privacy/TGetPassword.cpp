@@ -2,9 +2,9 @@
 
 #include "privacy/AsteriskEcho.h"
 #include "privacy/BusyCursor.h"
-#include "widgets/DialogButtonIcons.h"
 #include "privacy/PasswordPreferences.h"
 #include "privacy/TableEncryption.h"
+#include "widgets/DialogButtonIcons.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -27,8 +27,8 @@ constexpr int kMaxPasswordLength = 8;
 bool isPasswordCharacter(QChar character)
 {
     const char16_t code = character.unicode();
-    return (code >= u'A' && code <= u'Z') || (code >= u'a' && code <= u'z')
-           || (code >= u'0' && code <= u'9') || code == u' ';
+    return (code >= u'A' && code <= u'Z') || (code >= u'a' && code <= u'z') || (code >= u'0' && code <= u'9') ||
+           code == u' ';
 }
 
 bool hasOnlyPasswordCharacters(const QString& text)
@@ -53,8 +53,8 @@ QLineEdit* makePasswordBox(QWidget* parent, const QRect& place, const char* name
     return box;
 }
 
-QPushButton* makeButton(const QString& caption, const QIcon& glyph, QWidget* parent,
-                        const QRect& place, const char* name)
+QPushButton* makeButton(const QString& caption, const QIcon& glyph, QWidget* parent, const QRect& place,
+                        const char* name)
 {
     auto* button = new QPushButton(glyph, caption, parent);
     button->setObjectName(QString::fromLatin1(name));
@@ -64,13 +64,10 @@ QPushButton* makeButton(const QString& caption, const QIcon& glyph, QWidget* par
 
 }  // namespace
 
-TGetPassword::TGetPassword(QString& diaryPassword, const PasswordPreferences& preferences,
-                           TableEncryption& table, UserMessages messages, QWidget* parent)
+TGetPassword::TGetPassword(QString& diaryPassword, const PasswordPreferences& preferences, TableEncryption& table,
+                           UserMessages messages, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      DiaryPassword(diaryPassword),
-      preferences_(preferences),
-      table_(table),
-      messages_(std::move(messages))
+      DiaryPassword(diaryPassword), preferences_(preferences), table_(table), messages_(std::move(messages))
 {
     buildComponents();
     FormCreate();
@@ -84,8 +81,7 @@ void TGetPassword::buildComponents()
     setFont(QFont(QStringLiteral("Arial"), 8));
 
     // Seen only while PassPanel is hidden, during processing.
-    Label5 = makeLabel(QStringLiteral("Processing new password:"), this, QRect(24, 56, 318, 20),
-                       "Label5");
+    Label5 = makeLabel(QStringLiteral("Processing new password:"), this, QRect(24, 56, 318, 20), "Label5");
     Gauge1 = new QProgressBar(this);
     Gauge1->setObjectName(QStringLiteral("Gauge1"));
     Gauge1->setGeometry(24, 80, 318, 24);
@@ -111,16 +107,14 @@ void TGetPassword::buildComponents()
     NewPassword->installEventFilter(this);
     connect(NewPassword, &QLineEdit::textEdited, this, [this] { newPasswordJustRejected_ = false; });
     Label3->setBuddy(NewPassword);
-    Label4 = makeLabel(QStringLiteral("(maximum 8 chars - A-Z, 0-9 and spaces)"), PassPanel,
-                       QRect(116, 108, 226, 20), "Label4");
+    Label4 = makeLabel(QStringLiteral("(maximum 8 chars - A-Z, 0-9 and spaces)"), PassPanel, QRect(116, 108, 226, 20),
+                       "Label4");
 
-    OkButton = makeButton(QStringLiteral("OK"), checkGlyph(), this, QRect(8, 190, 92, 34),
-                          "OkButton");
+    OkButton = makeButton(QStringLiteral("OK"), checkGlyph(), this, QRect(8, 190, 92, 34), "OkButton");
     OkButton->setDefault(true);
-    CancelButton = makeButton(QStringLiteral("Cancel"), crossGlyph(), this,
-                              QRect(108, 190, 92, 34), "CancelButton");
-    ClearButton = makeButton(QStringLiteral("Clear (no password)"), unlockGlyph(), this,
-                             QRect(208, 190, 150, 34), "ClearButton");
+    CancelButton = makeButton(QStringLiteral("Cancel"), crossGlyph(), this, QRect(108, 190, 92, 34), "CancelButton");
+    ClearButton =
+        makeButton(QStringLiteral("Clear (no password)"), unlockGlyph(), this, QRect(208, 190, 150, 34), "ClearButton");
 
     setTabOrder(OkButton, CancelButton);
     setTabOrder(CancelButton, ClearButton);
@@ -147,9 +141,8 @@ bool TGetPassword::checkoldpassword() const
 
 void TGetPassword::reportWrongOldPassword()
 {
-    messages_.showInformation(OldPassword->text().isEmpty()
-                                  ? QStringLiteral("Previous password is required")
-                                  : QStringLiteral("Previous password is incorrect"));
+    messages_.showInformation(OldPassword->text().isEmpty() ? QStringLiteral("Previous password is required")
+                                                            : QStringLiteral("Previous password is incorrect"));
 }
 
 void TGetPassword::rejectNewPassword()
@@ -244,8 +237,8 @@ bool TGetPassword::processTable(const QString& oldPassword, const QString& newPa
         ProcessPassword(oldPassword, newPassword);
         return true;
     } catch (const std::exception& error) {
-        QString report = QStringLiteral("The diary could not be re-encrypted: %1")
-                             .arg(QString::fromLocal8Bit(error.what()));
+        QString report =
+            QStringLiteral("The diary could not be re-encrypted: %1").arg(QString::fromLocal8Bit(error.what()));
         try {
             preferences_.SavePreferences(oldPassword);
             DiaryPassword = preferences_.LoadPreferences();
@@ -317,8 +310,7 @@ void TGetPassword::ProcessPassword(const QString& oldPassword, const QString& ne
     Gauge1->hide();
 
     if (!newPassword.isEmpty())
-        messages_.showInformation(QStringLiteral("Be sure to write down your new password: ")
-                                  + newPassword);
+        messages_.showInformation(QStringLiteral("Be sure to write down your new password: ") + newPassword);
     else
         messages_.showInformation(QStringLiteral("Password cleared. No password now required."));
 }

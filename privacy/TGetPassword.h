@@ -24,8 +24,8 @@ class TGetPassword : public QDialog {
     Q_OBJECT
 
 public:
-    TGetPassword(QString& diaryPassword, const PasswordPreferences& preferences,
-                 TableEncryption& table, UserMessages messages, QWidget* parent = nullptr);
+    TGetPassword(QString& diaryPassword, const PasswordPreferences& preferences, TableEncryption& table,
+                 UserMessages messages, QWidget* parent = nullptr);
 
     QFrame* PassPanel;
     QLabel* Label1;  // "Old Password"

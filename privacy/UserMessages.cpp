@@ -11,8 +11,8 @@ UserMessages UserMessages::standard(QWidget* parent)
     QPointer<QWidget> owner(parent);
     return UserMessages{
         [owner](const QString& text) {
-            QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), text,
-                            QMessageBox::Ok, owner.data());
+            QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), text, QMessageBox::Ok,
+                            owner.data());
             box.exec();
         },
         [] { QApplication::beep(); },

@@ -59,11 +59,7 @@ std::size_t firstHolding(const std::vector<std::string>& texts, const editor::Te
 
 }  // namespace
 
-DiarySearch::DiarySearch(engine::Table& table, const QString& text)
-    : table_(table)
-    , pattern_(text)
-{
-}
+DiarySearch::DiarySearch(engine::Table& table, const QString& text) : table_(table), pattern_(text) {}
 
 std::optional<std::uint32_t> DiarySearch::find(SearchStart start)
 {

@@ -21,8 +21,7 @@ std::string toBytes(const QString& text)
 
 DiaryStorage::DiaryStorage(const QString& programFolder, TodaySource today, engine::TableOptions options)
     : folder_(programFolder), today_(std::move(today)), options_(options), diaryDate_(today_())
-{
-}
+{}
 
 QString DiaryStorage::tablePath() const
 {

@@ -45,7 +45,8 @@ int runBackup(const CommandLine& line, const ToolContext& context)
 
 ToolCommand backupCommand()
 {
-    return {"backup", "copies the diary into a dated backup folder",
+    return {"backup",
+            "copies the diary into a dated backup folder",
             "Usage: dayvell-tool backup [--to DIR] [--diary FOLDER]\n"
             "Copies DAYVELL.DBF, DAYVELL.FPT, DAYVELL.CDX and DV.INI into a folder named after today\n"
             "(YYYY-MM-DD) in the diary's backup folder: FOLDER/Backups, or the folder named in DV.INI\n"

@@ -29,7 +29,8 @@ int runCheck(const CommandLine& line, const ToolContext& context)
 
 ToolCommand checkCommand()
 {
-    return {"check", "reads every file of the diary and lists what is wrong; changes nothing",
+    return {"check",
+            "reads every file of the diary and lists what is wrong; changes nothing",
             "Usage: dayvell-tool check [--diary FOLDER] [--password-stdin | --no-password]\n"
             "Reads every header, record, memo and index key of the diary, and with the password opens every\n"
             "encrypted entry too. Prints the number of entries, the first and last date, the deleted records\n"

@@ -16,10 +16,7 @@ struct DateRange {
     std::optional<QDate> from;
     std::optional<QDate> until;
 
-    bool contains(const QDate& date) const
-    {
-        return (!from || date >= *from) && (!until || date <= *until);
-    }
+    bool contains(const QDate& date) const { return (!from || date >= *from) && (!until || date <= *until); }
 };
 
 }  // namespace dayvell::tools

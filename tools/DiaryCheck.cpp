@@ -36,7 +36,8 @@ CheckReport checkDiary(const DiaryReader& reader)
         const auto indexProblems = checkIndex(reader.files().structuralIndex, reader.records());
         report.problems.insert(report.problems.end(), indexProblems.begin(), indexProblems.end());
     } else {
-        report.problems.push_back({reader.files().structuralIndex.filename().string(), {},
+        report.problems.push_back({reader.files().structuralIndex.filename().string(),
+                                   {},
                                    "not compared with the table, whose records are damaged"});
     }
     return report;

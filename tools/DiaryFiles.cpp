@@ -1,7 +1,7 @@
 #include "tools/DiaryFiles.h"
 
-#include "store/DiaryFileNames.h"
 #include "platform/FileSystem.h"
+#include "store/DiaryFileNames.h"
 #include "tools/ToolError.h"
 
 namespace dayvell::tools {
@@ -9,8 +9,7 @@ namespace dayvell::tools {
 DiaryFiles::DiaryFiles(const std::filesystem::path& diaryFolder)
     : engine::TableFileNames(diaryFolder / kDiaryTableName), folder(diaryFolder),
       settings(diaryFolder / kDiarySettingsName), backups(diaryFolder / kDiaryBackupsName)
-{
-}
+{}
 
 void DiaryFiles::requireDiary() const
 {

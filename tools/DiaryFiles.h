@@ -14,7 +14,7 @@ struct DiaryFiles : engine::TableFileNames {
 
     std::filesystem::path folder;
     std::filesystem::path settings;  // DV.INI
-    std::filesystem::path backups;   // the default place of backup copies
+    std::filesystem::path backups;  // the default place of backup copies
 
     // Raises ToolError when the folder holds no diary table.
     void requireDiary() const;

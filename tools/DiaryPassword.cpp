@@ -27,7 +27,7 @@ std::optional<std::string> readPasswordFromTerminal(const char* prompt)
     const int fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
-    termios saved {};
+    termios saved{};
     const bool isTerminal = ::tcgetattr(fd, &saved) == 0;
     if (isTerminal) {
         termios quiet = saved;

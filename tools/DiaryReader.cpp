@@ -52,13 +52,16 @@ std::vector<DiaryProblem> DiaryReader::nextFreeProblems() const
     }
     const std::uint32_t nextFree = memo_.nextFreeBlock();
     if (nextFree < endOfMemos)
-        problems.push_back({memoName, {}, "the next free block " + std::to_string(nextFree) +
-                                               " lies inside the memo of record " + std::to_string(lastRecno) +
-                                               ", which ends at block " + std::to_string(endOfMemos)});
+        problems.push_back({memoName,
+                            {},
+                            "the next free block " + std::to_string(nextFree) + " lies inside the memo of record " +
+                                std::to_string(lastRecno) + ", which ends at block " + std::to_string(endOfMemos)});
     if (nextFree > memo_.blocksInFile())
-        problems.push_back({memoName, {}, "the next free block " + std::to_string(nextFree) +
-                                               " lies past the end of the file, which has " +
-                                               std::to_string(memo_.blocksInFile()) + " blocks"});
+        problems.push_back({memoName,
+                            {},
+                            "the next free block " + std::to_string(nextFree) +
+                                " lies past the end of the file, which has " + std::to_string(memo_.blocksInFile()) +
+                                " blocks"});
     return problems;
 }
 
@@ -101,8 +104,8 @@ std::string DiaryReader::entryText(const DiaryRecord& entry) const
     try {
         return key_->open(memo.data, entry.dateKey);
     } catch (const platform::FileError& error) {
-        throw std::runtime_error("memo block " + std::to_string(*entry.memoBlock) + " cannot be decrypted: " +
-                                 error.what());
+        throw std::runtime_error("memo block " + std::to_string(*entry.memoBlock) +
+                                 " cannot be decrypted: " + error.what());
     }
 }
 

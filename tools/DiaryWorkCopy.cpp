@@ -1,7 +1,7 @@
 #include "tools/DiaryWorkCopy.h"
 
-#include "store/backup/FileCopy.h"
 #include "platform/FileSystem.h"
+#include "store/backup/FileCopy.h"
 #include "tools/DiarySwap.h"
 #include "tools/ToolError.h"
 
@@ -42,8 +42,8 @@ DiaryWorkCopy::DiaryWorkCopy(const DiaryFiles& live, const engine::TableOptions&
     engine::TableOptions copyOptions = options;
     // The copy is flushed once, when it is committed.
     copyOptions.syncWrites = false;
-    storage_ = std::make_unique<DiaryStorage>(QString::fromStdString(folder_.string()), &QDate::currentDate,
-                                              copyOptions);
+    storage_ =
+        std::make_unique<DiaryStorage>(QString::fromStdString(folder_.string()), &QDate::currentDate, copyOptions);
     if (!storage_->OpenDiaryFile()) {
         const std::string why = storage_->lastError().toStdString();
         storage_.reset();

@@ -15,9 +15,9 @@ namespace dayvell::tools {
 class DiaryWorkCopy {
 public:
     enum class Start {
-        Copy,              // the diary's table, memo and index files
+        Copy,  // the diary's table, memo and index files
         CopyWithoutIndex,  // the table and memo; the index is built anew
-        Empty,             // a new empty diary
+        Empty,  // a new empty diary
     };
 
     DiaryWorkCopy(const DiaryFiles& live, const engine::TableOptions& options, Start start = Start::Copy);

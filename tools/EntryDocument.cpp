@@ -74,7 +74,8 @@ void escapeLinkTargets(QTextDocument& document)
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
             const QTextFragment piece = fragment.fragment();
-            if (piece.isValid() && piece.charFormat().isAnchor() && piece.charFormat().anchorHref().contains(QLatin1Char(' ')))
+            if (piece.isValid() && piece.charFormat().isAnchor() &&
+                piece.charFormat().anchorHref().contains(QLatin1Char(' ')))
                 links.push_back({piece.position(), piece.length(), piece.charFormat()});
         }
     }

@@ -23,7 +23,7 @@ void escapeLinkTargets(QTextDocument& document);
 // kCellBreakMark: Markdown's table rows hold one line per cell, so the
 // Markdown writer would run them together. markdownCellBreaks turns the marks
 // into <br>, which Markdown readers take as a break inside the cell.
-inline constexpr QChar kCellBreakMark {0xE000};
+inline constexpr QChar kCellBreakMark{0xE000};
 void markCellParagraphs(QTextDocument& document);
 QString markdownCellBreaks(QString markdown);
 

@@ -29,7 +29,7 @@ int runExport(const CommandLine& line, const ToolContext& context)
     std::unique_ptr<ExportFormat> format;
     std::unique_ptr<print::EntriesToPdf> pdf;
     if (formatName == "pdf")
-        pdf = std::make_unique<print::EntriesToPdf>(print::DateWriting {longDate, longDate});
+        pdf = std::make_unique<print::EntriesToPdf>(print::DateWriting{longDate, longDate});
     else if (!(format = makeExportFormat(formatName)))
         throw ToolError("unknown format \"" + formatName + "\"; use txt, md, html, rtf or pdf");
     DateRange range;
@@ -117,8 +117,7 @@ int runExport(const CommandLine& line, const ToolContext& context)
         output.addWritten(oneFileName);
     }
     output.commit();
-    context.out << "Exported " << exported << (exported == 1 ? " entry" : " entries") << " to " << out.string()
-                << "\n";
+    context.out << "Exported " << exported << (exported == 1 ? " entry" : " entries") << " to " << out.string() << "\n";
     if (failed > 0)
         context.out << failed << (failed == 1 ? " entry" : " entries") << " could not be read and were left out\n";
     return failed == 0 ? kDone : kProblemsFound;
@@ -128,7 +127,8 @@ int runExport(const CommandLine& line, const ToolContext& context)
 
 ToolCommand exportCommand()
 {
-    return {"export", "writes the entries out as text, Markdown, HTML, RTF or PDF files",
+    return {"export",
+            "writes the entries out as text, Markdown, HTML, RTF or PDF files",
             "Usage: dayvell-tool export --to OUT [--format txt|md|html|rtf|pdf] [--from YYYY-MM-DD]\n"
             "                           [--until YYYY-MM-DD] [--one-file] [--force] [--diary FOLDER]\n"
             "                           [--password-stdin]\n"

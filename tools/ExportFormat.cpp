@@ -22,10 +22,7 @@ QString pictureName(const QString& baseName, int number)
 class TextFormat final : public ExportFormat {
 public:
     QString extension() const override { return QStringLiteral("txt"); }
-    QByteArray entryFile(const QByteArray& rtf, const QString&, const PictureSink&) const override
-    {
-        return text(rtf);
-    }
+    QByteArray entryFile(const QByteArray& rtf, const QString&, const PictureSink&) const override { return text(rtf); }
     QByteArray oneFileEntry(const QDate& date, const QByteArray& rtf, const PictureSink&) override
     {
         return longDate(date).toUtf8() + "\n\n" + text(rtf) + "\n";
@@ -50,8 +47,7 @@ public:
     }
     QByteArray oneFileEntry(const QDate& date, const QByteArray& rtf, const PictureSink& pictures) override
     {
-        return "# " + longDate(date).toUtf8() + "\n\n" +
-               markdown(rtf, date.toString(Qt::ISODate), pictures) + "\n";
+        return "# " + longDate(date).toUtf8() + "\n\n" + markdown(rtf, date.toString(Qt::ISODate), pictures) + "\n";
     }
 
 private:

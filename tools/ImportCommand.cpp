@@ -72,8 +72,7 @@ class EntryImporter {
 public:
     EntryImporter(DiaryStorage& storage, Conflict policy, std::ostream& out)
         : storage_(storage), policy_(policy), out_(out)
-    {
-    }
+    {}
 
     void add(const ImportedEntry& entry)
     {
@@ -132,9 +131,10 @@ int runImport(const CommandLine& line, const ToolContext& context)
     DiaryWorkCopy copy(files, context.tableOptions);
     DiaryStorage& storage = copy.storage();
     if (storage.isEncrypted()) {
-        const std::string password = askDiaryPassword(context, line.has("password-stdin"), [&](const std::string& candidate) {
-            return storage.checkPassword(QString::fromStdString(candidate));
-        });
+        const std::string password =
+            askDiaryPassword(context, line.has("password-stdin"), [&](const std::string& candidate) {
+                return storage.checkPassword(QString::fromStdString(candidate));
+            });
         storage.setPassword(QString::fromStdString(password));
     }
     EntryImporter importer(storage, policy, context.out);
@@ -155,7 +155,8 @@ int runImport(const CommandLine& line, const ToolContext& context)
 
 ToolCommand importCommand()
 {
-    return {"import", "brings in entries from text, Markdown or RTF files, RedNotebook or Almanah",
+    return {"import",
+            "brings in entries from text, Markdown or RTF files, RedNotebook or Almanah",
             "Usage: dayvell-tool import FILES-OR-FOLDER [--format auto|txt|md|rtf|rednotebook|almanah]\n"
             "                           [--on-conflict skip|append|replace] [--diary FOLDER] [--password-stdin]\n"
             "Brings in files named YYYY-MM-DD.txt, .md or .rtf (the date comes from the name), a RedNotebook\n"

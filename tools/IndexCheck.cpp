@@ -1,8 +1,8 @@
 #include "tools/IndexCheck.h"
 
-#include "store/engine/index/CompoundIndexFile.h"
-#include "store/engine/EngineError.h"
 #include "platform/FileSystem.h"
+#include "store/engine/EngineError.h"
+#include "store/engine/index/CompoundIndexFile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -41,20 +41,19 @@ std::vector<DiaryProblem> checkIndex(const std::filesystem::path& indexFile, con
     expected.reserve(records.size());
     for (const DiaryRecord& record : records)
         expected.push_back({record.rawDate, record.recno});
-    std::sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) {
-        return a.key != b.key ? a.key < b.key : a.recno < b.recno;
-    });
+    std::sort(expected.begin(), expected.end(),
+              [](const auto& a, const auto& b) { return a.key != b.key ? a.key < b.key : a.recno < b.recno; });
     std::vector<engine::IndexEntry> missing;
-    std::set_difference(expected.begin(), expected.end(), tag->entries.begin(), tag->entries.end(),
-                        std::back_inserter(missing), [](const auto& a, const auto& b) {
-                            return a.key != b.key ? a.key < b.key : a.recno < b.recno;
-                        });
+    std::set_difference(
+        expected.begin(), expected.end(), tag->entries.begin(), tag->entries.end(), std::back_inserter(missing),
+        [](const auto& a, const auto& b) { return a.key != b.key ? a.key < b.key : a.recno < b.recno; });
     const std::size_t extra = tag->entries.size() + missing.size() - expected.size();
     if (missing.empty() && extra == 0)
         return {};
-    return {{name, {}, "the tag DATE disagrees with the table: " + std::to_string(missing.size()) +
-                           " records without their key, " + std::to_string(extra) +
-                           " keys of no record; repair rebuilds it"}};
+    return {{name,
+             {},
+             "the tag DATE disagrees with the table: " + std::to_string(missing.size()) +
+                 " records without their key, " + std::to_string(extra) + " keys of no record; repair rebuilds it"}};
 }
 
 }  // namespace dayvell::tools

@@ -1,7 +1,7 @@
 #include "tools/MemoScan.h"
 
-#include "store/engine/EngineError.h"
 #include "store/engine/ByteCoding.h"
+#include "store/engine/EngineError.h"
 #include "store/engine/memo/MemoBlockRead.h"
 
 #include <algorithm>
@@ -15,7 +15,8 @@ MemoScan::MemoScan(const std::filesystem::path& file) : name_(file.filename().st
         file_ = platform::FileSystem::posix().open(file, platform::OpenMode::ReadOnly);
         size_ = file_->size();
     } catch (const platform::FileError& error) {
-        problems_.push_back({name_, {}, std::string("cannot be read (") + error.what() + "): no entry text can be read"});
+        problems_.push_back(
+            {name_, {}, std::string("cannot be read (") + error.what() + "): no entry text can be read"});
         file_.reset();
         return;
     }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/engine/crypto/EncryptionSettings.h"
 #include "platform/FileSystem.h"
+#include "store/engine/crypto/EncryptionSettings.h"
 #include "store/engine/memo/MemoFile.h"
 #include "store/engine/memo/MemoFileHeader.h"
 #include "tools/DiaryProblem.h"

@@ -161,8 +161,7 @@ void RedNotebookSource::read(const ImportedEntrySink& sink) const
             const int dayNumber = QString::fromStdString(key.scalar).toInt(&isNumber);
             const QDate date(year, month, isNumber ? dayNumber : 0);
             if (!date.isValid())
-                throw ToolError(file.string() + ": \"" + key.scalar + "\" is not a day of " +
-                                file.stem().string());
+                throw ToolError(file.string() + ": \"" + key.scalar + "\" is not a day of " + file.stem().string());
             const YamlNode* text = day.find("text");
             if (text == nullptr || text->scalar.empty())
                 continue;

@@ -1,5 +1,5 @@
-#include "store/backup/FileCopy.h"
 #include "platform/FileSystem.h"
+#include "store/backup/FileCopy.h"
 #include "tools/DiaryLock.h"
 #include "tools/DiaryPassword.h"
 #include "tools/DiaryReader.h"
@@ -99,7 +99,8 @@ int runRepair(const CommandLine& line, const ToolContext& context)
     std::vector<std::string> lost = reader.damagedRecords();
     const EntryTexts texts = readableEntries(reader, &lost);
     const std::vector<DiaryProblem> structure = reader.structureProblems();
-    const bool rewriteTable = !reader.tableIntact() || !reader.memoHeaderIntact() || !lost.empty() || !structure.empty();
+    const bool rewriteTable =
+        !reader.tableIntact() || !reader.memoHeaderIntact() || !lost.empty() || !structure.empty();
 
     const std::filesystem::path backup = backUpDamagedFiles(files, context.now());
     context.out << "The diary's files were copied to " << backup.string() << "\n";
@@ -133,7 +134,8 @@ int runRepair(const CommandLine& line, const ToolContext& context)
 
 ToolCommand repairCommand()
 {
-    return {"repair", "mends a damaged diary, keeping every entry that can still be read",
+    return {"repair",
+            "mends a damaged diary, keeping every entry that can still be read",
             "Usage: dayvell-tool repair [--diary FOLDER] [--password-stdin]\n"
             "First copies the diary's files (and DV.INI) into FOLDER/Backups/repair-YYYYMMDD-HHMMSS/. Then\n"
             "rebuilds the index, and when the table or memo file is damaged, writes a new table holding every\n"

@@ -1,7 +1,7 @@
-#include "store/backup/BackupWriter.h"
-#include "store/backup/FileCopy.h"
 #include "platform/FileSystem.h"
 #include "platform/NameCase.h"
+#include "store/backup/BackupWriter.h"
+#include "store/backup/FileCopy.h"
 #include "tools/DiaryCheck.h"
 #include "tools/DiaryLock.h"
 #include "tools/DiaryPassword.h"
@@ -105,7 +105,8 @@ int runRestore(const CommandLine& line, const ToolContext& context)
 
 ToolCommand restoreCommand()
 {
-    return {"restore", "puts a backup copy back in place of the diary",
+    return {"restore",
+            "puts a backup copy back in place of the diary",
             "Usage: dayvell-tool restore BACKUP-FOLDER [--force] [--diary FOLDER] [--password-stdin]\n"
             "Checks the copy by check's rules and refuses a damaged one unless --force; then sets the\n"
             "diary's present files aside into FOLDER/Backups/before-restore-YYYYMMDD-HHMMSS/ and puts the\n"

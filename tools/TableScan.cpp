@@ -1,9 +1,9 @@
 #include "tools/TableScan.h"
 
-#include "store/engine/EngineError.h"
-#include "store/engine/memo/MemoReference.h"
-#include "store/engine/dbf/TableHeader.h"
 #include "platform/FileSystem.h"
+#include "store/engine/EngineError.h"
+#include "store/engine/dbf/TableHeader.h"
+#include "store/engine/memo/MemoReference.h"
 
 #include <QDate>
 
@@ -76,8 +76,10 @@ TableScan::TableScan(const std::filesystem::path& file) : name_(file.filename().
         const std::uint64_t whole = (bytes.size() - header.headerLength) / header.recordLength;
         const std::uint64_t countedEnd = header.recordOffset(header.recordCount + 1);
         if (bytes.size() > countedEnd + header.recordLength + 1) {
-            problems_.push_back({name_, {}, "the header counts " + std::to_string(header.recordCount) +
-                                                " records, but the file holds " + std::to_string(whole)});
+            problems_.push_back({name_,
+                                 {},
+                                 "the header counts " + std::to_string(header.recordCount) +
+                                     " records, but the file holds " + std::to_string(whole)});
             recordsIntact_ = false;
             readRecords(bytes, header.headerLength, static_cast<std::uint32_t>(whole));
             return;
@@ -125,9 +127,9 @@ void TableScan::readRecords(const std::string& bytes, std::size_t headerLength, 
             damagedRecords_.push_back("record " + std::to_string(recno) + (date.empty() ? "" : " (" + date + ")"));
             problems_.push_back({name_, date,
                                  "record " + std::to_string(recno) + " is damaged: " +
-                                     (!markOk ? "its deletion mark is garbage"
-                                              : !dateOk ? "its date key is not a date"
-                                                        : "its memo reference is not a block number")});
+                                     (!markOk   ? "its deletion mark is garbage"
+                                      : !dateOk ? "its date key is not a date"
+                                                : "its memo reference is not a block number")});
             continue;
         }
         records_.push_back(read);

@@ -13,7 +13,7 @@ namespace dayvell::tools {
 struct ToolCommand {
     std::string name;
     std::string summary;  // one line for the tool's help
-    std::string usage;    // the command's --help text
+    std::string usage;  // the command's --help text
     OptionSet options;
     // Returns the exit status; raises ToolError when it cannot run.
     std::function<int(const CommandLine&, const ToolContext&)> run;

@@ -43,8 +43,8 @@ private:
         held_ = false;
     }
 
-    yaml_parser_t parser_ {};
-    yaml_event_t event_ {};
+    yaml_parser_t parser_{};
+    yaml_event_t event_{};
     bool held_ = false;
 };
 

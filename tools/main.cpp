@@ -14,9 +14,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
 
-    dayvell::tools::ToolContext context{std::cout, std::cerr,
-                                        dayvell::tools::defaultDiaryFolder(std::getenv("DAYVELL_HOME"), std::getenv("HOME")),
-                                        {}};
+    dayvell::tools::ToolContext context{
+        std::cout, std::cerr, dayvell::tools::defaultDiaryFolder(std::getenv("DAYVELL_HOME"), std::getenv("HOME")), {}};
     context.readPassword = [](bool fromStandardInput) -> std::optional<std::string> {
         if (!fromStandardInput)
             return dayvell::tools::readPasswordFromTerminal("Password: ");

@@ -21,10 +21,9 @@ void drawBevel(QPainter& painter, const QRect& area, BevelPanel::Bevel bevel)
     painter.drawLine(area.topRight(), area.bottomRight());
 }
 
-} // namespace
+}  // namespace
 
-BevelPanel::BevelPanel(QWidget* parent)
-    : QFrame(parent)
+BevelPanel::BevelPanel(QWidget* parent) : QFrame(parent)
 {
     setAutoFillBackground(true);
     QPalette colours = palette();
@@ -76,4 +75,4 @@ void BevelPanel::paintEvent(QPaintEvent* event)
     drawBevel(painter, outer.adjusted(inset, inset, -inset, -inset), inner_);
 }
 
-} // namespace dayvell
+}  // namespace dayvell

@@ -8,8 +8,7 @@ namespace dayvell {
 // sunken border, an outer bevel, a band of the panel colour `borderWidth`
 // pixels wide, and an inner bevel. Children are placed in client coordinates,
 // which start inside the single border.
-class BevelPanel : public QFrame
-{
+class BevelPanel : public QFrame {
     Q_OBJECT
 
 public:
@@ -38,4 +37,4 @@ private:
     int borderWidth_ = 0;
 };
 
-} // namespace dayvell
+}  // namespace dayvell

@@ -6,9 +6,7 @@
 
 namespace dayvell {
 
-PictureButton::PictureButton(const QPixmap& glyph, QWidget* parent)
-    : QAbstractButton(parent)
-    , glyph_(glyph)
+PictureButton::PictureButton(const QPixmap& glyph, QWidget* parent) : QAbstractButton(parent), glyph_(glyph)
 {
     setFocusPolicy(Qt::StrongFocus);
 }
@@ -59,4 +57,4 @@ void PictureButton::paintEvent(QPaintEvent*)
     }
 }
 
-} // namespace dayvell
+}  // namespace dayvell

@@ -7,8 +7,7 @@ namespace dayvell {
 
 // A push button that shows a picture on a raised grey face; pressed, the face
 // sinks and the picture moves one pixel down and right.
-class PictureButton : public QAbstractButton
-{
+class PictureButton : public QAbstractButton {
     Q_OBJECT
 
 public:
@@ -24,4 +23,4 @@ private:
     QPixmap glyph_;
 };
 
-} // namespace dayvell
+}  // namespace dayvell

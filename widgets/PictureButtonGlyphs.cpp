@@ -21,10 +21,10 @@ void drawArrow(QPainter& painter, int tipX, int baseX, int top, int bottom)
     const int middle = (top + bottom) / 2;
     painter.setPen(Qt::black);
     painter.setBrush(ArrowColor);
-    painter.drawPolygon(QPolygon({ QPoint(tipX, middle), QPoint(baseX, top), QPoint(baseX, bottom) }));
+    painter.drawPolygon(QPolygon({QPoint(tipX, middle), QPoint(baseX, top), QPoint(baseX, bottom)}));
 }
 
-} // namespace
+}  // namespace
 
 QPixmap okCheck()
 {
@@ -97,4 +97,4 @@ QPixmap calendar()
     return pixmap;
 }
 
-} // namespace dayvell::glyphs
+}  // namespace dayvell::glyphs

@@ -9,12 +9,12 @@ namespace dayvell {
 // take scalable icons of their own (widgets/DialogButtonIcons.h).
 namespace glyphs {
 
-QPixmap okCheck();             // green check mark beside "OK"
-QPixmap arrowLeft();           // one day back
-QPixmap arrowRight();          // one day forward
-QPixmap arrowLeftToBar();      // first entry: arrow against a bar on the left
-QPixmap arrowRightToBar();     // last entry: arrow against a bar on the right
-QPixmap calendar();            // small calendar sheet
+QPixmap okCheck();  // green check mark beside "OK"
+QPixmap arrowLeft();  // one day back
+QPixmap arrowRight();  // one day forward
+QPixmap arrowLeftToBar();  // first entry: arrow against a bar on the left
+QPixmap arrowRightToBar();  // last entry: arrow against a bar on the right
+QPixmap calendar();  // small calendar sheet
 
-} // namespace glyphs
-} // namespace dayvell
+}  // namespace glyphs
+}  // namespace dayvell

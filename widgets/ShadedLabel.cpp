@@ -4,9 +4,7 @@
 
 namespace dayvell {
 
-ShadedLabel::ShadedLabel(const QString& text, QWidget* parent)
-    : QWidget(parent)
-    , text_(text)
+ShadedLabel::ShadedLabel(const QString& text, QWidget* parent) : QWidget(parent), text_(text)
 {
     setAttribute(Qt::WA_TranslucentBackground);
 }
@@ -83,4 +81,4 @@ void ShadedLabel::paintEvent(QPaintEvent*)
     painter.drawText(area, int(alignment_), text_);
 }
 
-} // namespace dayvell
+}  // namespace dayvell

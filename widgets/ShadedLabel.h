@@ -9,8 +9,7 @@ namespace dayvell {
 // copy one pixel up and left (the highlight), a darker copy a few pixels down
 // and right (the shadow), and the caption itself on top. Either copy can be
 // switched off.
-class ShadedLabel : public QWidget
-{
+class ShadedLabel : public QWidget {
     Q_OBJECT
 
 public:
@@ -49,4 +48,4 @@ private:
     Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignTop;
 };
 
-} // namespace dayvell
+}  // namespace dayvell

@@ -4,8 +4,7 @@
 
 namespace dayvell {
 
-TLineShape::TLineShape(QWidget* parent)
-    : QWidget(parent)
+TLineShape::TLineShape(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     resize(1, 1);
@@ -36,13 +35,19 @@ void TLineShape::paintEvent(QPaintEvent*)
 
     QPoint end;
     switch (lineStyle_) {
-    case TLineStyle::stHorizontal: end = QPoint(spanX + half, half); break;
-    case TLineStyle::stVertical: end = QPoint(half, spanY + half); break;
-    case TLineStyle::stAngle: end = QPoint(spanX + half, spanY + half); break;
+    case TLineStyle::stHorizontal:
+        end = QPoint(spanX + half, half);
+        break;
+    case TLineStyle::stVertical:
+        end = QPoint(half, spanY + half);
+        break;
+    case TLineStyle::stAngle:
+        end = QPoint(spanX + half, spanY + half);
+        break;
     }
     // With a flat cap the line covers its start point up to, not including,
     // its end point.
     painter.drawLine(QPoint(half, half), end);
 }
 
-} // namespace dayvell
+}  // namespace dayvell

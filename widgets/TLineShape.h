@@ -10,8 +10,7 @@ enum class TLineStyle { stHorizontal, stVertical, stAngle };
 // A control that draws one straight line: along its top row, down its left
 // column, or from its top-left to its bottom-right corner. A thick pen is kept
 // inside the control.
-class TLineShape : public QWidget
-{
+class TLineShape : public QWidget {
     Q_OBJECT
 
 public:
@@ -30,4 +29,4 @@ private:
     QPen pen_ = QPen(Qt::black, 1, Qt::SolidLine, Qt::FlatCap);
 };
 
-} // namespace dayvell
+}  // namespace dayvell

@@ -9,13 +9,9 @@ constexpr int PageTop = 5;
 constexpr int PageCornerDiameter = 25;
 constexpr int LowestRingGap = 40;
 
-} // namespace
+}  // namespace
 
-TRingPanel::TRingPanel(QWidget* parent)
-    : QWidget(parent)
-    , ring_(QStringLiteral(":/RINGIMAGE"))
-{
-}
+TRingPanel::TRingPanel(QWidget* parent) : QWidget(parent), ring_(QStringLiteral(":/RINGIMAGE")) {}
 
 void TRingPanel::SetShape(TLabelShapeType shape)
 {
@@ -67,4 +63,4 @@ void TRingPanel::paintEvent(QPaintEvent*)
     }
 }
 
-} // namespace dayvell
+}  // namespace dayvell

@@ -11,8 +11,7 @@ enum class TLabelShapeType { lsRectangle, lsRoundRect, lsEllipse };
 // binder rings along its left side. It hosts the page's contents. Painting
 // records where the rings end (LeftEdge) and the margin around the page
 // (RightEdge), which the main window uses to lay the contents out.
-class TRingPanel : public QWidget
-{
+class TRingPanel : public QWidget {
     Q_OBJECT
 
 public:
@@ -43,4 +42,4 @@ private:
     QPixmap ring_;
 };
 
-} // namespace dayvell
+}  // namespace dayvell

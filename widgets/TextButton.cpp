@@ -5,8 +5,7 @@
 namespace dayvell {
 
 TextButton::TextButton(const QString& caption, const QColor& color, QWidget* parent)
-    : QAbstractButton(parent)
-    , color_(color)
+    : QAbstractButton(parent), color_(color)
 {
     QFont captionFont(QStringLiteral("Arial"));
     captionFont.setPointSize(14);
@@ -44,4 +43,4 @@ void TextButton::paintEvent(QPaintEvent*)
     }
 }
 
-} // namespace dayvell
+}  // namespace dayvell

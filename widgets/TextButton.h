@@ -8,8 +8,7 @@ namespace dayvell {
 // A button that is only its caption: bold Arial 14 pt in its own colour on no
 // background, with a silver highlight, and the letter after "&" underlined
 // (Alt and that letter press it).
-class TextButton : public QAbstractButton
-{
+class TextButton : public QAbstractButton {
     Q_OBJECT
 
 public:
@@ -27,4 +26,4 @@ private:
     QColor highlight_ = QColor(192, 192, 192);
 };
 
-} // namespace dayvell
+}  // namespace dayvell

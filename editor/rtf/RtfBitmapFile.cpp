@@ -53,7 +53,7 @@ qsizetype pixelOffset(QByteArrayView dib)
     return offset;
 }
 
-}
+}  // namespace
 
 QByteArray bmpFileFromDib(QByteArrayView dib)
 {
@@ -94,4 +94,4 @@ QByteArray bmpFileFromMetafile(QByteArrayView metafile)
     return {};
 }
 
-}
+}  // namespace dayvell::rtf

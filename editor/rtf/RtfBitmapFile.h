@@ -13,4 +13,4 @@ QByteArray bmpFileFromDib(QByteArrayView dib);
 // empty when the metafile draws none. Word processors wrap pasted pictures in such metafiles.
 QByteArray bmpFileFromMetafile(QByteArrayView metafile);
 
-}
+}  // namespace dayvell::rtf

@@ -40,7 +40,7 @@ private:
     QStringDecoder* decoderFor(int codePage);
 
     std::map<int, std::unique_ptr<QStringDecoder>> decoders_;
-    QStringDecoder* lastUsed_ = nullptr;   // the decoder that may hold a lead byte
+    QStringDecoder* lastUsed_ = nullptr;  // the decoder that may hold a lead byte
 };
 
-}
+}  // namespace dayvell::rtf

@@ -66,7 +66,7 @@ void RtfFontTableReader::completeName()
         return;
     nameComplete_ = true;
     RtfFont& font = tables_.declareFont(font_);
-    font.name.removeIf([](QChar character) { return character.unicode() < 0x20; });   // not written back
+    font.name.removeIf([](QChar character) { return character.unicode() < 0x20; });  // not written back
     font.name = font.name.trimmed();
     font.symbols = symbolFontOf(font.name, font.symbolCharset);
 }
@@ -178,20 +178,28 @@ namespace {
 RtfNumbering numberingOfFormat(int format)
 {
     switch (format) {
-    case 0: return RtfNumbering::Decimal;
-    case 1: return RtfNumbering::UpperRoman;
-    case 2: return RtfNumbering::LowerRoman;
-    case 3: return RtfNumbering::UpperLetter;
-    case 4: return RtfNumbering::LowerLetter;
-    case 23: return RtfNumbering::Bullet;
-    case 255: return RtfNumbering::None;
-    default: return RtfNumbering::Decimal;   // the many other number forms are shown as decimals
+    case 0:
+        return RtfNumbering::Decimal;
+    case 1:
+        return RtfNumbering::UpperRoman;
+    case 2:
+        return RtfNumbering::LowerRoman;
+    case 3:
+        return RtfNumbering::UpperLetter;
+    case 4:
+        return RtfNumbering::LowerLetter;
+    case 23:
+        return RtfNumbering::Bullet;
+    case 255:
+        return RtfNumbering::None;
+    default:
+        return RtfNumbering::Decimal;  // the many other number forms are shown as decimals
     }
 }
 
 constexpr int maxListLevels = 9;
 
-}
+}  // namespace
 
 void RtfListTableReader::listWord(RtfKeyword keyword, int parameter)
 {
@@ -291,11 +299,21 @@ void RtfParagraphListReader::word(RtfKeyword keyword, int parameter)
         if (list_.numbering == RtfNumbering::None)
             list_.numbering = RtfNumbering::Decimal;
         break;
-    case RtfKeyword::ParagraphListDecimal: list_.numbering = RtfNumbering::Decimal; break;
-    case RtfKeyword::ParagraphListUpperRoman: list_.numbering = RtfNumbering::UpperRoman; break;
-    case RtfKeyword::ParagraphListLowerRoman: list_.numbering = RtfNumbering::LowerRoman; break;
-    case RtfKeyword::ParagraphListUpperLetter: list_.numbering = RtfNumbering::UpperLetter; break;
-    case RtfKeyword::ParagraphListLowerLetter: list_.numbering = RtfNumbering::LowerLetter; break;
+    case RtfKeyword::ParagraphListDecimal:
+        list_.numbering = RtfNumbering::Decimal;
+        break;
+    case RtfKeyword::ParagraphListUpperRoman:
+        list_.numbering = RtfNumbering::UpperRoman;
+        break;
+    case RtfKeyword::ParagraphListLowerRoman:
+        list_.numbering = RtfNumbering::LowerRoman;
+        break;
+    case RtfKeyword::ParagraphListUpperLetter:
+        list_.numbering = RtfNumbering::UpperLetter;
+        break;
+    case RtfKeyword::ParagraphListLowerLetter:
+        list_.numbering = RtfNumbering::LowerLetter;
+        break;
     case RtfKeyword::ParagraphListStart:
         list_.start = qBound(0, parameter, 32767);
         break;
@@ -333,4 +351,4 @@ int RtfFieldReader::link(int field)
     return links_[field];
 }
 
-}
+}  // namespace dayvell::rtf

@@ -128,4 +128,4 @@ private:
     QList<int> links_;
 };
 
-}
+}  // namespace dayvell::rtf

@@ -14,16 +14,14 @@
 
 namespace dayvell::rtf {
 
-RtfDocumentBuilder::RtfDocumentBuilder(QTextDocument& document, const RtfTables& tables,
-                                       const QList<int>& rowsOfTables)
+RtfDocumentBuilder::RtfDocumentBuilder(QTextDocument& document, const RtfTables& tables, const QList<int>& rowsOfTables)
     : document_(document), tables_(tables), table_(cursor_, tables, rowsOfTables)
 {
     document_.clear();
     cursor_ = QTextCursor(&document_);
 }
 
-void RtfDocumentBuilder::text(QStringView text, const RtfCharacterState& character,
-                              const RtfParagraphState& paragraph)
+void RtfDocumentBuilder::text(QStringView text, const RtfCharacterState& character, const RtfParagraphState& paragraph)
 {
     enterTableMode(paragraph.inTable, paragraph.inNestedTable);
     cursor_.insertText(text.toString(), charFormat(character));
@@ -165,8 +163,9 @@ const QTextCharFormat& RtfDocumentBuilder::charFormat(const RtfCharacterState& c
         if (charFormats_[i].character == character)
             return charFormats_[i].format;
     }
-    CachedCharFormat& cached = charFormatsKept_ < charFormats_.size() ? charFormats_[charFormatsKept_++]
-                                                                       : charFormats_[nextCharFormatReplaced_++ % charFormats_.size()];
+    CachedCharFormat& cached = charFormatsKept_ < charFormats_.size()
+                                   ? charFormats_[charFormatsKept_++]
+                                   : charFormats_[nextCharFormatReplaced_++ % charFormats_.size()];
     cached.character = character;
     cached.format = textCharFormat(character, tables_);
     return cached.format;
@@ -175,8 +174,8 @@ const QTextCharFormat& RtfDocumentBuilder::charFormat(const RtfCharacterState& c
 // Paragraphs in a row, and the cells of a table above all, mostly share one formatting.
 const QTextBlockFormat& RtfDocumentBuilder::blockFormat(const RtfParagraphState& paragraph)
 {
-    if (!hasCachedBlockFormat_ || paragraph != cachedParagraph_
-        || pageBreakBeforeBlock_ != cachedPageBreakBeforeBlock_) {
+    if (!hasCachedBlockFormat_ || paragraph != cachedParagraph_ ||
+        pageBreakBeforeBlock_ != cachedPageBreakBeforeBlock_) {
         cachedBlockFormat_ = textBlockFormat(paragraph, pageBreakBeforeBlock_);
         cachedParagraph_ = paragraph;
         cachedPageBreakBeforeBlock_ = pageBreakBeforeBlock_;
@@ -253,4 +252,4 @@ void RtfDocumentBuilder::enterTableMode(bool inTable, bool nested)
         nested_.enter();
 }
 
-}
+}  // namespace dayvell::rtf

@@ -28,8 +28,7 @@ public:
     RtfDocumentBuilder(QTextDocument& document, const RtfTables& tables, const QList<int>& rowsOfTables);
 
     void text(QStringView text, const RtfCharacterState& character, const RtfParagraphState& paragraph) override;
-    void hiddenText(QStringView text, const RtfCharacterState& character,
-                    const RtfParagraphState& paragraph) override;
+    void hiddenText(QStringView text, const RtfCharacterState& character, const RtfParagraphState& paragraph) override;
     void note(QStringView mark, QByteArrayView rtf, const RtfCharacterState& character,
               const RtfParagraphState& paragraph) override;
     void keptGroup(QByteArrayView rtf) override { keptGroups_.append(rtf.toByteArray()); }
@@ -80,4 +79,4 @@ private:
     RtfNestedTableBuilder nested_{cursor_, tables_};
 };
 
-}
+}  // namespace dayvell::rtf

@@ -22,17 +22,12 @@ QString fieldArgument(const QString& target)
     return argument;
 }
 
-}
+}  // namespace
 
 RtfDocumentWriter::RtfDocumentWriter(const QTextDocument& document, RtfWriterTables& tables, RtfOutput& out)
-    : document_(document),
-      tables_(tables),
-      out_(out),
-      formats_(out_, tables_, document),
-      tableWriter_(out_, formats_,
-                    [this](const QTextTableCell& cell, RtfBlockEnd end) { writeCellContent(cell, end); })
-{
-}
+    : document_(document), tables_(tables), out_(out), formats_(out_, tables_, document),
+      tableWriter_(out_, formats_, [this](const QTextTableCell& cell, RtfBlockEnd end) { writeCellContent(cell, end); })
+{}
 
 void RtfDocumentWriter::write()
 {
@@ -188,4 +183,4 @@ void RtfDocumentWriter::switchLink(const QString& target)
     out_.openGroup();
 }
 
-}
+}  // namespace dayvell::rtf

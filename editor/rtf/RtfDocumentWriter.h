@@ -47,7 +47,7 @@ private:
     RtfTableWriter tableWriter_;
     QHash<const QTextList*, int> listNumbers_;
     QString openLink_;
-    int tableDepth_ = 0;   // of the table whose cell is being written
+    int tableDepth_ = 0;  // of the table whose cell is being written
 };
 
-}
+}  // namespace dayvell::rtf

@@ -22,8 +22,8 @@ QStringList splitArguments(QStringView instruction)
         if (instruction[pos] == u'"') {
             ++pos;
             while (pos < size && instruction[pos] != u'"') {
-                if (instruction[pos] == u'\\' && pos + 1 < size
-                    && (instruction[pos + 1] == u'\\' || instruction[pos + 1] == u'"'))
+                if (instruction[pos] == u'\\' && pos + 1 < size &&
+                    (instruction[pos + 1] == u'\\' || instruction[pos + 1] == u'"'))
                     ++pos;
                 argument += instruction[pos++];
             }
@@ -37,7 +37,7 @@ QStringList splitArguments(QStringView instruction)
     return arguments;
 }
 
-}
+}  // namespace
 
 QString hyperlinkTarget(QStringView instruction)
 {
@@ -65,4 +65,4 @@ QString hyperlinkTarget(QStringView instruction)
     return address;
 }
 
-}
+}  // namespace dayvell::rtf

@@ -9,4 +9,4 @@ namespace dayvell::rtf {
 // gives "#mark"), or an empty string for any other field.
 QString hyperlinkTarget(QStringView instruction);
 
-}
+}  // namespace dayvell::rtf

@@ -33,17 +33,23 @@ const char* underlineWord(const QTextCharFormat& format)
     if (format.boolProperty(ThickUnderlineProperty))
         return "ulth";
     switch (format.underlineStyle()) {
-    case QTextCharFormat::DotLine: return "uld";
-    case QTextCharFormat::DashUnderline: return "uldash";
-    case QTextCharFormat::DashDotLine: return "uldashd";
-    case QTextCharFormat::DashDotDotLine: return "uldashdd";
+    case QTextCharFormat::DotLine:
+        return "uld";
+    case QTextCharFormat::DashUnderline:
+        return "uldash";
+    case QTextCharFormat::DashDotLine:
+        return "uldashd";
+    case QTextCharFormat::DashDotDotLine:
+        return "uldashdd";
     case QTextCharFormat::WaveUnderline:
-    case QTextCharFormat::SpellCheckUnderline: return "ulwave";
-    default: return "ul";
+    case QTextCharFormat::SpellCheckUnderline:
+        return "ulwave";
+    default:
+        return "ul";
     }
 }
 
-}
+}  // namespace
 
 RtfFormatWriter::RtfFormatWriter(RtfOutput& out, RtfWriterTables& tables, const QTextDocument& document)
     : out_(out), tables_(tables), indentWidth_(document.indentWidth())
@@ -68,7 +74,7 @@ QString RtfFormatWriter::familyOf(const QTextCharFormat& format) const
 
 int RtfFormatWriter::halfPointsOf(const QTextCharFormat& format) const
 {
-    constexpr double pointsPerPixel = 0.75;   // 96 pixels to the inch
+    constexpr double pointsPerPixel = 0.75;  // 96 pixels to the inch
     double points = defaultPointSize_;
     if (format.hasProperty(QTextFormat::FontPointSize) && format.fontPointSize() > 0)
         points = format.fontPointSize();
@@ -96,7 +102,7 @@ void RtfFormatWriter::paragraph(const QTextBlockFormat& format, int tableDepth)
 
     const double leftMargin = format.leftMargin() + format.indent() * indentWidth_;
     const std::pair<const char*, double> lengths[] = {
-        {"li", leftMargin}, {"ri", format.rightMargin()}, {"fi", format.textIndent()},
+        {"li", leftMargin},         {"ri", format.rightMargin()},  {"fi", format.textIndent()},
         {"sb", format.topMargin()}, {"sa", format.bottomMargin()},
     };
     for (const auto& [word, pixels] : lengths) {
@@ -187,4 +193,4 @@ void RtfFormatWriter::character(const QTextCharFormat& format)
     }
 }
 
-}
+}  // namespace dayvell::rtf

@@ -29,9 +29,9 @@ private:
 
     RtfOutput& out_;
     RtfWriterTables& tables_;
-    double indentWidth_;   // of one indent step, in pixels
+    double indentWidth_;  // of one indent step, in pixels
     QString defaultFamily_;
     double defaultPointSize_ = 10.0;
 };
 
-}
+}  // namespace dayvell::rtf

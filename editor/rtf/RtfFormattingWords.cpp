@@ -120,7 +120,7 @@ constexpr std::array<Setter, keywordCount> setterTable()
 
 constexpr std::array<Setter, keywordCount> setters = setterTable();
 
-}
+}  // namespace
 
 bool applyFormattingWord(RtfKeyword keyword, bool hasParameter, int parameter, RtfGroupState& group)
 {
@@ -131,4 +131,4 @@ bool applyFormattingWord(RtfKeyword keyword, bool hasParameter, int parameter, R
     return true;
 }
 
-}
+}  // namespace dayvell::rtf

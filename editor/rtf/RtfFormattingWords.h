@@ -9,4 +9,4 @@ namespace dayvell::rtf {
 // in. Returns false, changing nothing, for a word that formats neither.
 bool applyFormattingWord(RtfKeyword keyword, bool hasParameter, int parameter, RtfGroupState& group);
 
-}
+}  // namespace dayvell::rtf

@@ -40,7 +40,7 @@ void writeColourTable(RtfOutput& out, const QList<QColor>& colours)
     out.newLine();
 }
 
-}
+}  // namespace
 
 void writeHeader(RtfOutput& out, const RtfWriterTables& tables)
 {
@@ -56,4 +56,4 @@ void writeHeader(RtfOutput& out, const RtfWriterTables& tables)
     writeListTables(out, tables);
 }
 
-}
+}  // namespace dayvell::rtf

@@ -9,4 +9,4 @@ class RtfWriterTables;
 // colour and list tables. The group stays open for the text.
 void writeHeader(RtfOutput& out, const RtfWriterTables& tables);
 
-}
+}  // namespace dayvell::rtf

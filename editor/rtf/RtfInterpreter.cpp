@@ -57,11 +57,10 @@ bool readableAfterIgnorableMark(RtfKeyword keyword)
     }
 }
 
-}
+}  // namespace
 
 RtfInterpreter::RtfInterpreter(RtfTables& tables, RtfSink& sink)
-    : tables_(tables), sink_(sink), fontTable_(tables, decoder_), colourTable_(tables), lists_(tables),
-      fields_(tables)
+    : tables_(tables), sink_(sink), fontTable_(tables, decoder_), colourTable_(tables), lists_(tables), fields_(tables)
 {
     groups_.reserve(64);
     groups_.emplace_back();
@@ -199,8 +198,8 @@ void RtfInterpreter::closeGroup()
         return;
     const RtfGroupState closing = std::move(groups_.back());
     groups_.pop_back();
-    if (closing.destination == RtfDestination::Picture && groups_.size() + 1 == picture_.groupDepth()
-        && state().destination != RtfDestination::Picture)
+    if (closing.destination == RtfDestination::Picture && groups_.size() + 1 == picture_.groupDepth() &&
+        state().destination != RtfDestination::Picture)
         emitPicture(closing);
     if (closing.destination == RtfDestination::FontTable && state().destination != RtfDestination::FontTable)
         fontTable_.start();
@@ -415,20 +414,48 @@ void RtfInterpreter::textWord(RtfKeyword keyword, bool hasParameter, int paramet
         noteMarkCharacter_ = state().character;
         noteMarkParagraph_ = state().paragraph;
         break;
-    case RtfKeyword::EmDash: appendCharacter(0x2014); break;
-    case RtfKeyword::EnDash: appendCharacter(0x2013); break;
-    case RtfKeyword::EmSpace: appendCharacter(0x2003); break;
-    case RtfKeyword::EnSpace: appendCharacter(0x2002); break;
-    case RtfKeyword::QuarterEmSpace: appendCharacter(0x2005); break;
-    case RtfKeyword::Bullet: appendCharacter(0x2022); break;
-    case RtfKeyword::LeftQuote: appendCharacter(0x2018); break;
-    case RtfKeyword::RightQuote: appendCharacter(0x2019); break;
-    case RtfKeyword::LeftDoubleQuote: appendCharacter(0x201C); break;
-    case RtfKeyword::RightDoubleQuote: appendCharacter(0x201D); break;
-    case RtfKeyword::ZeroWidthJoiner: appendCharacter(0x200D); break;
-    case RtfKeyword::ZeroWidthNonJoiner: appendCharacter(0x200C); break;
-    case RtfKeyword::LeftToRightMark: appendCharacter(0x200E); break;
-    case RtfKeyword::RightToLeftMark: appendCharacter(0x200F); break;
+    case RtfKeyword::EmDash:
+        appendCharacter(0x2014);
+        break;
+    case RtfKeyword::EnDash:
+        appendCharacter(0x2013);
+        break;
+    case RtfKeyword::EmSpace:
+        appendCharacter(0x2003);
+        break;
+    case RtfKeyword::EnSpace:
+        appendCharacter(0x2002);
+        break;
+    case RtfKeyword::QuarterEmSpace:
+        appendCharacter(0x2005);
+        break;
+    case RtfKeyword::Bullet:
+        appendCharacter(0x2022);
+        break;
+    case RtfKeyword::LeftQuote:
+        appendCharacter(0x2018);
+        break;
+    case RtfKeyword::RightQuote:
+        appendCharacter(0x2019);
+        break;
+    case RtfKeyword::LeftDoubleQuote:
+        appendCharacter(0x201C);
+        break;
+    case RtfKeyword::RightDoubleQuote:
+        appendCharacter(0x201D);
+        break;
+    case RtfKeyword::ZeroWidthJoiner:
+        appendCharacter(0x200D);
+        break;
+    case RtfKeyword::ZeroWidthNonJoiner:
+        appendCharacter(0x200C);
+        break;
+    case RtfKeyword::LeftToRightMark:
+        appendCharacter(0x200E);
+        break;
+    case RtfKeyword::RightToLeftMark:
+        appendCharacter(0x200F);
+        break;
     default:
         applyFormattingWord(keyword, hasParameter, parameter, state());
         break;
@@ -449,7 +476,7 @@ void RtfInterpreter::controlSymbol(unsigned char symbol)
         appendCharacter(0x00A0);
         break;
     case '-':
-        appendCharacter(0x00AD);   // a soft hyphen
+        appendCharacter(0x00AD);  // a soft hyphen
         break;
     case '_':
         appendCharacter(0x2011);
@@ -471,4 +498,4 @@ void RtfInterpreter::emitPicture(const RtfGroupState& pictureGroup)
     sink_.picture(*picture, pictureGroup.character, pictureGroup.paragraph);
 }
 
-}
+}  // namespace dayvell::rtf

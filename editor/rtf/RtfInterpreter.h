@@ -70,21 +70,21 @@ private:
     RtfTables& tables_;
     RtfSink& sink_;
     QByteArrayView rtf_;
-    qsizetype tokenEnd_ = 0;          // offset past the token being handled
-    qsizetype groupStart_ = 0;        // offset of the last '{'
+    qsizetype tokenEnd_ = 0;  // offset past the token being handled
+    qsizetype groupStart_ = 0;  // offset of the last '{'
     RtfTextDecoder decoder_;
 
     std::vector<RtfGroupState> groups_;
     int untrackedDepth_ = 0;
-    bool skippingGroup_ = false;   // the rest of the current group is passed over
+    bool skippingGroup_ = false;  // the rest of the current group is passed over
     int unicodeFallbackLeft_ = 0;
     bool nextDestinationIgnorable_ = false;
-    bool groupJustOpened_ = false;   // no token but \* since the last '{'
-    bool wordStartsGroup_ = false;   // the control word being handled came first in its group
+    bool groupJustOpened_ = false;  // no token but \* since the last '{'
+    bool wordStartsGroup_ = false;  // the control word being handled came first in its group
     bool finished_ = false;
 
     QString text_;
-    bool textNeedsCleanUp_ = false;   // text_ may hold characters cleanUpText removes
+    bool textNeedsCleanUp_ = false;  // text_ may hold characters cleanUpText removes
     RtfCharacterState textCharacter_;
     RtfParagraphState textParagraph_;
 
@@ -110,4 +110,4 @@ private:
     int endnotes_ = 0;
 };
 
-}
+}  // namespace dayvell::rtf

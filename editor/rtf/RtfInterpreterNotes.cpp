@@ -10,9 +10,9 @@ namespace {
 // Endnotes are numbered i, ii, iii apart from footnotes, as word processors number them by default.
 QString lowerRoman(int number)
 {
-    static const std::pair<int, const char*> numerals[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"},
-                                                          {100, "c"},  {90, "xc"},  {50, "l"},  {40, "xl"},
-                                                          {10, "x"},   {9, "ix"},   {5, "v"},   {4, "iv"}, {1, "i"}};
+    static const std::pair<int, const char*> numerals[] = {
+        {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
+        {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
     QString text;
     for (const auto& [value, numeral] : numerals) {
         for (; number >= value; number -= value)
@@ -31,7 +31,7 @@ bool isEndnote(QByteArrayView note)
     return false;
 }
 
-}
+}  // namespace
 
 void RtfInterpreter::keepGroup(RtfKeyword keyword)
 {
@@ -59,7 +59,7 @@ void RtfInterpreter::finishKeptGroup()
     else if (marked)
         mark = QString::number(++footnotes_);
     sink_.note(mark, rtf, marked ? noteMarkCharacter_ : state().character,
-                marked ? noteMarkParagraph_ : state().paragraph);
+               marked ? noteMarkParagraph_ : state().paragraph);
 }
 
 // A mark no note follows shows the number the next footnote would have.
@@ -69,4 +69,4 @@ void RtfInterpreter::releaseNoteMark()
     sink_.text(QString::number(footnotes_ + 1), noteMarkCharacter_, noteMarkParagraph_);
 }
 
-}
+}  // namespace dayvell::rtf

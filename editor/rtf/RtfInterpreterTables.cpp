@@ -52,15 +52,15 @@ bool RtfInterpreter::tableWord(RtfKeyword keyword, int parameter)
     case RtfKeyword::CellVerticalMergeFirst:
     case RtfKeyword::CellVerticalMergeContinued:
         if (!state().nestedTableProperties)
-            tables_.setNextCellMerge(keyword == RtfKeyword::CellVerticalMergeFirst
-                                          || keyword == RtfKeyword::CellVerticalMergeContinued,
-                                      keyword == RtfKeyword::CellMergeFirst || keyword == RtfKeyword::CellVerticalMergeFirst
-                                          ? RtfCellMerge::First
-                                          : RtfCellMerge::Continued);
+            tables_.setNextCellMerge(
+                keyword == RtfKeyword::CellVerticalMergeFirst || keyword == RtfKeyword::CellVerticalMergeContinued,
+                keyword == RtfKeyword::CellMergeFirst || keyword == RtfKeyword::CellVerticalMergeFirst
+                    ? RtfCellMerge::First
+                    : RtfCellMerge::Continued);
         return true;
     default:
         return false;
     }
 }
 
-}
+}  // namespace dayvell::rtf

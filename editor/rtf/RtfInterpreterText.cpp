@@ -91,8 +91,8 @@ void RtfInterpreter::prepareTextRun()
     releaseListText();
     const RtfGroupState& current = state();
     if (!text_.isEmpty()) {
-        if (current.character == textCharacter_ && current.paragraph.inTable == textParagraph_.inTable
-            && current.paragraph.inNestedTable == textParagraph_.inNestedTable)
+        if (current.character == textCharacter_ && current.paragraph.inTable == textParagraph_.inTable &&
+            current.paragraph.inNestedTable == textParagraph_.inNestedTable)
             return;
         flushText();
     }
@@ -113,7 +113,7 @@ void RtfInterpreter::flushText()
         sink_.hiddenText(text_, textCharacter_, textParagraph_);
     else if (!text_.isEmpty())
         sink_.text(text_, textCharacter_, textParagraph_);
-    text_.resize(0);   // keeps the capacity for the next run
+    text_.resize(0);  // keeps the capacity for the next run
     textNeedsCleanUp_ = false;
 }
 
@@ -166,4 +166,4 @@ int RtfInterpreter::currentCodePage() const
     return font && font->codePage != 0 ? font->codePage : tables_.codePage();
 }
 
-}
+}  // namespace dayvell::rtf

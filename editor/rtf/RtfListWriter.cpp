@@ -17,17 +17,20 @@ constexpr int listLevels = 9;
 QString listMarker(const QTextList* list, const QTextBlock& block)
 {
     switch (list->format().style()) {
-    case QTextListFormat::ListDisc: return QStringLiteral("\u2022");
-    case QTextListFormat::ListCircle: return QStringLiteral("\u25e6");
-    case QTextListFormat::ListSquare: return QStringLiteral("\u25aa");
+    case QTextListFormat::ListDisc:
+        return QStringLiteral("\u2022");
+    case QTextListFormat::ListCircle:
+        return QStringLiteral("\u25e6");
+    case QTextListFormat::ListSquare:
+        return QStringLiteral("\u25aa");
     default:
         break;
     }
     // Qt numbers every list from 1; a list read with another start number keeps it as a property.
     const QTextListFormat format = list->format();
     if (format.hasProperty(ListStartProperty) && format.style() == QTextListFormat::ListDecimal)
-        return format.numberPrefix() + QString::number(format.intProperty(ListStartProperty) + list->itemNumber(block))
-               + format.numberSuffix();
+        return format.numberPrefix() +
+               QString::number(format.intProperty(ListStartProperty) + list->itemNumber(block)) + format.numberSuffix();
     return list->itemText(block);
 }
 
@@ -35,23 +38,32 @@ QString listMarker(const QTextList* list, const QTextBlock& block)
 int levelNumbering(QTextListFormat::Style style)
 {
     switch (style) {
-    case QTextListFormat::ListUpperRoman: return 1;
-    case QTextListFormat::ListLowerRoman: return 2;
-    case QTextListFormat::ListUpperAlpha: return 3;
-    case QTextListFormat::ListLowerAlpha: return 4;
+    case QTextListFormat::ListUpperRoman:
+        return 1;
+    case QTextListFormat::ListLowerRoman:
+        return 2;
+    case QTextListFormat::ListUpperAlpha:
+        return 3;
+    case QTextListFormat::ListLowerAlpha:
+        return 4;
     case QTextListFormat::ListDisc:
     case QTextListFormat::ListCircle:
-    case QTextListFormat::ListSquare: return 23;
-    default: return 0;
+    case QTextListFormat::ListSquare:
+        return 23;
+    default:
+        return 0;
     }
 }
 
 QString bulletText(QTextListFormat::Style style)
 {
     switch (style) {
-    case QTextListFormat::ListCircle: return QStringLiteral("\u25e6");
-    case QTextListFormat::ListSquare: return QStringLiteral("\u25aa");
-    default: return QStringLiteral("\u2022");
+    case QTextListFormat::ListCircle:
+        return QStringLiteral("\u25e6");
+    case QTextListFormat::ListSquare:
+        return QStringLiteral("\u25aa");
+    default:
+        return QStringLiteral("\u2022");
     }
 }
 
@@ -63,9 +75,9 @@ void writeListLevel(RtfOutput& out, const QTextListFormat& format, int level)
     const bool bullet = numbering == 23;
     const QString prefix = bullet ? bulletText(format.style()) : format.numberPrefix();
     // Qt shows a '.' after the number of a format that sets no suffix.
-    const QString suffix = bullet ? QString()
-                                  : format.hasProperty(QTextFormat::ListNumberSuffix) ? format.numberSuffix()
-                                                                                      : QStringLiteral(".");
+    const QString suffix = bullet                                              ? QString()
+                           : format.hasProperty(QTextFormat::ListNumberSuffix) ? format.numberSuffix()
+                                                                               : QStringLiteral(".");
     out.openGroup();
     out.controlWord("listlevel");
     out.controlWord("levelnfc", numbering);
@@ -93,7 +105,7 @@ void writeListLevel(RtfOutput& out, const QTextListFormat& format, int level)
     out.closeGroup();
 }
 
-}
+}  // namespace
 
 void writeListTables(RtfOutput& out, const RtfWriterTables& tables)
 {
@@ -155,4 +167,4 @@ void writeListMarker(RtfOutput& out, const QTextBlock& block)
     out.closeGroup();
 }
 
-}
+}  // namespace dayvell::rtf

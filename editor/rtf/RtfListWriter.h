@@ -17,4 +17,4 @@ void writeListMembership(RtfOutput& out, int listNumber, const QTextBlock& block
 // A list item's label as \\listtext, for readers without lists.
 void writeListMarker(RtfOutput& out, const QTextBlock& block);
 
-}
+}  // namespace dayvell::rtf

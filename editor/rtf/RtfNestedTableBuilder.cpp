@@ -78,4 +78,4 @@ void RtfNestedTableBuilder::applyColumnWidths()
     widthsSet_ = true;
 }
 
-}
+}  // namespace dayvell::rtf

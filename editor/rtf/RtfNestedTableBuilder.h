@@ -38,4 +38,4 @@ private:
     bool widthsSet_ = false;
 };
 
-}
+}  // namespace dayvell::rtf

@@ -21,11 +21,11 @@ bool isPlainCharacter(char16_t character)
 // Characters a reader would take as part of a control word just before them, or as its delimiter.
 bool continuesControlWord(char16_t character)
 {
-    return (character >= u'a' && character <= u'z') || (character >= u'A' && character <= u'Z')
-           || (character >= u'0' && character <= u'9') || character == u'-' || character == u' ';
+    return (character >= u'a' && character <= u'z') || (character >= u'A' && character <= u'Z') ||
+           (character >= u'0' && character <= u'9') || character == u'-' || character == u' ';
 }
 
-}
+}  // namespace
 
 void RtfOutput::controlWord(const char* word)
 {
@@ -132,7 +132,7 @@ void RtfOutput::newLine()
     lineStart_ = rtf_.size();
     if (spill_ && rtf_.size() >= spillSize) {
         spill_(rtf_);
-        rtf_.resize(0);   // keeps its room for the next lines
+        rtf_.resize(0);  // keeps its room for the next lines
         lineStart_ = 0;
     }
 }
@@ -213,4 +213,4 @@ void RtfOutput::writeUnicode(char16_t character)
     needsDelimiter_ = false;
 }
 
-}
+}  // namespace dayvell::rtf

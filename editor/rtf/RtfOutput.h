@@ -51,8 +51,8 @@ private:
 
     Spill spill_;
     QByteArray rtf_;
-    qsizetype lineStart_ = 0;   // may be before rtf_'s start once a part of the line was taken
+    qsizetype lineStart_ = 0;  // may be before rtf_'s start once a part of the line was taken
     bool needsDelimiter_ = false;
 };
 
-}
+}  // namespace dayvell::rtf

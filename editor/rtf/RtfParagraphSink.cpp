@@ -120,4 +120,4 @@ void RtfParagraphSink::endParagraph()
     paragraph_.resize(0);  // keeps the capacity for the next paragraph
 }
 
-}
+}  // namespace dayvell::rtf

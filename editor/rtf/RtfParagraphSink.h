@@ -20,8 +20,7 @@ public:
     bool accepted() const { return accepted_; }
 
     void text(QStringView text, const RtfCharacterState& character, const RtfParagraphState& paragraph) override;
-    void hiddenText(QStringView text, const RtfCharacterState& character,
-                    const RtfParagraphState& paragraph) override;
+    void hiddenText(QStringView text, const RtfCharacterState& character, const RtfParagraphState& paragraph) override;
     void note(QStringView mark, QByteArrayView rtf, const RtfCharacterState& character,
               const RtfParagraphState& paragraph) override;
     void keptGroup(QByteArrayView) override {}
@@ -54,4 +53,4 @@ private:
     int column_ = 0;
 };
 
-}
+}  // namespace dayvell::rtf

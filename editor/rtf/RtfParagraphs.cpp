@@ -14,4 +14,4 @@ bool anyParagraph(QByteArrayView rtf, const std::function<bool(QStringView parag
     return sink.accepted();
 }
 
-}
+}  // namespace dayvell::rtf

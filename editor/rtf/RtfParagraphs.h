@@ -14,4 +14,4 @@ namespace dayvell::rtf {
 // for malformed input.
 bool anyParagraph(QByteArrayView rtf, const std::function<bool(QStringView paragraph)>& accept);
 
-}
+}  // namespace dayvell::rtf

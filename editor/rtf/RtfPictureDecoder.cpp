@@ -10,7 +10,7 @@ namespace dayvell::rtf {
 namespace {
 
 constexpr qsizetype pngSignatureLength = 8;
-constexpr qsizetype pngChunkOverhead = 12;   // length, type and CRC
+constexpr qsizetype pngChunkOverhead = 12;  // length, type and CRC
 
 quint32 bigEndian32(const char* bytes)
 {
@@ -58,7 +58,7 @@ QImage read(const QByteArray& data, const char* format)
     return image;
 }
 
-}
+}  // namespace
 
 QImage RtfPictureDecoder::decode(const RtfPicture& picture)
 {
@@ -81,4 +81,4 @@ QImage RtfPictureDecoder::decode(const RtfPicture& picture)
     return {};
 }
 
-}
+}  // namespace dayvell::rtf

@@ -19,4 +19,4 @@ public:
     static QImage decode(const RtfPicture& picture);
 };
 
-}
+}  // namespace dayvell::rtf

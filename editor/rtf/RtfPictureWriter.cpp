@@ -57,12 +57,11 @@ EncodedPicture encodePicture(const QVariant& resource)
     return picture;
 }
 
-}
+}  // namespace
 
 void writePicture(RtfOutput& out, const QTextDocument& document, const QTextImageFormat& format)
 {
-    const EncodedPicture picture =
-        encodePicture(document.resource(QTextDocument::ImageResource, QUrl(format.name())));
+    const EncodedPicture picture = encodePicture(document.resource(QTextDocument::ImageResource, QUrl(format.name())));
     if (picture.data.isEmpty())
         return;
     double width = format.width() > 0 ? format.width() : picture.size.width();
@@ -83,4 +82,4 @@ void writePicture(RtfOutput& out, const QTextDocument& document, const QTextImag
     out.closeGroup();
 }
 
-}
+}  // namespace dayvell::rtf

@@ -11,4 +11,4 @@ class RtfOutput;
 // JPEG, otherwise the image encoded as PNG; nothing for a picture the document cannot give.
 void writePicture(RtfOutput& out, const QTextDocument& document, const QTextImageFormat& format);
 
-}
+}  // namespace dayvell::rtf

@@ -9,4 +9,4 @@ namespace dayvell::rtf {
 // Never throws for malformed input: it returns what it can read.
 QString rtfToPlainText(QByteArrayView rtf);
 
-}
+}  // namespace dayvell::rtf

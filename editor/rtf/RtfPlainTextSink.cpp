@@ -49,9 +49,7 @@ void RtfPlainTextSink::rowEnd()
     cellSeparatorPending_ = false;
 }
 
-void RtfPlainTextSink::documentEnd(const RtfCharacterState&, const RtfParagraphState&)
-{
-}
+void RtfPlainTextSink::documentEnd(const RtfCharacterState&, const RtfParagraphState&) {}
 
 void RtfPlainTextSink::startContent()
 {
@@ -62,4 +60,4 @@ void RtfPlainTextSink::startContent()
     lineHasContent_ = true;
 }
 
-}
+}  // namespace dayvell::rtf

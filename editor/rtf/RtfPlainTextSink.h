@@ -50,4 +50,4 @@ private:
     bool cellSeparatorPending_ = false;
 };
 
-}
+}  // namespace dayvell::rtf

@@ -27,4 +27,4 @@ void readRtf(QByteArrayView rtf, QTextDocument& document)
     document.setModified(false);
 }
 
-}
+}  // namespace dayvell::rtf

@@ -26,8 +26,7 @@ class RtfSink {
 public:
     virtual ~RtfSink() = default;
 
-    virtual void text(QStringView text, const RtfCharacterState& character,
-                      const RtfParagraphState& paragraph) = 0;
+    virtual void text(QStringView text, const RtfCharacterState& character, const RtfParagraphState& paragraph) = 0;
     // Text marked hidden (\\v): kept with the document, but neither shown nor part of its plain text.
     virtual void hiddenText(QStringView text, const RtfCharacterState& character,
                             const RtfParagraphState& paragraph) = 0;
@@ -50,4 +49,4 @@ public:
     virtual void documentEnd(const RtfCharacterState& character, const RtfParagraphState& paragraph) = 0;
 };
 
-}
+}  // namespace dayvell::rtf

@@ -41,7 +41,7 @@ void feedPlainText(QByteArrayView bytes, RtfSink& sink)
     sink.documentEnd(character, paragraph);
 }
 
-}
+}  // namespace
 
 namespace {
 
@@ -51,14 +51,13 @@ QByteArrayView withoutByteOrderMark(QByteArrayView bytes)
     return bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes;
 }
 
-}
+}  // namespace
 
 bool looksLikeRtf(QByteArrayView bytes)
 {
     bytes = withoutByteOrderMark(bytes);
     qsizetype pos = 0;
-    while (pos < bytes.size() && (bytes[pos] == ' ' || bytes[pos] == '\t' || bytes[pos] == '\r'
-                                  || bytes[pos] == '\n'))
+    while (pos < bytes.size() && (bytes[pos] == ' ' || bytes[pos] == '\t' || bytes[pos] == '\r' || bytes[pos] == '\n'))
         ++pos;
     return bytes.sliced(pos).startsWith("{\\rtf");
 }
@@ -71,4 +70,4 @@ void readRtfInto(QByteArrayView rtf, RtfTables& tables, RtfSink& sink)
         feedPlainText(rtf, sink);
 }
 
-}
+}  // namespace dayvell::rtf

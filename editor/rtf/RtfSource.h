@@ -14,4 +14,4 @@ void readRtfInto(QByteArrayView rtf, RtfTables& tables, RtfSink& sink);
 // True when the bytes start, after white space, with "{\rtf".
 bool looksLikeRtf(QByteArrayView bytes);
 
-}
+}  // namespace dayvell::rtf

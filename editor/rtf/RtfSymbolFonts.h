@@ -21,4 +21,4 @@ inline bool isSymbolFontPrivateUse(char16_t character)
     return character >= 0xF020 && character <= 0xF0FF;
 }
 
-}
+}  // namespace dayvell::rtf

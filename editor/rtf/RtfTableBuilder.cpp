@@ -156,4 +156,4 @@ void RtfTableBuilder::applyColumnWidths()
     columnWidthsSet_ = true;
 }
 
-}
+}  // namespace dayvell::rtf

@@ -20,8 +20,7 @@ public:
     // whole at once; without them, or where they fall short, rows are added in batches.
     RtfTableBuilder(QTextCursor& cursor, const RtfTables& tables, const QList<int>& rowsOfTables)
         : cursor_(cursor), tables_(tables), rowsOfTables_(rowsOfTables)
-    {
-    }
+    {}
 
     bool isOpen() const { return table_ != nullptr; }
     // True when the next content starts a cell not reached yet.
@@ -53,13 +52,13 @@ private:
     const QList<int> rowsOfTables_;
     qsizetype tablesOpened_ = 0;
     QTextTable* table_ = nullptr;
-    int allocatedRows_ = 0;   // rows of table_, used or not yet
+    int allocatedRows_ = 0;  // rows of table_, used or not yet
     int usedRows_ = 0;
     RtfTableGrid grid_;
     int row_ = 0;
-    int column_ = 0;         // the cell of the row, counted as the RTF gives them
+    int column_ = 0;  // the cell of the row, counted as the RTF gives them
     bool rowStarted_ = false;
-    int rowCells_ = 0;       // cells of the current row that received content or ended
+    int rowCells_ = 0;  // cells of the current row that received content or ended
     // The next content goes to the cell at row_, column_, which may not exist yet.
     bool cellPending_ = false;
     bool joinPending_ = false;  // a tab before what follows in a row's last cell
@@ -68,4 +67,4 @@ private:
     int cursorCell_ = -1;
 };
 
-}
+}  // namespace dayvell::rtf

@@ -15,7 +15,7 @@ bool boundariesIncrease(const QList<RtfCellDefinition>& definition)
     return !definition.isEmpty();
 }
 
-}
+}  // namespace
 
 int RtfTableGrid::start(const QList<RtfCellDefinition>& definition)
 {
@@ -36,7 +36,7 @@ void RtfTableGrid::ensureColumns(int columns)
     if (columns <= columns_)
         return;
     columns_ = columns;
-    boundaries_.clear();   // the new columns have no boundaries
+    boundaries_.clear();  // the new columns have no boundaries
 }
 
 void RtfTableGrid::startRow(const QList<RtfCellDefinition>& definition, bool definedAhead, const ColumnSplit& split)
@@ -69,7 +69,7 @@ int RtfTableGrid::columnEndingAt(int boundary, const ColumnSplit& split)
     boundaries_.insert(column, boundary);
     ++columns_;
     if (column == columns_ - 1) {
-        split(column);   // a column after all others
+        split(column);  // a column after all others
         return column;
     }
     // The boundary divides a column: the cells of the rows read so far that covered it now cover the
@@ -102,7 +102,7 @@ void RtfTableGrid::finishRow(int cells, const QList<RtfCellDefinition>& definiti
     for (int i = 0; i < cells; ++i) {
         const int column = columnOfCell(i);
         if (!row.empty() && column < row.back().column + row.back().span)
-            continue;   // cells past the last column share it
+            continue;  // cells past the last column share it
         const int span = i < rowSpans_.size() ? rowSpans_[i] : 1;
         const RtfCellDefinition merge = i < definition.size() ? definition[i] : RtfCellDefinition();
         if (merge.horizontal == RtfCellMerge::Continued && !row.empty())
@@ -118,7 +118,8 @@ void RtfTableGrid::finishRow(int cells, const QList<RtfCellDefinition>& definiti
 QList<RtfTableGrid::Merge> RtfTableGrid::merges(int rows) const
 {
     QList<Merge> merges;
-    std::vector<std::vector<PlacedCell>> cells(rows_.begin(), rows_.begin() + qMin<std::size_t>(qMax(rows, 0), rows_.size()));
+    std::vector<std::vector<PlacedCell>> cells(rows_.begin(),
+                                               rows_.begin() + qMin<std::size_t>(qMax(rows, 0), rows_.size()));
     for (std::size_t row = 0; row < cells.size(); ++row) {
         for (const PlacedCell& cell : cells[row]) {
             if (cell.mergedAbove)
@@ -127,10 +128,11 @@ QList<RtfTableGrid::Merge> RtfTableGrid::merges(int rows) const
             // A chain of cells merged into the one above, of the same columns.
             if (cell.vertical == RtfCellMerge::First) {
                 for (std::size_t below = row + 1; below < cells.size(); ++below) {
-                    const auto continued = std::find_if(cells[below].begin(), cells[below].end(), [&](const PlacedCell& other) {
-                        return other.column == cell.column && other.span == cell.span
-                            && other.vertical == RtfCellMerge::Continued && !other.mergedAbove;
-                    });
+                    const auto continued =
+                        std::find_if(cells[below].begin(), cells[below].end(), [&](const PlacedCell& other) {
+                            return other.column == cell.column && other.span == cell.span &&
+                                   other.vertical == RtfCellMerge::Continued && !other.mergedAbove;
+                        });
                     if (continued == cells[below].end())
                         break;
                     continued->mergedAbove = true;
@@ -145,4 +147,4 @@ QList<RtfTableGrid::Merge> RtfTableGrid::merges(int rows) const
     return merges;
 }
 
-}
+}  // namespace dayvell::rtf

@@ -53,16 +53,16 @@ private:
         int column = 0;
         int span = 1;
         RtfCellMerge vertical = RtfCellMerge::None;
-        bool mergedAbove = false;   // taken into the merge of a cell above it
+        bool mergedAbove = false;  // taken into the merge of a cell above it
     };
 
     int columnEndingAt(int boundary, const ColumnSplit& split);
 
     int columns_ = 0;
     QList<int> boundaries_;
-    QList<int> rowColumns_;   // the current row: first column of each defined cell
+    QList<int> rowColumns_;  // the current row: first column of each defined cell
     QList<int> rowSpans_;
     std::vector<std::vector<PlacedCell>> rows_;
 };
 
-}
+}  // namespace dayvell::rtf

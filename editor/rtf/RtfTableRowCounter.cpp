@@ -59,4 +59,4 @@ QList<int> countTableRows(QByteArrayView rtf)
     return counter.rowsOfTables();
 }
 
-}
+}  // namespace dayvell::rtf

@@ -52,10 +52,10 @@ private:
     QList<int> tables_;
     bool inTable_ = false;
     int rows_ = 0;
-    int rowsEnded_ = 0;   // rows of the open table ended since its last content
+    int rowsEnded_ = 0;  // rows of the open table ended since its last content
 };
 
 // The rows of each table readRtf makes of the document, in order.
 QList<int> countTableRows(QByteArrayView rtf);
 
-}
+}  // namespace dayvell::rtf

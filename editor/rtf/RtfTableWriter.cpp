@@ -10,7 +10,7 @@ namespace dayvell::rtf {
 
 namespace {
 
-constexpr int tableWidthTwips = 9360;    // 6.5 inches, a letter page inside one-inch margins
+constexpr int tableWidthTwips = 9360;  // 6.5 inches, a letter page inside one-inch margins
 
 // A column's width in twips, or 0 when the table leaves it to the layout.
 int givenWidth(const QTextLength& length)
@@ -22,12 +22,11 @@ int givenWidth(const QTextLength& length)
     return 0;
 }
 
-}
+}  // namespace
 
 RtfTableWriter::RtfTableWriter(RtfOutput& out, RtfFormatWriter& formats, CellContentWriter writeCellContent)
     : out_(out), formats_(formats), writeCellContent_(std::move(writeCellContent))
-{
-}
+{}
 
 // A nested table's cells end with \\nestcell, and each of its rows with its definition and \\nestrow in
 // \\nesttableprops, followed by a plain paragraph for readers without nested tables.
@@ -82,9 +81,8 @@ void RtfTableWriter::writeRowDefinition(const QTextTable& table, int row)
         else
             fixedTotal += givenWidth(length);
     }
-    const int variableWidth = variableColumns > 0 ? qMax(tableWidthTwips - fixedTotal, 720 * variableColumns)
-                                                          / variableColumns
-                                                  : 0;
+    const int variableWidth =
+        variableColumns > 0 ? qMax(tableWidthTwips - fixedTotal, 720 * variableColumns) / variableColumns : 0;
     int boundary = 0;
     for (int column = 0; column < columns; ++column) {
         const QTextLength length = constraints.value(column);
@@ -98,4 +96,4 @@ void RtfTableWriter::writeRowDefinition(const QTextTable& table, int row)
     }
 }
 
-}
+}  // namespace dayvell::rtf

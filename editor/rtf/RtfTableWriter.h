@@ -34,4 +34,4 @@ private:
     CellContentWriter writeCellContent_;
 };
 
-}
+}  // namespace dayvell::rtf

@@ -50,4 +50,4 @@ void RtfTables::addCellBoundary(int twips)
     nextCell_ = RtfCellDefinition();
 }
 
-}
+}  // namespace dayvell::rtf

@@ -15,7 +15,7 @@ namespace dayvell::rtf {
 enum class RtfCellMerge { None, First, Continued };
 
 struct RtfCellDefinition {
-    int right = 0;   // the cell's right boundary (\\cellx), in twips
+    int right = 0;  // the cell's right boundary (\\cellx), in twips
     RtfCellMerge horizontal = RtfCellMerge::None;
     RtfCellMerge vertical = RtfCellMerge::None;
 
@@ -24,8 +24,8 @@ struct RtfCellDefinition {
 
 struct RtfFont {
     QString name;
-    int codePage = 0;   // 0: the document's code page
-    bool symbolCharset = false;   // \\fcharset2
+    int codePage = 0;  // 0: the document's code page
+    bool symbolCharset = false;  // \\fcharset2
     RtfSymbolFont symbols = RtfSymbolFont::None;
 };
 
@@ -107,4 +107,4 @@ private:
     unsigned fontsAndColoursChanged_ = 0;
 };
 
-}
+}  // namespace dayvell::rtf

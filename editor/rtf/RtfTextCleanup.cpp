@@ -5,8 +5,8 @@ namespace dayvell::rtf {
 bool needsCleanUp(char16_t c)
 {
     // U+FDD0 and U+FDD1 are also the document's frame markers; U+FEFF is a byte-order mark, no text.
-    return (c < 0x20 && c != u'\t') || c == 0x2029 || (c >= 0xFDD0 && c <= 0xFDEF) || c == 0xFFFC || c == 0xFEFF
-           || c == 0xFFFE || c == 0xFFFF;
+    return (c < 0x20 && c != u'\t') || c == 0x2029 || (c >= 0xFDD0 && c <= 0xFDEF) || c == 0xFFFC || c == 0xFEFF ||
+           c == 0xFFFE || c == 0xFFFF;
 }
 
 void cleanUpText(QString& text)
@@ -31,4 +31,4 @@ void cleanUpText(QString& text)
     text = std::move(cleaned);
 }
 
-}
+}  // namespace dayvell::rtf

@@ -13,4 +13,4 @@ void cleanUpText(QString& text);
 // True for the characters cleanUpText removes or replaces.
 bool needsCleanUp(char16_t character);
 
-}
+}  // namespace dayvell::rtf

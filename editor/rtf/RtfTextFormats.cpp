@@ -9,10 +9,14 @@ namespace {
 Qt::Alignment qtAlignment(RtfAlignment alignment)
 {
     switch (alignment) {
-    case RtfAlignment::Centre: return Qt::AlignHCenter;
-    case RtfAlignment::Right: return Qt::AlignRight;
-    case RtfAlignment::Justified: return Qt::AlignJustify;
-    case RtfAlignment::Left: break;
+    case RtfAlignment::Centre:
+        return Qt::AlignHCenter;
+    case RtfAlignment::Right:
+        return Qt::AlignRight;
+    case RtfAlignment::Justified:
+        return Qt::AlignJustify;
+    case RtfAlignment::Left:
+        break;
     }
     return Qt::AlignLeft;
 }
@@ -20,10 +24,14 @@ Qt::Alignment qtAlignment(RtfAlignment alignment)
 QTextOption::TabType qtTabType(RtfTabKind kind)
 {
     switch (kind) {
-    case RtfTabKind::Centre: return QTextOption::CenterTab;
-    case RtfTabKind::Right: return QTextOption::RightTab;
-    case RtfTabKind::Decimal: return QTextOption::DelimiterTab;
-    case RtfTabKind::Left: break;
+    case RtfTabKind::Centre:
+        return QTextOption::CenterTab;
+    case RtfTabKind::Right:
+        return QTextOption::RightTab;
+    case RtfTabKind::Decimal:
+        return QTextOption::DelimiterTab;
+    case RtfTabKind::Left:
+        break;
     }
     return QTextOption::LeftTab;
 }
@@ -31,14 +39,27 @@ QTextOption::TabType qtTabType(RtfTabKind kind)
 void setUnderline(QTextCharFormat& format, RtfUnderline underline)
 {
     switch (underline) {
-    case RtfUnderline::None: break;
+    case RtfUnderline::None:
+        break;
     case RtfUnderline::Single:
-    case RtfUnderline::Words: format.setUnderlineStyle(QTextCharFormat::SingleUnderline); break;
-    case RtfUnderline::Dotted: format.setUnderlineStyle(QTextCharFormat::DotLine); break;
-    case RtfUnderline::Dash: format.setUnderlineStyle(QTextCharFormat::DashUnderline); break;
-    case RtfUnderline::DashDot: format.setUnderlineStyle(QTextCharFormat::DashDotLine); break;
-    case RtfUnderline::DashDotDot: format.setUnderlineStyle(QTextCharFormat::DashDotDotLine); break;
-    case RtfUnderline::Wave: format.setUnderlineStyle(QTextCharFormat::WaveUnderline); break;
+    case RtfUnderline::Words:
+        format.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+        break;
+    case RtfUnderline::Dotted:
+        format.setUnderlineStyle(QTextCharFormat::DotLine);
+        break;
+    case RtfUnderline::Dash:
+        format.setUnderlineStyle(QTextCharFormat::DashUnderline);
+        break;
+    case RtfUnderline::DashDot:
+        format.setUnderlineStyle(QTextCharFormat::DashDotLine);
+        break;
+    case RtfUnderline::DashDotDot:
+        format.setUnderlineStyle(QTextCharFormat::DashDotDotLine);
+        break;
+    case RtfUnderline::Wave:
+        format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+        break;
     case RtfUnderline::Thick:
         format.setUnderlineStyle(QTextCharFormat::SingleUnderline);
         format.setProperty(ThickUnderlineProperty, true);
@@ -63,7 +84,7 @@ QTextListFormat::Style bulletStyle(const QString& bullet)
     return QTextListFormat::ListDisc;
 }
 
-}
+}  // namespace
 
 QTextCharFormat textCharFormat(const RtfCharacterState& character, const RtfTables& tables)
 {
@@ -71,7 +92,8 @@ QTextCharFormat textCharFormat(const RtfCharacterState& character, const RtfTabl
     const RtfFont* font = tables.font(character.fontNumber);
     // Text of Symbol and Wingdings is read as the Unicode characters it shows; kept in that font, it
     // would be read as the font's pictures once more after writing.
-    const bool readAsUnicode = font && (font->symbols == RtfSymbolFont::Symbol || font->symbols == RtfSymbolFont::Wingdings);
+    const bool readAsUnicode =
+        font && (font->symbols == RtfSymbolFont::Symbol || font->symbols == RtfSymbolFont::Wingdings);
     const QString family = font && !font->name.isEmpty() && !readAsUnicode ? font->name : defaultFontFamily;
     format.setFontFamilies(QStringList{family});
     format.setFontPointSize(character.halfPoints > 0 ? character.halfPoints / 2.0 : defaultPointSize);
@@ -166,12 +188,22 @@ QTextListFormat textListFormat(const RtfListLevel& listLevel, int level)
     case RtfNumbering::Bullet:
         format.setStyle(bulletStyle(listLevel.prefix.trimmed()));
         return format;
-    case RtfNumbering::UpperRoman: format.setStyle(QTextListFormat::ListUpperRoman); break;
-    case RtfNumbering::LowerRoman: format.setStyle(QTextListFormat::ListLowerRoman); break;
-    case RtfNumbering::UpperLetter: format.setStyle(QTextListFormat::ListUpperAlpha); break;
-    case RtfNumbering::LowerLetter: format.setStyle(QTextListFormat::ListLowerAlpha); break;
+    case RtfNumbering::UpperRoman:
+        format.setStyle(QTextListFormat::ListUpperRoman);
+        break;
+    case RtfNumbering::LowerRoman:
+        format.setStyle(QTextListFormat::ListLowerRoman);
+        break;
+    case RtfNumbering::UpperLetter:
+        format.setStyle(QTextListFormat::ListUpperAlpha);
+        break;
+    case RtfNumbering::LowerLetter:
+        format.setStyle(QTextListFormat::ListLowerAlpha);
+        break;
     case RtfNumbering::Decimal:
-    case RtfNumbering::None: format.setStyle(QTextListFormat::ListDecimal); break;
+    case RtfNumbering::None:
+        format.setStyle(QTextListFormat::ListDecimal);
+        break;
     }
     format.setNumberPrefix(listLevel.prefix);
     format.setNumberSuffix(listLevel.suffix);
@@ -180,4 +212,4 @@ QTextListFormat textListFormat(const RtfListLevel& listLevel, int level)
     return format;
 }
 
-}
+}  // namespace dayvell::rtf

@@ -13,7 +13,7 @@ namespace dayvell::rtf {
 // and a list level, become the text formats of Qt's document.
 inline const QString defaultFontFamily = QStringLiteral("Arial");
 inline constexpr double defaultPointSize = 10.0;
-inline constexpr double twipsPerPixel = 15.0;   // 96 pixels to the inch
+inline constexpr double twipsPerPixel = 15.0;  // 96 pixels to the inch
 
 inline double pixels(int twips)
 {
@@ -24,4 +24,4 @@ QTextCharFormat textCharFormat(const RtfCharacterState& character, const RtfTabl
 QTextBlockFormat textBlockFormat(const RtfParagraphState& paragraph, bool pageBreakBefore);
 QTextListFormat textListFormat(const RtfListLevel& listLevel, int level);
 
-}
+}  // namespace dayvell::rtf

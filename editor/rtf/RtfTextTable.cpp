@@ -20,13 +20,13 @@ QTextTableFormat tableFormat()
     return format;
 }
 
-}
+}  // namespace
 
 QTextTable* insertTextTable(QTextCursor& cursor, int rows, int columns)
 {
     const int position = cursor.position();
-    if (cursor.block().length() == 1 && position > 0
-        && cursor.document()->characterAt(position - 1) == QChar(QChar::ParagraphSeparator))
+    if (cursor.block().length() == 1 && position > 0 &&
+        cursor.document()->characterAt(position - 1) == QChar(QChar::ParagraphSeparator))
         cursor.deletePreviousChar();
     return cursor.insertTable(rows, columns, tableFormat());
 }
@@ -44,4 +44,4 @@ void setColumnWidths(QTextTable& table, const QList<int>& boundaries)
     table.setFormat(format);
 }
 
-}
+}  // namespace dayvell::rtf

@@ -14,4 +14,4 @@ QTextTable* insertTextTable(QTextCursor& cursor, int rows, int columns);
 // Columns as wide as the distances between the cells' right boundaries, in twips.
 void setColumnWidths(QTextTable& table, const QList<int>& boundaries);
 
-}
+}  // namespace dayvell::rtf

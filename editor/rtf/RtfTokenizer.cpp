@@ -46,7 +46,7 @@ qsizetype nextOf(const char* data, qsizetype pos, qsizetype size)
     return pos;
 }
 
-}
+}  // namespace
 
 int hexDigitValue(char c)
 {
@@ -112,7 +112,7 @@ bool RtfTokenizer::skipGroup()
             ++pos_;
             break;
         default:
-            readControl();   // an escaped brace opens no group, and \\bin data may hold any byte
+            readControl();  // an escaped brace opens no group, and \\bin data may hold any byte
             break;
         }
     }
@@ -209,4 +209,4 @@ RtfToken RtfTokenizer::readHexByte()
     return token;
 }
 
-}
+}  // namespace dayvell::rtf

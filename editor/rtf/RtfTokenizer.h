@@ -42,4 +42,4 @@ private:
     qsizetype pos_ = 0;
 };
 
-}
+}  // namespace dayvell::rtf

@@ -45,4 +45,4 @@ QByteArray RtfJoinedWriter::end()
     return "}\r\n";
 }
 
-}
+}  // namespace dayvell::rtf

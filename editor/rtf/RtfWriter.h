@@ -39,4 +39,4 @@ private:
     bool started_ = false;
 };
 
-}
+}  // namespace dayvell::rtf

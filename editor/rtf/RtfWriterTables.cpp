@@ -42,4 +42,4 @@ int RtfWriterTables::addList(const QTextListFormat& format)
     return listCount();
 }
 
-}
+}  // namespace dayvell::rtf

@@ -38,7 +38,7 @@ private:
     QHash<QString, int> fontIndexes_;
     QList<QColor> colours_;
     QList<QTextListFormat> listFormats_;
-    QList<int> formatOfList_;   // an index into listFormats_ for each list
+    QList<int> formatOfList_;  // an index into listFormats_ for each list
 };
 
-}
+}  // namespace dayvell::rtf

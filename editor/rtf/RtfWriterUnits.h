@@ -12,4 +12,4 @@ inline int twips(double pixels)
     return static_cast<int>(std::lround(pixels * twipsPerPixel));
 }
 
-}
+}  // namespace dayvell::rtf

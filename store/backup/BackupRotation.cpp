@@ -31,7 +31,8 @@ std::set<Day> copiesToKeep(const std::vector<Day>& copies)
     constexpr int kWeekly = 4;
     constexpr int kMonthly = 12;
     std::vector<Day> newestFirst = copies;
-    std::sort(newestFirst.begin(), newestFirst.end(), [](const Day& a, const Day& b) { return sys_days(a) > sys_days(b); });
+    std::sort(newestFirst.begin(), newestFirst.end(),
+              [](const Day& a, const Day& b) { return sys_days(a) > sys_days(b); });
     newestFirst.erase(std::unique(newestFirst.begin(), newestFirst.end()), newestFirst.end());
 
     std::set<Day> kept;

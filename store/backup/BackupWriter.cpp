@@ -1,9 +1,9 @@
 #include "store/backup/BackupWriter.h"
 
+#include "platform/NameCase.h"
 #include "store/DiaryFileNames.h"
 #include "store/backup/FileCopy.h"
 #include "store/engine/TableFileNames.h"
-#include "platform/NameCase.h"
 
 #include <memory>
 

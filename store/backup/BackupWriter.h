@@ -20,8 +20,7 @@ std::vector<std::string> diaryFileNames();
 // meanwhile (it holds the table's lock). Throws std::runtime_error naming
 // what failed; the diary itself is only read.
 std::filesystem::path writeBackup(const std::filesystem::path& diaryFolder, const std::filesystem::path& root,
-                                  const std::string& name,
-                                  platform::FileSystem& files = platform::FileSystem::posix());
+                                  const std::string& name, platform::FileSystem& files = platform::FileSystem::posix());
 
 // Removes a folder of the backup root so that no half-deleted copy is ever
 // left under its name: it is first renamed to a hidden name.

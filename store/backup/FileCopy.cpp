@@ -6,7 +6,7 @@
 namespace dayvell::backup {
 
 std::unique_ptr<platform::File> copyFile(platform::FileSystem& files, const std::filesystem::path& from,
-                                           const std::filesystem::path& to)
+                                         const std::filesystem::path& to)
 {
     const auto source = files.open(from, platform::OpenMode::ReadOnly);
     auto target = files.open(to, platform::OpenMode::CreateNew);
@@ -22,8 +22,7 @@ std::unique_ptr<platform::File> copyFile(platform::FileSystem& files, const std:
     return target;
 }
 
-void copyFileDurably(const std::filesystem::path& from, const std::filesystem::path& to,
-                     platform::FileSystem& files)
+void copyFileDurably(const std::filesystem::path& from, const std::filesystem::path& to, platform::FileSystem& files)
 {
     copyFile(files, from, to)->sync();
 }

@@ -14,7 +14,7 @@ namespace dayvell::backup {
 // Nothing is decoded, so an encrypted diary's copy is as encrypted as the
 // diary. Throws EngineError naming the file that failed.
 std::unique_ptr<platform::File> copyFile(platform::FileSystem& files, const std::filesystem::path& from,
-                                           const std::filesystem::path& to);
+                                         const std::filesystem::path& to);
 
 // copyFile, and the copy flushed to disk before returning.
 void copyFileDurably(const std::filesystem::path& from, const std::filesystem::path& to,

@@ -28,8 +28,8 @@ public:
         std::vector<std::string> all = lines_;
         for (const std::string& kind : order_) {
             const Finding& finding = byKind_.at(kind);
-            std::string line = memoName + ": the memo of record " + std::to_string(finding.firstRecno) + " " +
-                               finding.detail;
+            std::string line =
+                memoName + ": the memo of record " + std::to_string(finding.firstRecno) + " " + finding.detail;
             if (finding.count > 1)
                 line += " (and " + std::to_string(finding.count - 1) + " more records " + kind + ")";
             all.push_back(line);

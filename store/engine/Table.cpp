@@ -1,9 +1,9 @@
 #include "store/engine/Table.h"
 
+#include "platform/NameCase.h"
 #include "store/engine/CounterCheck.h"
 #include "store/engine/EngineError.h"
 #include "store/engine/memo/MemoFileWriter.h"
-#include "platform/NameCase.h"
 #include "store/engine/memo/MemoReference.h"
 
 #include <algorithm>
@@ -67,13 +67,13 @@ Table::Table(const std::filesystem::path& file, TableOptions options)
         removeStrayTemporaryFiles();
     }
     // Files an older version made readable by others are made private.
-    for (const std::filesystem::path& part :
-         {names_.table, platform::findIgnoringCase(files(), names_.memo), platform::findIgnoringCase(files(), names_.structuralIndex)})
+    for (const std::filesystem::path& part : {names_.table, platform::findIgnoringCase(files(), names_.memo),
+                                              platform::findIgnoringCase(files(), names_.structuralIndex)})
         platform::keepPrivate(files(), part);
     const TableHeader& header = table_->header();
     for (std::size_t i = 0; i < fields().size(); ++i) {
         if (fields()[i].type != 'M') {
-            sealing_.setBindingField(MemoSealing::BindingField {header.fieldOffsets[i], fields()[i].width});
+            sealing_.setBindingField(MemoSealing::BindingField{header.fieldOffsets[i], fields()[i].width});
             break;
         }
     }
@@ -105,10 +105,10 @@ void Table::removeStrayTemporaryFiles()
 {
     const std::string prefix = names_.structuralIndex.filename().string() + ".";
     for (const std::string& name : files().list(names_.folder())) {
-        const bool temporary =
-            name.size() == prefix.size() + 6 && platform::sameNameIgnoringCase(name.substr(0, prefix.size()), prefix) &&
-            std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
-                        [](unsigned char c) { return std::isalnum(c) != 0; });
+        const bool temporary = name.size() == prefix.size() + 6 &&
+                               platform::sameNameIgnoringCase(name.substr(0, prefix.size()), prefix) &&
+                               std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                                           [](unsigned char c) { return std::isalnum(c) != 0; });
         if (temporary)
             files().remove(names_.folder() / name);
     }
@@ -224,7 +224,8 @@ void Table::createIndexTag(const std::filesystem::path& indexFile, const std::st
 {
     requireNotEditing("create an index tag");
     const bool structural = indexFile.empty();
-    const std::filesystem::path file = platform::findIgnoringCase(files(), structural ? names_.structuralIndex : indexFile);
+    const std::filesystem::path file =
+        platform::findIgnoringCase(files(), structural ? names_.structuralIndex : indexFile);
     TagDefinition definition;
     definition.name = tagName;
     definition.expression = expression;
@@ -324,7 +325,8 @@ std::string Table::memoText(const std::string& field) const
         return {};
     const std::string where =
         path().string() + ": record " + std::to_string(recordNumber()) + ", field " + fields()[index].name;
-    const std::string_view reference = currentRecord().substr(table_->header().fieldOffsets[index], fields()[index].width);
+    const std::string_view reference =
+        currentRecord().substr(table_->header().fieldOffsets[index], fields()[index].width);
     const auto block = parseMemoReference(reference);
     if (!block)
         throw EngineError(where + ": the memo reference \"" + std::string(reference) + "\" is not a block number");

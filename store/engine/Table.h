@@ -198,10 +198,11 @@ private:
     void clearReplacedMemos(std::string_view before, std::string_view after);
     // Whether a record of the table points to the memo at `block`.
     bool isMemoReferenced(std::uint32_t block) const;
-    void resealMovedMemos(std::map<std::size_t, std::string>& memos, std::string_view before,
-                          std::string_view after, const MemoCipher& key) const;
+    void resealMovedMemos(std::map<std::size_t, std::string>& memos, std::string_view before, std::string_view after,
+                          const MemoCipher& key) const;
     // Every memo of every record, deleted ones too.
-    void forEachMemo(const std::function<void(std::uint32_t recno, std::string_view record, const Memo& memo)>& visit) const;
+    void
+    forEachMemo(const std::function<void(std::uint32_t recno, std::string_view record, const Memo& memo)>& visit) const;
     // Writes a copy of the table by `plan` and swaps it in for the live files.
     void swapInCopy(const TableCopyPlan& plan, ProgressReporter& progress);
     // Runs a pack or rewrite; when it fails after its commit point the files

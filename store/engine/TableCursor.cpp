@@ -33,9 +33,10 @@ void TableCursor::goToEnd()
 bool TableCursor::seek(const std::string& key)
 {
     const auto& entries = indexes_.tag(order_).entries;
-    auto at = std::lower_bound(entries.begin(), entries.end(), key, [&](const IndexEntry& entry, const std::string& wanted) {
-        return entry.key.compare(0, wanted.size(), wanted) < 0;
-    });
+    auto at =
+        std::lower_bound(entries.begin(), entries.end(), key, [&](const IndexEntry& entry, const std::string& wanted) {
+            return entry.key.compare(0, wanted.size(), wanted) < 0;
+        });
     for (; at != entries.end() && at->key.compare(0, key.size(), key) == 0; ++at) {
         if (stopAt(at->recno))
             return true;
@@ -88,7 +89,7 @@ void TableCursor::next()
         }
     } else {
         const OpenTag& tag = indexes_.tag(order_);
-        const IndexEntry current {std::string(tag.key.keyOf(table_->record(recno_))), recno_};
+        const IndexEntry current{std::string(tag.key.keyOf(table_->record(recno_))), recno_};
         auto it = std::upper_bound(tag.entries.begin(), tag.entries.end(), current,
                                    [](const IndexEntry& a, const IndexEntry& b) {
                                        const int order = a.key.compare(b.key);

@@ -15,8 +15,8 @@ bool Table::checkPassword(std::string_view candidate) const
 
 // A sealed memo is bound to the record's key text: when that changes, the
 // memos that are not replaced are sealed again for the new text.
-void Table::resealMovedMemos(std::map<std::size_t, std::string>& memos, std::string_view before,
-                             std::string_view after, const MemoCipher& key) const
+void Table::resealMovedMemos(std::map<std::size_t, std::string>& memos, std::string_view before, std::string_view after,
+                             const MemoCipher& key) const
 {
     if (sealing_.bindingText(before) == sealing_.bindingText(after))
         return;
@@ -96,7 +96,7 @@ void Table::encryptAll()
     plan.memoHeader = memo_->header();
     settings.writeTo(*plan.memoHeader);
     plan.convertMemo = [&](std::uint32_t, std::string_view record, Memo memo) {
-        return Memo {MemoBlockType::Sealed, sealing_.seal(key, memo.data, record)};
+        return Memo{MemoBlockType::Sealed, sealing_.seal(key, memo.data, record)};
     };
     swapInCopy(plan, progress);
 }
@@ -125,7 +125,7 @@ void Table::changePassword(std::string_view newPassword)
         const std::string where = path().string() + ": cannot change the password: record " + std::to_string(recno);
         const std::string text =
             memo.type == MemoBlockType::Sealed ? sealing_.open(oldKey, memo.data, record, where) : memo.data;
-        return Memo {MemoBlockType::Sealed, sealing_.seal(newKey, text, record)};
+        return Memo{MemoBlockType::Sealed, sealing_.seal(newKey, text, record)};
     };
     swapInCopy(plan, progress);
     setPassword(newPassword);
@@ -158,7 +158,7 @@ void Table::decryptAll()
     plan.convertMemo = [&](std::uint32_t recno, std::string_view record, Memo memo) {
         if (memo.type != MemoBlockType::Sealed)
             return memo;
-        return Memo {MemoBlockType::Text, decrypted(recno, record, memo)};
+        return Memo{MemoBlockType::Text, decrypted(recno, record, memo)};
     };
     swapInCopy(plan, progress);
 }

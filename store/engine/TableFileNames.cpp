@@ -12,8 +12,8 @@ namespace dayvell::engine {
 TableFileNames::TableFileNames(const std::filesystem::path& tableFile) : table(tableFile)
 {
     const std::string extension = tableFile.extension().string();
-    const bool lower = std::any_of(extension.begin(), extension.end(),
-                                   [](unsigned char c) { return std::islower(c) != 0; });
+    const bool lower =
+        std::any_of(extension.begin(), extension.end(), [](unsigned char c) { return std::islower(c) != 0; });
     auto withExtension = [&](const char* upperCaseExtension) {
         std::filesystem::path result = tableFile;
         result.replace_extension(lower ? platform::lowerCase(upperCaseExtension) : std::string(upperCaseExtension));

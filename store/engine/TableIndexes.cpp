@@ -1,7 +1,7 @@
 #include "store/engine/TableIndexes.h"
 
-#include "store/engine/EngineError.h"
 #include "platform/NameCase.h"
+#include "store/engine/EngineError.h"
 
 #include <algorithm>
 
@@ -42,7 +42,7 @@ std::vector<IndexEntry> computeEntries(const KeyExpression& key, const TableFile
     entries.reserve(count);
     const std::uint32_t step = std::max<std::uint32_t>(1, count / 100);
     for (std::uint32_t recno = 1; recno <= count; ++recno) {
-        entries.push_back(IndexEntry {std::string(key.keyOf(table.record(recno))), recno});
+        entries.push_back(IndexEntry{std::string(key.keyOf(table.record(recno))), recno});
         if (progress != nullptr && recno % step == 0)
             progress->report(std::uint64_t(recno) * 90 / count);
     }
@@ -106,7 +106,7 @@ int TableIndexes::open(const std::filesystem::path& path, const TableFile& table
 {
     if (isOpen(path))
         throw EngineError(path.string() + ": the index file is already open");
-    OpenFile file {path, {}, false};
+    OpenFile file{path, {}, false};
     for (IndexTag& stored : readCompoundIndex(path, fileSystem_)) {
         checkSupported(stored.definition, path);
         KeyExpression key(table.header(), stored.definition.expression, path);
@@ -117,7 +117,7 @@ int TableIndexes::open(const std::filesystem::path& path, const TableFile& table
         std::vector<IndexEntry> expected = computeEntries(key, table, nullptr);
         if (expected != stored.entries)
             file.changed = true;
-        file.tags.push_back(OpenTag {std::move(stored.definition), key, std::move(expected)});
+        file.tags.push_back(OpenTag{std::move(stored.definition), key, std::move(expected)});
     }
     if (file.tags.empty())
         throw EngineError(path.string() + ": the index file holds no tags");
@@ -128,8 +128,8 @@ int TableIndexes::open(const std::filesystem::path& path, const TableFile& table
     return firstOrder;
 }
 
-int TableIndexes::createTag(const std::filesystem::path& path, const TagDefinition& requested,
-                            const TableFile& table, ProgressReporter& progress)
+int TableIndexes::createTag(const std::filesystem::path& path, const TagDefinition& requested, const TableFile& table,
+                            ProgressReporter& progress)
 {
     checkTagName(requested.name, path);
     checkSupported(requested, path);
@@ -144,11 +144,11 @@ int TableIndexes::createTag(const std::filesystem::path& path, const TagDefiniti
         }
     }
     if (!isOpen(path))
-        files_.push_back(OpenFile {path, {}, false});
+        files_.push_back(OpenFile{path, {}, false});
 
     TagDefinition definition = requested;
     definition.keyLength = key.keyLength();
-    OpenTag tag {definition, key, computeEntries(key, table, &progress)};
+    OpenTag tag{definition, key, computeEntries(key, table, &progress)};
 
     int order = 0;
     for (OpenFile& file : files_) {
@@ -156,8 +156,9 @@ int TableIndexes::createTag(const std::filesystem::path& path, const TagDefiniti
             order += static_cast<int>(file.tags.size());
             continue;
         }
-        auto same = std::find_if(file.tags.begin(), file.tags.end(),
-                                 [&](const OpenTag& t) { return platform::sameNameIgnoringCase(t.definition.name, definition.name); });
+        auto same = std::find_if(file.tags.begin(), file.tags.end(), [&](const OpenTag& t) {
+            return platform::sameNameIgnoringCase(t.definition.name, definition.name);
+        });
         if (same == file.tags.end())
             same = file.tags.insert(file.tags.end(), std::move(tag));
         else
@@ -181,7 +182,7 @@ void TableIndexes::recordAppended(std::uint32_t recno, std::string_view record)
 {
     for (OpenFile& file : files_) {
         for (OpenTag& tag : file.tags) {
-            IndexEntry entry {std::string(tag.key.keyOf(record)), recno};
+            IndexEntry entry{std::string(tag.key.keyOf(record)), recno};
             tag.entries.insert(std::upper_bound(tag.entries.begin(), tag.entries.end(), entry, entryLess),
                                std::move(entry));
         }
@@ -197,11 +198,11 @@ void TableIndexes::recordChanged(std::uint32_t recno, std::string_view before, s
             const std::string_view newKey = tag.key.keyOf(after);
             if (oldKey == newKey)
                 continue;
-            const IndexEntry old {std::string(oldKey), recno};
+            const IndexEntry old{std::string(oldKey), recno};
             const auto at = std::lower_bound(tag.entries.begin(), tag.entries.end(), old, entryLess);
             if (at != tag.entries.end() && *at == old)
                 tag.entries.erase(at);
-            IndexEntry entry {std::string(newKey), recno};
+            IndexEntry entry{std::string(newKey), recno};
             tag.entries.insert(std::lower_bound(tag.entries.begin(), tag.entries.end(), entry, entryLess),
                                std::move(entry));
             file.changed = true;
@@ -233,7 +234,7 @@ void TableIndexes::write(OpenFile& file)
     std::vector<IndexTag> tags;
     tags.reserve(file.tags.size());
     for (const OpenTag& tag : file.tags)
-        tags.push_back(IndexTag {tag.definition, tag.entries});
+        tags.push_back(IndexTag{tag.definition, tag.entries});
     if (syncWrites_)
         writeCompoundIndexDurably(file.path, tags, fileSystem_);
     else

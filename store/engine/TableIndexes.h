@@ -1,10 +1,10 @@
 #pragma once
 
-#include "store/engine/index/CompoundIndexFile.h"
-#include "store/engine/index/KeyExpression.h"
+#include "platform/FileSystem.h"
 #include "store/engine/ProgressReporter.h"
 #include "store/engine/dbf/TableFile.h"
-#include "platform/FileSystem.h"
+#include "store/engine/index/CompoundIndexFile.h"
+#include "store/engine/index/KeyExpression.h"
 
 #include <filesystem>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/engine/crypto/MemoCipher.h"
 #include "platform/FileSystem.h"
+#include "store/engine/crypto/MemoCipher.h"
 
 namespace dayvell::engine {
 

@@ -64,8 +64,9 @@ void TableRewriter::writeCopies(const TableFile& table, const MemoFile* memo, co
             const std::size_t width = header.fields[f].width;
             const auto block = parseMemoReference(std::string_view(record).substr(header.fieldOffsets[f], width));
             if (!block)
-                throw EngineError(table.path().string() + ": cannot rewrite the table: record " + std::to_string(recno) +
-                                  " has an unreadable memo reference in field " + header.fields[f].name);
+                throw EngineError(table.path().string() + ": cannot rewrite the table: record " +
+                                  std::to_string(recno) + " has an unreadable memo reference in field " +
+                                  header.fields[f].name);
             if (*block == 0)
                 continue;
             if (!memoCopy)
@@ -73,7 +74,8 @@ void TableRewriter::writeCopies(const TableFile& table, const MemoFile* memo, co
             Memo text = memo->read(*block);
             if (plan.convertMemo)
                 text = plan.convertMemo(recno, live, std::move(text));
-            record.replace(header.fieldOffsets[f], width, formatMemoReference(memoCopy->add(text.type, text.data), width));
+            record.replace(header.fieldOffsets[f], width,
+                           formatMemoReference(memoCopy->add(text.type, text.data), width));
         }
         records += record;
         ++kept;
@@ -89,15 +91,16 @@ void TableRewriter::writeCopies(const TableFile& table, const MemoFile* memo, co
         keepPermissions(memo->path(), names_.newMemo);
 }
 
-std::unique_ptr<platform::File> TableRewriter::pack(const TableFile& table, const MemoFile* memo, ProgressReporter& progress)
+std::unique_ptr<platform::File> TableRewriter::pack(const TableFile& table, const MemoFile* memo,
+                                                    ProgressReporter& progress)
 {
     TableCopyPlan plan;
     plan.dropDeleted = true;
     return rewrite(table, memo, plan, progress);
 }
 
-std::unique_ptr<platform::File> TableRewriter::rewrite(const TableFile& table, const MemoFile* memo, const TableCopyPlan& plan,
-                                 ProgressReporter& progress)
+std::unique_ptr<platform::File> TableRewriter::rewrite(const TableFile& table, const MemoFile* memo,
+                                                       const TableCopyPlan& plan, ProgressReporter& progress)
 {
     removeCopies();
     try {
@@ -128,10 +131,12 @@ void TableRewriter::finish()
 void TableRewriter::writeMarker(bool withMemo)
 {
     std::string text;
-    for (const auto& [copy, live] : {std::pair {names_.newMemo, names_.memo}, std::pair {names_.newTable, names_.table}}) {
+    for (const auto& [copy, live] :
+         {std::pair{names_.newMemo, names_.memo}, std::pair{names_.newTable, names_.table}}) {
         if (copy == names_.newMemo && !withMemo)
             continue;
-        text += copy.filename().string() + " " + std::to_string(files_.open(copy, platform::OpenMode::ReadOnly)->size()) + "\n";
+        text += copy.filename().string() + " " +
+                std::to_string(files_.open(copy, platform::OpenMode::ReadOnly)->size()) + "\n";
     }
     files_.remove(names_.commitMarker);
     const std::unique_ptr<platform::File> marker = files_.open(names_.commitMarker, platform::OpenMode::CreateNew);

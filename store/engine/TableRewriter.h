@@ -1,10 +1,10 @@
 #pragma once
 
-#include "store/engine/memo/MemoFile.h"
-#include "store/engine/ProgressReporter.h"
-#include "store/engine/dbf/TableFile.h"
-#include "store/engine/TableFileNames.h"
 #include "platform/FileSystem.h"
+#include "store/engine/ProgressReporter.h"
+#include "store/engine/TableFileNames.h"
+#include "store/engine/dbf/TableFile.h"
+#include "store/engine/memo/MemoFile.h"
 
 #include <cstdint>
 #include <functional>
@@ -47,7 +47,7 @@ public:
     // it took the table's name so that no other program can slip in. On
     // failure before step 2 the live files are untouched.
     std::unique_ptr<platform::File> rewrite(const TableFile& table, const MemoFile* memo, const TableCopyPlan& plan,
-                      ProgressReporter& progress);
+                                            ProgressReporter& progress);
     // Step 4.
     void finish();
     // Whether step 2 was reached: from then on the live files may already be

@@ -27,7 +27,7 @@ QString LongDateText(const QDate& date)
     return QStringLiteral("long ") + date.toString(Qt::ISODate);
 }
 
-} // namespace
+}  // namespace
 
 TEST(CalendarStepsTest, AMonthStepKeepsTheDayOrEndsOnTheShorterMonthsLast)
 {
@@ -36,12 +36,18 @@ TEST(CalendarStepsTest, AMonthStepKeepsTheDayOrEndsOnTheShorterMonthsLast)
         int direction;
         QDate expected;
     } cases[] = {
-        { { 2000, 1, 31 }, 1, { 2000, 2, 29 } },  { { 2001, 1, 31 }, 1, { 2001, 2, 28 } },
-        { { 2001, 5, 31 }, -1, { 2001, 4, 30 } }, { { 2001, 3, 31 }, -1, { 2001, 2, 28 } },
-        { { 2004, 3, 31 }, -1, { 2004, 2, 29 } }, { { 2001, 12, 31 }, 1, { 2002, 1, 31 } },
-        { { 2001, 1, 15 }, -1, { 2000, 12, 15 } }, { { 2001, 4, 30 }, 1, { 2001, 5, 30 } },
-        { { 1, 1, 10 }, -1, {} },                 { { 9999, 12, 10 }, 1, {} },
-        { { 1, 2, 10 }, -1, { 1, 1, 10 } },       { { 9999, 11, 30 }, 1, { 9999, 12, 30 } },
+        {{2000, 1, 31}, 1, {2000, 2, 29}},
+        {{2001, 1, 31}, 1, {2001, 2, 28}},
+        {{2001, 5, 31}, -1, {2001, 4, 30}},
+        {{2001, 3, 31}, -1, {2001, 2, 28}},
+        {{2004, 3, 31}, -1, {2004, 2, 29}},
+        {{2001, 12, 31}, 1, {2002, 1, 31}},
+        {{2001, 1, 15}, -1, {2000, 12, 15}},
+        {{2001, 4, 30}, 1, {2001, 5, 30}},
+        {{1, 1, 10}, -1, {}},
+        {{9999, 12, 10}, 1, {}},
+        {{1, 2, 10}, -1, {1, 1, 10}},
+        {{9999, 11, 30}, 1, {9999, 12, 30}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(text(NeighbouringMonth(c.from, c.direction)), text(c.expected)) << text(c.from) << " " << c.direction;
@@ -49,9 +55,9 @@ TEST(CalendarStepsTest, AMonthStepKeepsTheDayOrEndsOnTheShorterMonthsLast)
 
 TEST(CalendarStepsTest, LeapYearsAreThoseOfTheGregorianCalendar)
 {
-    for (int year : { 2000, 2004, 1996, 400, 4 })
+    for (int year : {2000, 2004, 1996, 400, 4})
         EXPECT_TRUE(IsLeapYear(year)) << year;
-    for (int year : { 1900, 2001, 2100, 1, 9999 })
+    for (int year : {1900, 2001, 2100, 1, 9999})
         EXPECT_FALSE(IsLeapYear(year)) << year;
 }
 
@@ -60,7 +66,7 @@ namespace {
 class MonthGridTest : public ::testing::Test {
 protected:
     MonthGrid grid;
-    QSignalSpy changes{ &grid, &MonthGrid::changed };
+    QSignalSpy changes{&grid, &MonthGrid::changed};
 
     void SetUp() override
     {
@@ -78,7 +84,7 @@ protected:
     void click(const QPoint& point) { QTest::mouseClick(&grid, Qt::LeftButton, {}, point); }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(MonthGridTest, DaysStandInTheirWeekdayColumnsSundayFirst)
 {
@@ -87,8 +93,8 @@ TEST_F(MonthGridTest, DaysStandInTheirWeekdayColumnsSundayFirst)
         QDate date;
         int firstColumn;
         int lastRow;
-    } cases[] = { { { 2026, 11, 1 }, 0, 5 }, { { 2026, 12, 1 }, 2, 5 }, { { 2015, 2, 1 }, 0, 4 },
-                  { { 2027, 1, 1 }, 5, 6 }, { { 2026, 8, 1 }, 6, 6 } };
+    } cases[] = {
+        {{2026, 11, 1}, 0, 5}, {{2026, 12, 1}, 2, 5}, {{2015, 2, 1}, 0, 4}, {{2027, 1, 1}, 5, 6}, {{2026, 8, 1}, 6, 6}};
     for (const auto& c : cases) {
         grid.setDate(c.date);
         const QRect first = grid.dayRect(1);
@@ -102,11 +108,11 @@ TEST_F(MonthGridTest, DaysStandInTheirWeekdayColumnsSundayFirst)
 
 TEST_F(MonthGridTest, AClickOnADayTakesItAndOnAnEmptyCellOrTheTitlesChangesNothing)
 {
-    showDate({ 2026, 12, 15 });  // begins on a Tuesday and ends on a Thursday
+    showDate({2026, 12, 15});  // begins on a Tuesday and ends on a Thursday
     const QPoint sundayBeforeFirst(grid.width() / 14, grid.height() * 3 / 14);
     const QPoint saturdayAfterLast(grid.width() * 13 / 14, grid.height() * 11 / 14);
     const QPoint titleRow(grid.width() / 2, grid.height() / 14);
-    for (const QPoint& point : { sundayBeforeFirst, saturdayAfterLast, titleRow }) {
+    for (const QPoint& point : {sundayBeforeFirst, saturdayAfterLast, titleRow}) {
         EXPECT_EQ(grid.dayAt(point), 0);
         click(point);
     }
@@ -126,13 +132,13 @@ TEST_F(MonthGridTest, KeysMoveWithinTheMonthAndPageKeysByMonths)
         Qt::Key key;
         QDate expected;
     } cases[] = {
-        { { 2001, 3, 10 }, Qt::Key_Right, { 2001, 3, 11 } }, { { 2001, 3, 10 }, Qt::Key_Left, { 2001, 3, 9 } },
-        { { 2001, 3, 10 }, Qt::Key_Down, { 2001, 3, 17 } },  { { 2001, 3, 10 }, Qt::Key_Up, { 2001, 3, 3 } },
-        { { 2001, 3, 1 }, Qt::Key_Left, { 2001, 3, 1 } },    { { 2001, 3, 31 }, Qt::Key_Right, { 2001, 3, 31 } },
-        { { 2001, 3, 3 }, Qt::Key_Up, { 2001, 3, 3 } },      { { 2001, 3, 27 }, Qt::Key_Down, { 2001, 3, 27 } },
-        { { 2001, 3, 10 }, Qt::Key_Home, { 2001, 3, 1 } },   { { 2001, 3, 10 }, Qt::Key_End, { 2001, 3, 31 } },
-        { { 2001, 1, 31 }, Qt::Key_PageDown, { 2001, 2, 28 } }, { { 2001, 5, 31 }, Qt::Key_PageUp, { 2001, 4, 30 } },
-        { { 1, 1, 5 }, Qt::Key_PageUp, { 1, 1, 5 } },
+        {{2001, 3, 10}, Qt::Key_Right, {2001, 3, 11}},    {{2001, 3, 10}, Qt::Key_Left, {2001, 3, 9}},
+        {{2001, 3, 10}, Qt::Key_Down, {2001, 3, 17}},     {{2001, 3, 10}, Qt::Key_Up, {2001, 3, 3}},
+        {{2001, 3, 1}, Qt::Key_Left, {2001, 3, 1}},       {{2001, 3, 31}, Qt::Key_Right, {2001, 3, 31}},
+        {{2001, 3, 3}, Qt::Key_Up, {2001, 3, 3}},         {{2001, 3, 27}, Qt::Key_Down, {2001, 3, 27}},
+        {{2001, 3, 10}, Qt::Key_Home, {2001, 3, 1}},      {{2001, 3, 10}, Qt::Key_End, {2001, 3, 31}},
+        {{2001, 1, 31}, Qt::Key_PageDown, {2001, 2, 28}}, {{2001, 5, 31}, Qt::Key_PageUp, {2001, 4, 30}},
+        {{1, 1, 5}, Qt::Key_PageUp, {1, 1, 5}},
     };
     grid.setFocus();
     for (const auto& c : cases) {
@@ -146,14 +152,14 @@ TEST_F(MonthGridTest, KeysMoveWithinTheMonthAndPageKeysByMonths)
 TEST_F(MonthGridTest, MarkedDaysAreAskedForOncePerShownMonth)
 {
     QList<std::pair<int, int>> asked;
-    showDate({ 2001, 3, 5 });
+    showDate({2001, 3, 5});
     grid.setMarkedDays([&](int year, int month) {
         asked << std::pair(year, month);
-        return QList<QDate>{ QDate(year, month, 2), QDate(year, month, 20), QDate(1999, 1, 3) };
+        return QList<QDate>{QDate(year, month, 2), QDate(year, month, 20), QDate(1999, 1, 3)};
     });
-    grid.setDate({ 2001, 3, 6 });
-    grid.setDate({ 2001, 4, 6 });
-    EXPECT_EQ(asked, (QList<std::pair<int, int>>{ { 2001, 3 }, { 2001, 4 } }));
+    grid.setDate({2001, 3, 6});
+    grid.setDate({2001, 4, 6});
+    EXPECT_EQ(asked, (QList<std::pair<int, int>>{{2001, 3}, {2001, 4}}));
     EXPECT_TRUE(grid.isMarked(2));
     EXPECT_TRUE(grid.isMarked(20));
     EXPECT_FALSE(grid.isMarked(3)) << "a date of another month is not this month's";
@@ -162,8 +168,8 @@ TEST_F(MonthGridTest, MarkedDaysAreAskedForOncePerShownMonth)
 
 TEST_F(MonthGridTest, InvalidAndOutOfRangeDatesAreIgnored)
 {
-    showDate({ 2001, 3, 5 });
-    for (const QDate& date : { QDate(), QDate(0, 1, 1), QDate(-5, 1, 1), QDate(10000, 1, 1) })
+    showDate({2001, 3, 5});
+    for (const QDate& date : {QDate(), QDate(0, 1, 1), QDate(-5, 1, 1), QDate(10000, 1, 1)})
         grid.setDate(date);
     EXPECT_EQ(grid.date(), QDate(2001, 3, 5));
     EXPECT_EQ(changes.count(), 0);
@@ -173,8 +179,8 @@ namespace {
 
 class DateSelectorTest : public ::testing::Test {
 protected:
-    TDateSelector dialog{ &LongDateText };
-    QSignalSpy changes{ dialog.Calendar, &MonthGrid::changed };
+    TDateSelector dialog{&LongDateText};
+    QSignalSpy changes{dialog.Calendar, &MonthGrid::changed};
 
     void showDate(const QDate& date)
     {
@@ -194,7 +200,7 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(DateSelectorTest, HoldsItsComponentsInTheirPlaces)
 {
@@ -211,8 +217,8 @@ TEST_F(DateSelectorTest, HoldsItsComponentsInTheirPlaces)
     EXPECT_EQ(dialog.Calendar->size(), QSize(253, 111));
     EXPECT_LT(dialog.DateLabel->geometry().bottom(), dialog.Calendar->geometry().top());
 
-    const QList<QPushButton*> row{ dialog.PrevYear, dialog.PrevMonth, dialog.CurrentDate, dialog.NextMonth,
-                                   dialog.NextYear };
+    const QList<QPushButton*> row{dialog.PrevYear, dialog.PrevMonth, dialog.CurrentDate, dialog.NextMonth,
+                                  dialog.NextYear};
     for (int i = 0; i < row.size(); ++i) {
         EXPECT_GT(row[i]->y(), dialog.Calendar->geometry().bottom());
         EXPECT_EQ(row[i]->y(), row[0]->y());
@@ -230,8 +236,8 @@ TEST_F(DateSelectorTest, HoldsItsComponentsInTheirPlaces)
 TEST_F(DateSelectorTest, OpensShowingTheCallersDateInTheLongForm)
 {
     EXPECT_EQ(dialog.DateLabel->text(), LongDateText(QDate::currentDate()));
-    dialog.Calendar->setDate({ 1900, 3, 15 });
-    EXPECT_EQ(dialog.DateLabel->text(), LongDateText({ 1900, 3, 15 }));
+    dialog.Calendar->setDate({1900, 3, 15});
+    EXPECT_EQ(dialog.DateLabel->text(), LongDateText({1900, 3, 15}));
 }
 
 TEST_F(DateSelectorTest, MonthAndYearStepsFollowTheCalendarRules)
@@ -243,25 +249,24 @@ TEST_F(DateSelectorTest, MonthAndYearStepsFollowTheCalendarRules)
         QDate expected;
         int changes;
     } cases[] = {
-        { { 2000, 1, 31 }, &TDateSelector::NextMonthClick, { 2000, 2, 29 }, 1 },
-        { { 2001, 1, 31 }, &TDateSelector::NextMonthClick, { 2001, 2, 28 }, 1 },
-        { { 2001, 5, 31 }, &TDateSelector::PrevMonthClick, { 2001, 4, 30 }, 1 },
-        { { 2001, 12, 31 }, &TDateSelector::NextMonthClick, { 2002, 1, 31 }, 1 },
-        { { 2000, 2, 29 }, &TDateSelector::NextYearClick, { 2001, 2, 28 }, 2 },
-        { { 2000, 2, 29 }, &TDateSelector::PrevYearClick, { 1999, 2, 28 }, 2 },
-        { { 1900, 3, 15 }, &TDateSelector::NextYearClick, { 1901, 3, 15 }, 1 },
-        { { 1900, 2, 28 }, &TDateSelector::PrevYearClick, { 1899, 2, 28 }, 1 },
-        { { 1, 6, 1 }, &TDateSelector::PrevYearClick, { 1, 6, 1 }, 0 },
-        { { 9999, 6, 1 }, &TDateSelector::NextYearClick, { 9999, 6, 1 }, 0 },
-        { { 1, 1, 5 }, &TDateSelector::PrevMonthClick, { 1, 1, 5 }, 0 },
-        { { 9999, 12, 5 }, &TDateSelector::NextMonthClick, { 9999, 12, 5 }, 0 },
+        {{2000, 1, 31}, &TDateSelector::NextMonthClick, {2000, 2, 29}, 1},
+        {{2001, 1, 31}, &TDateSelector::NextMonthClick, {2001, 2, 28}, 1},
+        {{2001, 5, 31}, &TDateSelector::PrevMonthClick, {2001, 4, 30}, 1},
+        {{2001, 12, 31}, &TDateSelector::NextMonthClick, {2002, 1, 31}, 1},
+        {{2000, 2, 29}, &TDateSelector::NextYearClick, {2001, 2, 28}, 2},
+        {{2000, 2, 29}, &TDateSelector::PrevYearClick, {1999, 2, 28}, 2},
+        {{1900, 3, 15}, &TDateSelector::NextYearClick, {1901, 3, 15}, 1},
+        {{1900, 2, 28}, &TDateSelector::PrevYearClick, {1899, 2, 28}, 1},
+        {{1, 6, 1}, &TDateSelector::PrevYearClick, {1, 6, 1}, 0},
+        {{9999, 6, 1}, &TDateSelector::NextYearClick, {9999, 6, 1}, 0},
+        {{1, 1, 5}, &TDateSelector::PrevMonthClick, {1, 1, 5}, 0},
+        {{9999, 12, 5}, &TDateSelector::NextMonthClick, {9999, 12, 5}, 0},
     };
     for (const auto& c : cases) {
         showDate(c.from);
         QStringList labels;
-        const auto recorder = QObject::connect(dialog.Calendar, &MonthGrid::changed, [&] {
-            labels << dialog.DateLabel->text();
-        });
+        const auto recorder =
+            QObject::connect(dialog.Calendar, &MonthGrid::changed, [&] { labels << dialog.DateLabel->text(); });
         (dialog.*c.step)();
         QObject::disconnect(recorder);
         EXPECT_EQ(text(dialog.Calendar->date()), text(c.expected)) << text(c.from);
@@ -275,7 +280,7 @@ TEST_F(DateSelectorTest, MonthAndYearStepsFollowTheCalendarRules)
 
 TEST_F(DateSelectorTest, TheStepButtonsAndTodayAreWired)
 {
-    showDate({ 2001, 3, 15 });
+    showDate({2001, 3, 15});
     dialog.NextMonth->click();
     EXPECT_EQ(dialog.Calendar->date(), QDate(2001, 4, 15));
     dialog.NextYear->click();
@@ -298,10 +303,10 @@ TEST_F(DateSelectorTest, EnterAndOkAcceptEscapeAndCancelReject)
         std::function<void(TDateSelector&)> act;
         int result;
     } cases[] = {
-        { "Enter", [](TDateSelector& d) { QTest::keyClick(d.Calendar, Qt::Key_Return); }, QDialog::Accepted },
-        { "OK", [](TDateSelector& d) { d.OKButton->click(); }, QDialog::Accepted },
-        { "Escape", [](TDateSelector& d) { QTest::keyClick(d.Calendar, Qt::Key_Escape); }, QDialog::Rejected },
-        { "Cancel", [](TDateSelector& d) { d.CancelButton->click(); }, QDialog::Rejected },
+        {"Enter", [](TDateSelector& d) { QTest::keyClick(d.Calendar, Qt::Key_Return); }, QDialog::Accepted},
+        {"OK", [](TDateSelector& d) { d.OKButton->click(); }, QDialog::Accepted},
+        {"Escape", [](TDateSelector& d) { QTest::keyClick(d.Calendar, Qt::Key_Escape); }, QDialog::Rejected},
+        {"Cancel", [](TDateSelector& d) { d.CancelButton->click(); }, QDialog::Rejected},
     };
     for (const auto& c : cases)
         EXPECT_EQ(runWith([&] { c.act(dialog); }), c.result) << c.name;

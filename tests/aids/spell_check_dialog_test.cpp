@@ -26,7 +26,7 @@ protected:
     QStringList errors;
     SpellingFolder folder;
     RichTextEditor editor;
-    QSignalSpy editorChanges{ &editor, &RichTextEditor::changed };
+    QSignalSpy editorChanges{&editor, &RichTextEditor::changed};
     std::unique_ptr<TSpellCheckDialog> dialog;
 
     void SetUp() override
@@ -56,14 +56,13 @@ protected:
 
     DialogMessages messages()
     {
-        return { [this](const QString& text) { informations << text; },
-                 [this](const QString& text) { errors << text; } };
+        return {[this](const QString& text) { informations << text; }, [this](const QString& text) { errors << text; }};
     }
 
     // The check ended: the dialog hid, said so once and closed itself by its message.
     void expectComplete()
     {
-        EXPECT_EQ(informations, QStringList{ "Spell check complete" });
+        EXPECT_EQ(informations, QStringList{"Spell check complete"});
         QCoreApplication::processEvents();
         EXPECT_FALSE(dialog->isVisible());
         EXPECT_FALSE(editor.textCursor().hasSelection());
@@ -79,7 +78,7 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(SpellCheckDialogTest, HoldsItsComponentsWithTheirCaptions)
 {
@@ -92,8 +91,8 @@ TEST_F(SpellCheckDialogTest, HoldsItsComponentsWithTheirCaptions)
     EXPECT_EQ(dialog->Label1->text(), "Possible spelling error");
     EXPECT_EQ(dialog->Label2->text(), "Replace with");
     EXPECT_EQ(dialog->Label3->text(), "Possible replacements");
-    const QList<QPushButton*> row{ dialog->GetNextWordButton, dialog->Replace, dialog->Addbutton, dialog->Cancel };
-    const QStringList captions{ "&Skip Word", "&Replace", "Add", "&Cancel" };
+    const QList<QPushButton*> row{dialog->GetNextWordButton, dialog->Replace, dialog->Addbutton, dialog->Cancel};
+    const QStringList captions{"&Skip Word", "&Replace", "Add", "&Cancel"};
     dialog->show();
     QCoreApplication::processEvents();
     for (int i = 0; i < row.size(); ++i) {
@@ -109,8 +108,8 @@ TEST_F(SpellCheckDialogTest, HoldsItsComponentsWithTheirCaptions)
 
 TEST_F(SpellCheckDialogTest, AnEntryWithoutUnknownWordsIsCompleteAtOnceAndUnchanged)
 {
-    const QString entries[] = { QString(), QStringLiteral("The cat sat on a mat."),
-                                QString::fromUtf8("I don’t write 12 days' diary; café naïve 'hello'") };
+    const QString entries[] = {QString(), QStringLiteral("The cat sat on a mat."),
+                               QString::fromUtf8("I don’t write 12 days' diary; café naïve 'hello'")};
     for (const QString& text : entries) {
         informations.clear();
         setText(text);

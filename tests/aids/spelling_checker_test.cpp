@@ -38,7 +38,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(checker.openMainDictionary(folder.mainDictionary())); }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(SpellingCheckerTest, LooksWordsUpWithTheDictionarysRules)
 {
@@ -46,11 +46,10 @@ TEST_F(SpellingCheckerTest, LooksWordsUpWithTheDictionarysRules)
         const char* word;
         bool correct;
     } cases[] = {
-        { "the", true },     { "The", true },    { "THE", true },       { "teh", false },
-        { "Paris", true },   { "paris", false }, { "cats", true },      { "catz", false },
-        { "don't", true },   { "don’t", true },  { "dont", false },     { "café", true },
-        { "naïve", true },   { "cafe", false },  { "hello'", true },    { "cats'", true },
-        { "helo'", false },  { "a", true },      { "I", true },         { "i", false },
+        {"the", true},    {"The", true},    {"THE", true},   {"teh", false},  {"Paris", true},
+        {"paris", false}, {"cats", true},   {"catz", false}, {"don't", true}, {"don’t", true},
+        {"dont", false},  {"café", true},   {"naïve", true}, {"cafe", false}, {"hello'", true},
+        {"cats'", true},  {"helo'", false}, {"a", true},     {"I", true},     {"i", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(checker.isCorrect(QString::fromUtf8(c.word)), c.correct) << c.word;
@@ -65,7 +64,7 @@ TEST_F(SpellingCheckerTest, SuggestsAtMostTheChosenNumberInTheDictionarysOrder)
     EXPECT_TRUE(checker.suggestions(QStringLiteral("zzqxjv")).isEmpty());
 
     checker.setMaxSuggestions(1);
-    EXPECT_EQ(checker.suggestions(QStringLiteral("teh")), QStringList{ "the" });
+    EXPECT_EQ(checker.suggestions(QStringLiteral("teh")), QStringList{"the"});
     checker.setMaxSuggestions(0);
     EXPECT_TRUE(checker.suggestions(QStringLiteral("teh")).isEmpty());
     checker.setMaxSuggestions(500);
@@ -103,8 +102,7 @@ TEST_F(SpellingCheckerTest, AWordThatCannotBeStoredIsNotTaken)
     ASSERT_TRUE(folder.folder.remove());
     EXPECT_THAT(failureOf([&] { checker.addWord(QStringLiteral("blorf"), id); }), HasSubstr("dayvellu.dct"));
     EXPECT_FALSE(checker.isCorrect(QStringLiteral("blorf")));
-    EXPECT_THAT(failureOf([&] { checker.addWord(QStringLiteral("blorf"), id + 1); }),
-                HasSubstr("No user dictionary"));
+    EXPECT_THAT(failureOf([&] { checker.addWord(QStringLiteral("blorf"), id + 1); }), HasSubstr("No user dictionary"));
 }
 
 TEST(SpellingCheckerOpenTest, UserDictionariesThatCannotBeReadOrWrittenHaveNoIdentifier)
@@ -114,7 +112,8 @@ TEST(SpellingCheckerOpenTest, UserDictionariesThatCannotBeReadOrWrittenHaveNoIde
     EXPECT_EQ(checker.openUserDictionary(folder.userDictionary()), SpellingChecker::kNoDictionary) << "missing";
     ASSERT_TRUE(QDir(folder.path()).mkdir("dayvellu.dct"));
     EXPECT_EQ(checker.openUserDictionary(folder.userDictionary()), SpellingChecker::kNoDictionary) << "a folder";
-    EXPECT_EQ(checker.createUserDictionary(folder.filePath("missing/dayvellu.dct"), {}), SpellingChecker::kNoDictionary);
+    EXPECT_EQ(checker.createUserDictionary(folder.filePath("missing/dayvellu.dct"), {}),
+              SpellingChecker::kNoDictionary);
 }
 
 TEST(SpellingCheckerOpenTest, WithoutAMainDictionaryNoWordIsQuestioned)
@@ -123,10 +122,10 @@ TEST(SpellingCheckerOpenTest, WithoutAMainDictionaryNoWordIsQuestioned)
         const char* name;
         std::function<void(SpellingFolder&)> spoil;
     } cases[] = {
-        { "word file missing", [](SpellingFolder& f) { QFile::remove(f.mainDictionary()); } },
-        { "affix file missing", [](SpellingFolder& f) { QFile::remove(f.filePath("dayvell.aff")); } },
-        { "not a word file", [](SpellingFolder& f) { f.write("dayvell.dct", "the\ncat\n"); } },
-        { "encoding unknown", [](SpellingFolder& f) { f.write("dayvell.aff", "SET KOI8-R\n"); } },
+        {"word file missing", [](SpellingFolder& f) { QFile::remove(f.mainDictionary()); }},
+        {"affix file missing", [](SpellingFolder& f) { QFile::remove(f.filePath("dayvell.aff")); }},
+        {"not a word file", [](SpellingFolder& f) { f.write("dayvell.dct", "the\ncat\n"); }},
+        {"encoding unknown", [](SpellingFolder& f) { f.write("dayvell.aff", "SET KOI8-R\n"); }},
     };
     for (const auto& c : cases) {
         SpellingFolder folder;
@@ -165,7 +164,7 @@ TEST(UserDictionaryTest, KeepsOneWordALineInUtf8)
 
     folder.write("dayvellu.dct", "first\r\n\r\nZo\xc3\xab\nfirst\nlast");
     const UserDictionary opened = UserDictionary::open(folder.userDictionary());
-    EXPECT_EQ(opened.words(), QStringList({ "first", QString::fromUtf8("Zoë"), "last" }));
+    EXPECT_EQ(opened.words(), QStringList({"first", QString::fromUtf8("Zoë"), "last"}));
     EXPECT_TRUE(opened.contains(QStringLiteral("last")));
 }
 
@@ -176,10 +175,10 @@ TEST(UserDictionaryTest, FailuresNameTheFileAndChangeNothing)
     EXPECT_THAT(failureOf([&] { UserDictionary::create(folder.filePath("missing/dayvellu.dct"), {}); }),
                 HasSubstr("missing/dayvellu.dct"));
 
-    UserDictionary dictionary = UserDictionary::create(folder.userDictionary(), { "kept" });
+    UserDictionary dictionary = UserDictionary::create(folder.userDictionary(), {"kept"});
     ASSERT_TRUE(folder.folder.remove());
     EXPECT_THAT(failureOf([&] { dictionary.add(QStringLiteral("lost")); }), HasSubstr("dayvellu.dct"));
-    EXPECT_EQ(dictionary.words(), QStringList{ "kept" });
+    EXPECT_EQ(dictionary.words(), QStringList{"kept"});
     EXPECT_FALSE(dictionary.contains(QStringLiteral("lost")));
 }
 

@@ -7,8 +7,8 @@
 #include "app/MessageBoxes.h"
 #include "app/StoredEntries.h"
 #include "app/TMainScreen.h"
-#include "widgets/TextButton.h"
 #include "editor/RichTextEditor.h"
+#include "widgets/TextButton.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -22,8 +22,7 @@
 
 namespace dayvell::testing {
 
-class MainScreenTest : public ::testing::TestWithParam<Storage>, protected dayvell::testing::RecordedMessages
-{
+class MainScreenTest : public ::testing::TestWithParam<Storage>, protected dayvell::testing::RecordedMessages {
 protected:
     std::map<QDate, QByteArray> entries;
     QTemporaryDir programFolder;
@@ -37,7 +36,8 @@ protected:
             memory->opens = opens;
             store = std::move(memory);
         } else {
-            store = std::make_unique<StoredEntries>(opens ? programFolder.path() : programFolder.filePath("missing/folder"));
+            store = std::make_unique<StoredEntries>(opens ? programFolder.path()
+                                                          : programFolder.filePath("missing/folder"));
         }
         window = std::make_unique<TMainScreen>(std::move(store), programFolder.path());
         window->show();

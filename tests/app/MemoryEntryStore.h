@@ -7,20 +7,16 @@
 #include <stdexcept>
 
 // Entries kept in memory, with the lookup and save rules of the diary table.
-class MemoryEntryStore : public dayvell::EntryStore
-{
+class MemoryEntryStore : public dayvell::EntryStore {
 public:
     std::map<QDate, QByteArray>& entries;
     bool opens = true;
     QDate current;
     bool found = false;
-    QDate unreadable; // the entry of this date cannot be read
+    QDate unreadable;  // the entry of this date cannot be read
     bool saveFails = false;
 
-    explicit MemoryEntryStore(std::map<QDate, QByteArray>& storage)
-        : entries(storage)
-    {
-    }
+    explicit MemoryEntryStore(std::map<QDate, QByteArray>& storage) : entries(storage) {}
 
     bool OpenDiaryFile() override { return opens; }
     QString lastError() const override { return opens ? QString() : QStringLiteral("Cannot open /x/DAYVELL.DBF"); }

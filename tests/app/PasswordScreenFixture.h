@@ -2,18 +2,18 @@
 
 // The main window over a real diary folder, with or without a stored password.
 
-#include "widgets/BevelPanel.h"
 #include "RecordedMessages.h"
 #include "app/MessageBoxes.h"
 #include "app/StoredEntries.h"
 #include "app/TMainScreen.h"
-#include "widgets/TRingPanel.h"
-#include "widgets/TextButton.h"
 #include "editor/RichTextEditor.h"
 #include "privacy/PasswordPreferences.h"
 #include "privacy/PrivacyPanel.h"
 #include "privacy/TGetPassword.h"
 #include "store/engine/crypto/MemoCipher.h"
+#include "widgets/BevelPanel.h"
+#include "widgets/TRingPanel.h"
+#include "widgets/TextButton.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,8 +30,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <ostream>
 #include <map>
+#include <ostream>
 
 namespace dayvell::testing {
 
@@ -40,8 +40,7 @@ inline constexpr char kWrongPassword[] = "Sorry, that is the wrong password";
 
 using Snapshot = std::map<QString, QByteArray>;
 
-class PasswordScreenTest : public ::testing::Test, protected dayvell::testing::RecordedMessages
-{
+class PasswordScreenTest : public ::testing::Test, protected dayvell::testing::RecordedMessages {
 protected:
     QTemporaryDir folder;
     std::unique_ptr<TMainScreen> window;
@@ -49,9 +48,9 @@ protected:
     // Entries of three dates, today's among them.
     const QDate today = QDate::currentDate();
     const std::map<QDate, QString> entries = {
-        { today.addDays(-40), "First words" },
-        { today.addDays(-2), "Middle of the week" },
-        { today, "Today's words" },
+        {today.addDays(-40), "First words"},
+        {today.addDays(-2), "Middle of the week"},
+        {today, "Today's words"},
     };
 
     static engine::TableOptions quickKeys()
@@ -63,8 +62,8 @@ protected:
 
     void start()
     {
-        window = std::make_unique<TMainScreen>(std::make_unique<StoredEntries>(folder.path(), quickKeys()),
-                                               folder.path());
+        window =
+            std::make_unique<TMainScreen>(std::make_unique<StoredEntries>(folder.path(), quickKeys()), folder.path());
         window->show();
         QApplication::processEvents();
         informations.clear();
@@ -177,7 +176,7 @@ protected:
     QList<QAction*> lockedCommands() const
     {
         QList<QAction*> actions;
-        for (QMenu* menu : { window->mnuFile, window->mnuEdit, window->mnuUtilities, window->Print1 })
+        for (QMenu* menu : {window->mnuFile, window->mnuEdit, window->mnuUtilities, window->Print1})
             for (QAction* action : menu->actions())
                 if (!action->isSeparator() && !action->menu())
                     actions << action;
@@ -191,7 +190,7 @@ protected:
         EXPECT_EQ(window->PrivacyPanel->geometry(), window->RingPanel1->rect());
         EXPECT_FALSE(window->ToolbarPanel->isVisible());
         EXPECT_FALSE(window->ActionPanel->isVisible());
-        for (QMenu* menu : { window->mnuFile, window->mnuEdit, window->mnuUtilities })
+        for (QMenu* menu : {window->mnuFile, window->mnuEdit, window->mnuUtilities})
             EXPECT_FALSE(menu->menuAction()->isEnabled()) << menu->objectName().toStdString();
         for (QAction* action : lockedCommands())
             EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
@@ -207,7 +206,7 @@ protected:
         EXPECT_FALSE(window->PrivacyPanel->isVisible());
         EXPECT_TRUE(window->ToolbarPanel->isVisible());
         EXPECT_TRUE(window->ActionPanel->isVisible());
-        for (QMenu* menu : { window->mnuFile, window->mnuEdit, window->mnuUtilities })
+        for (QMenu* menu : {window->mnuFile, window->mnuEdit, window->mnuUtilities})
             EXPECT_TRUE(menu->menuAction()->isEnabled()) << menu->objectName().toStdString();
         for (QAction* action : lockedCommands())
             EXPECT_EQ(action->isEnabled(), action != window->mnuFindNextBig) << action->objectName().toStdString();

@@ -12,14 +12,14 @@ struct RecordedMessages {
     QStringList questions;
     QStringList informations;
     int exitAnswer = MessageResultNo;
-    ScopedMessageResponder responder{ [this](const QString& text, const QString& caption, int) {
+    ScopedMessageResponder responder{[this](const QString& text, const QString& caption, int) {
         if (caption == "Confirm") {
             questions << text;
             return exitAnswer;
         }
         informations << text;
         return int(MessageResultOk);
-    } };
+    }};
 };
 
 }  // namespace dayvell::testing

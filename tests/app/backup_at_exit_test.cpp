@@ -29,8 +29,9 @@ protected:
     {
         DiaryStorage storage(programFolder(), [day] { return day; });
         ASSERT_TRUE(storage.OpenDiaryFile());
-        BackupAtExit backup(programFolder(), [day] { return day; },
-                            [this](const QString& message) { reports.push_back(message.toStdString()); });
+        BackupAtExit backup(
+            programFolder(), [day] { return day; },
+            [this](const QString& message) { reports.push_back(message.toStdString()); });
         backup.noteStart();
         if (save) {
             storage.SetDiaryDate(day);
@@ -88,10 +89,18 @@ TEST_F(BackupAtExitTest, SimulatedDaysKeepTheCopiesTheRuleNames)
         runProgram(day, day != QDate(2024, 3, 30));
     EXPECT_THAT(copies(), ElementsAreArray({
                               // the newest seven copies
-                              "2024-03-31", "2024-03-29", "2024-03-28", "2024-03-27", "2024-03-26", "2024-03-25",
+                              "2024-03-31",
+                              "2024-03-29",
+                              "2024-03-28",
+                              "2024-03-27",
+                              "2024-03-26",
+                              "2024-03-25",
                               "2024-03-24",
                               // the newest of four more weeks
-                              "2024-03-17", "2024-03-10", "2024-03-03", "2024-02-25",
+                              "2024-03-17",
+                              "2024-03-10",
+                              "2024-03-03",
+                              "2024-02-25",
                               // the newest copy left of the month before: January's last
                               // week copy, as the end of January went in the weekly rotation
                               "2024-01-28",

@@ -30,8 +30,7 @@ constexpr std::size_t kRecordLength = 19;
 constexpr std::size_t kBlockSize = 64;
 
 const std::map<QDate, QString> kEntries = {
-    { QDate(2001, 3, 5), "first day" }, { QDate(2001, 3, 6), "second day" }, { QDate(2001, 3, 7), "third day" }
-};
+    {QDate(2001, 3, 5), "first day"}, {QDate(2001, 3, 6), "second day"}, {QDate(2001, 3, 7), "third day"}};
 
 engine::TableOptions quickTables()
 {
@@ -65,7 +64,7 @@ std::uint32_t memoBlock(const std::filesystem::path& diary, int recno)
 
 std::string big32(std::uint32_t value)
 {
-    return { char(value >> 24), char(value >> 16), char(value >> 8), char(value) };
+    return {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
 }
 
 struct Damage {
@@ -78,25 +77,36 @@ struct Damage {
 const std::vector<Damage>& damages()
 {
     static const std::vector<Damage> list = {
-        { "next free block inside live data",
-          [](const auto& d) { patch(d / "DAYVELL.FPT", 0, big32(memoBlock(d, 2))); },
-          "lies inside the memo of record 3", {} },
-        { "record count too low", [](const auto& d) { patch(d / "DAYVELL.DBF", 4, std::string("\x01", 1)); },
-          "the header counts 1 records, but the file holds 3", {} },
-        { "record count too high", [](const auto& d) { patch(d / "DAYVELL.DBF", 4, std::string("\xE8\x03", 2)); },
-          "the header counts 1000 records, but the file holds only 3", {} },
-        { "record count zero", [](const auto& d) { patch(d / "DAYVELL.DBF", 4, std::string("\x00", 1)); },
-          "the header counts 0 records, but the file holds 3", {} },
-        { "next free block near 2^32", [](const auto& d) { patch(d / "DAYVELL.FPT", 0, big32(0xFFFFFFF0u)); },
-          "the next free block 4294967280 lies past the end of the file", {} },
-        { "memo file cut in half",
-          [](const auto& d) {
-              std::filesystem::resize_file(d / "DAYVELL.FPT", memoBlock(d, 2) * kBlockSize + kBlockSize / 2);
-          },
-          "lies past the end of the file", { QDate(2001, 3, 6), QDate(2001, 3, 7) } },
-        { "zeroed memo block",
-          [](const auto& d) { patch(d / "DAYVELL.FPT", memoBlock(d, 2) * kBlockSize, std::string(8, '\0')); },
-          "the memo of record 2", { QDate(2001, 3, 6) } },
+        {"next free block inside live data",
+         [](const auto& d) { patch(d / "DAYVELL.FPT", 0, big32(memoBlock(d, 2))); },
+         "lies inside the memo of record 3",
+         {}},
+        {"record count too low",
+         [](const auto& d) { patch(d / "DAYVELL.DBF", 4, std::string("\x01", 1)); },
+         "the header counts 1 records, but the file holds 3",
+         {}},
+        {"record count too high",
+         [](const auto& d) { patch(d / "DAYVELL.DBF", 4, std::string("\xE8\x03", 2)); },
+         "the header counts 1000 records, but the file holds only 3",
+         {}},
+        {"record count zero",
+         [](const auto& d) { patch(d / "DAYVELL.DBF", 4, std::string("\x00", 1)); },
+         "the header counts 0 records, but the file holds 3",
+         {}},
+        {"next free block near 2^32",
+         [](const auto& d) { patch(d / "DAYVELL.FPT", 0, big32(0xFFFFFFF0u)); },
+         "the next free block 4294967280 lies past the end of the file",
+         {}},
+        {"memo file cut in half",
+         [](const auto& d) {
+             std::filesystem::resize_file(d / "DAYVELL.FPT", memoBlock(d, 2) * kBlockSize + kBlockSize / 2);
+         },
+         "lies past the end of the file",
+         {QDate(2001, 3, 6), QDate(2001, 3, 7)}},
+        {"zeroed memo block",
+         [](const auto& d) { patch(d / "DAYVELL.FPT", memoBlock(d, 2) * kBlockSize, std::string(8, '\0')); },
+         "the memo of record 2",
+         {QDate(2001, 3, 6)}},
     };
     return list;
 }
@@ -131,9 +141,9 @@ protected:
     {
         std::ostringstream out;
         std::ostringstream err;
-        tools::ToolContext context{ out, err, diary().string(), {} };
+        tools::ToolContext context{out, err, diary().string(), {}};
         context.tableOptions = quickTables();
-        const int status = tools::runTool({ "repair", "--diary", diary().string() }, context);
+        const int status = tools::runTool({"repair", "--diary", diary().string()}, context);
         repairOutput = out.str() + err.str();
         return status;
     }
@@ -210,4 +220,4 @@ TEST_F(DamagedDiaryTest, OpensReadOnlyShowsWhatCanBeReadWritesNothingAndRepairMe
     }
 }
 
-} // namespace
+}  // namespace

@@ -3,8 +3,8 @@
 #include "app/ErrorReportingApplication.h"
 #include "app/MessageBoxes.h"
 #include "app/TMainScreen.h"
-#include "widgets/TextButton.h"
 #include "editor/RichTextEditor.h"
+#include "widgets/TextButton.h"
 
 #include <QTest>
 
@@ -18,8 +18,7 @@ namespace {
 
 // One application object for all the cases, as in the program itself; it
 // goes before the test program ends.
-class ErrorReportingApplicationTest : public ::testing::Test
-{
+class ErrorReportingApplicationTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
@@ -34,11 +33,11 @@ protected:
 
     static inline int argc = 1;
     static inline char name[] = "error_report_test";
-    static inline char* argv[] = { name, nullptr };
+    static inline char* argv[] = {name, nullptr};
     static inline ErrorReportingApplication* application = nullptr;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(ErrorReportingApplicationTest, AnErrorInAnyHandlerIsShownAndTheProgramGoesOn)
 {
@@ -49,8 +48,7 @@ TEST_F(ErrorReportingApplicationTest, AnErrorInAnyHandlerIsShownAndTheProgramGoe
     });
 
     // A handler outside the program's own windows, failing on its first event.
-    class FailingOnce : public QObject
-    {
+    class FailingOnce : public QObject {
     public:
         int handled = 0;
         bool event(QEvent* event) override
@@ -65,7 +63,7 @@ TEST_F(ErrorReportingApplicationTest, AnErrorInAnyHandlerIsShownAndTheProgramGoe
 
     QEvent first(QEvent::User);
     EXPECT_FALSE(QCoreApplication::sendEvent(&receiver, &first));
-    EXPECT_EQ(shown, QStringList{ "Dayvell|Unable to write to /diary/DAYVELL.FPT|16" });
+    EXPECT_EQ(shown, QStringList{"Dayvell|Unable to write to /diary/DAYVELL.FPT|16"});
 
     QEvent second(QEvent::User);
     EXPECT_TRUE(QCoreApplication::sendEvent(&receiver, &second));
@@ -89,7 +87,7 @@ TEST_F(ErrorReportingApplicationTest, AFailedSaveIsShownAndTheWindowStaysUsable)
     memory.saveFails = true;
     QTest::mouseClick(window.SaveButton, Qt::LeftButton);
 
-    EXPECT_EQ(shown, QStringList{ "Dayvell|Unable to write to /x/DAYVELL.FPT: No space left on device" });
+    EXPECT_EQ(shown, QStringList{"Dayvell|Unable to write to /x/DAYVELL.FPT: No space left on device"});
     EXPECT_EQ(window.WPRichText1->toPlainText(), "Words that must not be lost");
     EXPECT_TRUE(window.SaveButton->isVisible());
     EXPECT_TRUE(window.CancelButton->isVisible());

@@ -25,7 +25,7 @@ std::string errorOf(const QString& text)
     return {};
 }
 
-} // namespace
+}  // namespace
 
 TEST(HelpFileTest, ReadsTopicsWithTheirContextNumbers)
 {
@@ -47,10 +47,10 @@ TEST(HelpFileTest, RefusesMalformedFilesNamingThem)
         const char* text;
         const char* message;
     } cases[] = {
-        { "", "holds no topics" },
-        { "# only comments\n", "holds no topics" },
-        { "stray text\n[1009] Contents\n", "has text before its first topic (line 1)" },
-        { "[1009] A\n[1009] B\n", "holds topic 1009 twice (line 2)" },
+        {"", "holds no topics"},
+        {"# only comments\n", "holds no topics"},
+        {"stray text\n[1009] Contents\n", "has text before its first topic (line 1)"},
+        {"[1009] A\n[1009] B\n", "holds topic 1009 twice (line 2)"},
     };
     for (const auto& c : cases) {
         const std::string error = errorOf(QString::fromUtf8(c.text));
@@ -79,12 +79,32 @@ TEST(HelpFileTest, ShippedHelpCoversEveryCommand)
     for (const HelpTopic& topic : help.topics())
         all += topic.html;
     const char* commands[] = {
-        "Select or Change Password", "Rebuild Indexes (do this often!)", "Print Setup",
-        "Print Current Entry Only", "Print From Current Entry Forward - Merged",
-        "Print From Current Entry Forward - Separate Pages", "Exit", "Find", "Replace",
-        "Spell Check", "Insert Today's Date", "Wrap Text to fit Screen", "Find entry containing...",
-        "Find Next Entry", "Contents", "About", "Save", "Cancel", "Hide!", "Today", "Skip Word",
-        "Add", "Clear (no password)", "Old Password", "New Password", "Ctrl+Page Down",
+        "Select or Change Password",
+        "Rebuild Indexes (do this often!)",
+        "Print Setup",
+        "Print Current Entry Only",
+        "Print From Current Entry Forward - Merged",
+        "Print From Current Entry Forward - Separate Pages",
+        "Exit",
+        "Find",
+        "Replace",
+        "Spell Check",
+        "Insert Today's Date",
+        "Wrap Text to fit Screen",
+        "Find entry containing...",
+        "Find Next Entry",
+        "Contents",
+        "About",
+        "Save",
+        "Cancel",
+        "Hide!",
+        "Today",
+        "Skip Word",
+        "Add",
+        "Clear (no password)",
+        "Old Password",
+        "New Password",
+        "Ctrl+Page Down",
         "dates of the entries stay readable",
     };
     for (const char* command : commands)

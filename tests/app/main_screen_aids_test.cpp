@@ -8,10 +8,10 @@
 #include "app/DateTexts.h"
 #include "app/StoredEntries.h"
 #include "app/TMainScreen.h"
-#include "widgets/PictureButton.h"
-#include "widgets/TextButton.h"
 #include "editor/FindReplaceDialog.h"
 #include "editor/RichTextEditor.h"
+#include "widgets/PictureButton.h"
+#include "widgets/TextButton.h"
 
 #include <QAction>
 #include <QApplication>
@@ -95,7 +95,8 @@ protected:
         bool acted = false;
         QTimer::singleShot(0, [&] {
             Dialog* dialog = nullptr;
-            ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())); }));
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return (dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())); }));
             act(*dialog);
             acted = true;
         });
@@ -104,64 +105,68 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_P(MainScreenAidsTest, TheCalendarOpensOnTheCurrentDateWithDaysOfEntriesBold)
 {
-    storeEntry({ 1900, 3, 2 }, "second");
-    storeEntry({ 1900, 3, 31 }, "last");
-    storeEntry({ 1900, 4, 1 }, "April");
-    goTo({ 1900, 3, 15 });
+    storeEntry({1900, 3, 2}, "second");
+    storeEntry({1900, 3, 31}, "last");
+    storeEntry({1900, 4, 1}, "April");
+    goTo({1900, 3, 15});
     type("typed, not saved");
-    withModal<TDateSelector>([&] { window->PSpeedButton1->click(); }, [](TDateSelector& dialog) {
-        EXPECT_EQ(dialog.Calendar->date(), QDate(1900, 3, 15));
-        EXPECT_EQ(dialog.DateLabel->text(), LongDateText({ 1900, 3, 15 }));
-        for (int day = 1; day <= 31; ++day)
-            EXPECT_EQ(dialog.Calendar->isMarked(day), day == 2 || day == 31) << day;
-        dialog.NextMonthClick();
-        EXPECT_TRUE(dialog.Calendar->isMarked(1));
-        dialog.CancelButton->click();
-    });
+    withModal<TDateSelector>([&] { window->PSpeedButton1->click(); },
+                             [](TDateSelector& dialog) {
+                                 EXPECT_EQ(dialog.Calendar->date(), QDate(1900, 3, 15));
+                                 EXPECT_EQ(dialog.DateLabel->text(), LongDateText({1900, 3, 15}));
+                                 for (int day = 1; day <= 31; ++day)
+                                     EXPECT_EQ(dialog.Calendar->isMarked(day), day == 2 || day == 31) << day;
+                                 dialog.NextMonthClick();
+                                 EXPECT_TRUE(dialog.Calendar->isMarked(1));
+                                 dialog.CancelButton->click();
+                             });
     EXPECT_EQ(window->DiaryDate, QDate(1900, 3, 15));
     EXPECT_EQ(pageText(), "typed, not saved");
     EXPECT_TRUE(changedButtonsShown());
-    EXPECT_FALSE(stored({ 1900, 3, 15 }));
+    EXPECT_FALSE(stored({1900, 3, 15}));
     window->CancelButtonClick();
     EXPECT_EQ(pageText(), "") << "the table still stands on the current date";
 }
 
 TEST_P(MainScreenAidsTest, OkStoresThePageAndMovesToTheDatePicked)
 {
-    storeEntry({ 2005, 5, 9 }, "ninth");
-    goTo({ 2005, 5, 4 });
+    storeEntry({2005, 5, 9}, "ninth");
+    goTo({2005, 5, 4});
     type("fourth");
-    withModal<TDateSelector>([&] { window->PSpeedButton1Click(); }, [](TDateSelector& dialog) {
-        QTest::mouseClick(dialog.Calendar, Qt::LeftButton, {}, dialog.Calendar->dayRect(9).center());
-        QTest::keyClick(dialog.Calendar, Qt::Key_Return);
-    });
+    withModal<TDateSelector>([&] { window->PSpeedButton1Click(); },
+                             [](TDateSelector& dialog) {
+                                 QTest::mouseClick(dialog.Calendar, Qt::LeftButton, {},
+                                                   dialog.Calendar->dayRect(9).center());
+                                 QTest::keyClick(dialog.Calendar, Qt::Key_Return);
+                             });
     EXPECT_EQ(window->DiaryDate, QDate(2005, 5, 9));
     EXPECT_TRUE(window->EntryFound);
     EXPECT_EQ(pageText(), "ninth");
     EXPECT_FALSE(changedButtonsShown());
-    goTo({ 2005, 5, 4 });
+    goTo({2005, 5, 4});
     EXPECT_EQ(pageText(), "fourth");
 }
 
 TEST_P(MainScreenAidsTest, OkOnTheSameDateStoresThePageAndTodayHandsOverToday)
 {
-    goTo({ 2005, 5, 4 });
+    goTo({2005, 5, 4});
     type("kept");
     withModal<TDateSelector>([&] { window->PSpeedButton1Click(); },
                              [](TDateSelector& dialog) { dialog.OKButton->click(); });
     EXPECT_EQ(window->DiaryDate, QDate(2005, 5, 4));
-    EXPECT_TRUE(stored({ 2005, 5, 4 }));
+    EXPECT_TRUE(stored({2005, 5, 4}));
     EXPECT_EQ(pageText(), "kept");
     EXPECT_FALSE(changedButtonsShown());
 
-    withModal<TDateSelector>([&] { window->PSpeedButton1Click(); }, [](TDateSelector& dialog) {
-        dialog.CurrentDate->click();
-        dialog.OKButton->click();
-    });
+    withModal<TDateSelector>([&] { window->PSpeedButton1Click(); },
+                             [](TDateSelector& dialog) {
+                                 dialog.CurrentDate->click();
+                                 dialog.OKButton->click();
+                             });
     EXPECT_EQ(window->DiaryDate, QDate::currentDate());
 }
 
@@ -190,8 +195,8 @@ TEST_P(MainScreenAidsTest, InsertDateTypesTodaysShortDateAndABlankAtTheCaret)
     const struct {
         QLocale locale;
         QChar separator;
-    } cases[] = { { QLocale(QLocale::English, QLocale::UnitedStates), '/' },
-                  { QLocale(QLocale::German, QLocale::Germany), '.' } };
+    } cases[] = {{QLocale(QLocale::English, QLocale::UnitedStates), '/'},
+                 {QLocale(QLocale::German, QLocale::Germany), '.'}};
     const QLocale before;
     QDate date(2005, 5, 4);
     for (const auto& c : cases) {
@@ -204,8 +209,8 @@ TEST_P(MainScreenAidsTest, InsertDateTypesTodaysShortDateAndABlankAtTheCaret)
         window->EnterDate1->trigger();
         const QDate today = QDate::currentDate();
         const auto twoDigits = [](int value) { return QString::number(value).rightJustified(2, '0'); };
-        const QString inserted = twoDigits(today.month()) + c.separator + twoDigits(today.day()) + c.separator
-            + QString::number(today.year()) + ' ';
+        const QString inserted = twoDigits(today.month()) + c.separator + twoDigits(today.day()) + c.separator +
+                                 QString::number(today.year()) + ' ';
         EXPECT_EQ(pageText().toStdString(), ("ab" + inserted + "cd").toStdString());
         EXPECT_TRUE(changedButtonsShown());
     }
@@ -214,7 +219,7 @@ TEST_P(MainScreenAidsTest, InsertDateTypesTodaysShortDateAndABlankAtTheCaret)
 
 TEST_P(MainScreenAidsTest, NothingIsInsertedBehindThePasswordPanel)
 {
-    goTo({ 2005, 5, 4 });
+    goTo({2005, 5, 4});
     window->HideAllThings(true);
     EXPECT_FALSE(window->EnterDate1->isEnabled());
     EXPECT_FALSE(window->SpellCheck1->isEnabled());
@@ -226,15 +231,16 @@ TEST_P(MainScreenAidsTest, NothingIsInsertedBehindThePasswordPanel)
 
 TEST_P(MainScreenAidsTest, SpellCheckWorksOnThePageWithTheDictionariesOfTheProgramFolder)
 {
-    goTo({ 2005, 5, 4 });
+    goTo({2005, 5, 4});
     type("teh cat");
     window->SaveButtonClick();
-    withModal<TSpellCheckDialog>([&] { window->SpellCheck1->trigger(); }, [](TSpellCheckDialog& dialog) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.FirstActivation; }));
-        EXPECT_EQ(dialog.Word->text(), "teh");
-        dialog.Replace->click();
-    });
-    EXPECT_EQ(informations, QStringList{ "Spell check complete" });
+    withModal<TSpellCheckDialog>([&] { window->SpellCheck1->trigger(); },
+                                 [](TSpellCheckDialog& dialog) {
+                                     ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.FirstActivation; }));
+                                     EXPECT_EQ(dialog.Word->text(), "teh");
+                                     dialog.Replace->click();
+                                 });
+    EXPECT_EQ(informations, QStringList{"Spell check complete"});
     EXPECT_EQ(pageText(), "the cat");
     EXPECT_TRUE(changedButtonsShown());
     EXPECT_FALSE(window->WPRichText1->textCursor().hasSelection());

@@ -1,14 +1,14 @@
 #include "MainScreenFixture.h"
 
 #include "app/AppFolder.h"
+#include "app/WindowPlacement.h"
+#include "editor/FormatToolBar.h"
+#include "privacy/PrivacyPanel.h"
 #include "widgets/BevelPanel.h"
 #include "widgets/PictureButton.h"
 #include "widgets/TLineShape.h"
 #include "widgets/TRingPanel.h"
 #include "widgets/TextButton.h"
-#include "app/WindowPlacement.h"
-#include "editor/FormatToolBar.h"
-#include "privacy/PrivacyPanel.h"
 
 #include <QAction>
 #include <QLabel>
@@ -27,7 +27,7 @@ namespace {
 
 class MainScreenLayoutTest : public MainScreenTest {};
 
-} // namespace
+}  // namespace
 
 TEST(MainScreenPlacementTest, StartsAtTheCornerOfA640By480ScreenElseCentred)
 {
@@ -35,14 +35,11 @@ TEST(MainScreenPlacementTest, StartsAtTheCornerOfA640By480ScreenElseCentred)
         QSize screen;
         QPoint expected;
     } cases[] = {
-        { { 640, 480 }, { 0, 0 } },
-        { { 800, 600 }, { 95, 75 } },
-        { { 1024, 768 }, { 207, 159 } },
-        { { 641, 480 }, { 15, 15 } },
-        { { 600, 400 }, { -5, -25 } },
+        {{640, 480}, {0, 0}},   {{800, 600}, {95, 75}},  {{1024, 768}, {207, 159}},
+        {{641, 480}, {15, 15}}, {{600, 400}, {-5, -25}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(InitialPlacement(c.screen, { 610, 450 }), c.expected) << c.screen.width();
+        EXPECT_EQ(InitialPlacement(c.screen, {610, 450}), c.expected) << c.screen.width();
 }
 
 TEST_P(MainScreenLayoutTest, OpensOnTodayAtItsDesignSize)
@@ -125,11 +122,11 @@ TEST_P(MainScreenLayoutTest, ButtonBarHoldsItsButtonsAtTheirPlaces)
         QWidget* button;
         QRect place;
     } cases[] = {
-        { window->SaveButton, { 15, 4, 60, 22 } },      { window->CancelButton, { 84, 4, 89, 22 } },
-        { window->ShapeButPop2, { 224, 4, 30, 28 } },   { window->PriorButton, { 267, 4, 20, 29 } },
-        { window->PSpeedButton1, { 294, 4, 24, 27 } },  { window->NextButton, { 325, 4, 20, 28 } },
-        { window->ShapeButPop1, { 359, 4, 30, 28 } },   { window->HideButton, { 453, 4, 69, 22 } },
-        { window->TransTextButton1, { 527, 4, 56, 22 } },
+        {window->SaveButton, {15, 4, 60, 22}},        {window->CancelButton, {84, 4, 89, 22}},
+        {window->ShapeButPop2, {224, 4, 30, 28}},     {window->PriorButton, {267, 4, 20, 29}},
+        {window->PSpeedButton1, {294, 4, 24, 27}},    {window->NextButton, {325, 4, 20, 28}},
+        {window->ShapeButPop1, {359, 4, 30, 28}},     {window->HideButton, {453, 4, 69, 22}},
+        {window->TransTextButton1, {527, 4, 56, 22}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.button->geometry(), c.place.translated(origin)) << c.button->objectName().toStdString();
@@ -147,7 +144,7 @@ TEST_P(MainScreenLayoutTest, ButtonBarHoldsItsButtonsAtTheirPlaces)
 TEST_P(MainScreenLayoutTest, LayoutFollowsTheRingPanelEdges)
 {
     open();
-    for (const QSize size : { QSize(610, 450), QSize(800, 600), QSize(500, 300) }) {
+    for (const QSize size : {QSize(610, 450), QSize(800, 600), QSize(500, 300)}) {
         window->resize(size);
         QApplication::processEvents();
         const int panelWidth = window->RingPanel1->width();
@@ -172,9 +169,7 @@ TEST_P(MainScreenLayoutTest, EveryControlStaysReachableAtTheSmallestSize)
     open();
     window->resize(300, 200);
     QApplication::processEvents();
-    const auto inside = [](QWidget* control) {
-        return control->parentWidget()->rect().contains(control->geometry());
-    };
+    const auto inside = [](QWidget* control) { return control->parentWidget()->rect().contains(control->geometry()); };
     for (QWidget* button : window->ActionPanel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         EXPECT_TRUE(inside(button)) << button->objectName().toStdString();
     EXPECT_TRUE(inside(window->WPToolBar2));
@@ -184,9 +179,9 @@ TEST_P(MainScreenLayoutTest, EveryControlStaysReachableAtTheSmallestSize)
 
     window->HideAllThings(true);
     QApplication::processEvents();
-    for (QWidget* control : std::initializer_list<QWidget*>{ window->PrivacyPanel->Label1, window->PrivacyPanel->Pass,
-                                                             window->PrivacyPanel->Panel1, window->PrivacyPanel->BitBtn1,
-                                                             window->PrivacyPanel->BitBtn2 }) {
+    for (QWidget* control : std::initializer_list<QWidget*>{window->PrivacyPanel->Label1, window->PrivacyPanel->Pass,
+                                                            window->PrivacyPanel->Panel1, window->PrivacyPanel->BitBtn1,
+                                                            window->PrivacyPanel->BitBtn2}) {
         EXPECT_TRUE(inside(control)) << control->objectName().toStdString();
         const int needed = std::min(control->minimumSizeHint().height(), control->maximumHeight());
         EXPECT_GE(control->height(), needed) << control->objectName().toStdString();

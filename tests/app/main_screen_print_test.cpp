@@ -4,10 +4,10 @@
 
 #include "app/DateTexts.h"
 #include "app/TMainScreen.h"
-#include "widgets/TextButton.h"
-#include "print/PrinterSetupDialog.h"
 #include "editor/RichTextEditor.h"
+#include "print/PrinterSetupDialog.h"
 #include "print/TPrintStatusForm.h"
+#include "widgets/TextButton.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,15 +38,14 @@ QByteArray rtf(const char* text)
 }
 
 // The main window over entries in memory, printing to PDF as on a computer without a printer.
-class MainScreenPrintTest : public ::testing::Test, protected dayvell::testing::RecordedMessages
-{
+class MainScreenPrintTest : public ::testing::Test, protected dayvell::testing::RecordedMessages {
 protected:
     QTemporaryDir folder;
     std::map<QDate, QByteArray> entries;
     std::unique_ptr<TMainScreen> window;
-    QStringList statuses;       // the print status line whenever its job ended
+    QStringList statuses;  // the print status line whenever its job ended
     QStringList proposedFiles;  // what the file dialog proposed
-    QString chosenFile;         // what the user picks in it; empty cancels it
+    QString chosenFile;  // what the user picks in it; empty cancels it
 
     void SetUp() override
     {
@@ -100,15 +99,15 @@ protected:
 TEST_F(MainScreenPrintTest, PrintingTheCurrentEntryAsksForAPdfFileAndTellsWhereItWent)
 {
     const QDate day(2025, 7, 14);
-    entries = { { day, rtf("Stored words") } };
+    entries = {{day, rtf("Stored words")}};
     goTo(day);
     chosenFile = folder.filePath("entry.pdf");
     trigger(window->PrintcurrentEntryOnly);
 
-    EXPECT_EQ(statuses, QStringList{ "Completed" });
+    EXPECT_EQ(statuses, QStringList{"Completed"});
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString expectedFolder = QDir(documents).exists() ? documents : QDir::homePath();
-    EXPECT_EQ(proposedFiles, QStringList{ QDir(expectedFolder).filePath("Diary 2025-07-14.pdf") });
+    EXPECT_EQ(proposedFiles, QStringList{QDir(expectedFolder).filePath("Diary 2025-07-14.pdf")});
     const QStringList pages = pdf::pages(chosenFile);
     ASSERT_EQ(pages.size(), 1);
     EXPECT_TRUE(pages[0].contains(LongDateText(day)));
@@ -120,10 +119,10 @@ TEST_F(MainScreenPrintTest, PrintingTheCurrentEntryAsksForAPdfFileAndTellsWhereI
 TEST_F(MainScreenPrintTest, CancellingTheFileDialogPrintsNothingAndSaysSo)
 {
     const QDate day(2025, 7, 14);
-    entries = { { day, rtf("Stored words") } };
+    entries = {{day, rtf("Stored words")}};
     goTo(day);
     trigger(window->PrintCurrentEntryForwardMerged);
-    EXPECT_EQ(statuses, QStringList{ "Cancelled: no file was chosen, nothing was printed" });
+    EXPECT_EQ(statuses, QStringList{"Cancelled: no file was chosen, nothing was printed"});
     EXPECT_EQ(proposedFiles.size(), 1);
     EXPECT_TRUE(proposedFiles.value(0).endsWith(
         QStringLiteral("Diary 2025-07-14 to %1.pdf").arg(QDate::currentDate().toString("yyyy-MM-dd"))));
@@ -134,7 +133,7 @@ TEST_F(MainScreenPrintTest, CancellingTheFileDialogPrintsNothingAndSaysSo)
 TEST_F(MainScreenPrintTest, PrintsStoredTextAndKeepsTypingNotSavedYet)
 {
     const QDate day(2025, 7, 14);
-    entries = { { day, rtf("Stored words") }, { day.addDays(1), rtf("Next day") } };
+    entries = {{day, rtf("Stored words")}, {day.addDays(1), rtf("Next day")}};
     goTo(day);
     window->WPRichText1->setFocus();
     QTest::keyClicks(window->WPRichText1, "Typed ");
@@ -159,11 +158,11 @@ TEST_F(MainScreenPrintTest, PrintsStoredTextAndKeepsTypingNotSavedYet)
 TEST_F(MainScreenPrintTest, AfterPrintingThePageShowsTheStoredEntryOfTheCurrentDate)
 {
     const QDate day(2025, 7, 14);
-    entries = { { day, rtf("Stored words") } };
+    entries = {{day, rtf("Stored words")}};
     goTo(day);
     window->Printer().setOutputFileName(folder.filePath("printer.pdf"));
     trigger(window->PrintCurrentEntryForwardSeperatePages);
-    EXPECT_EQ(statuses, QStringList{ "Completed" });
+    EXPECT_EQ(statuses, QStringList{"Completed"});
     EXPECT_EQ(window->WPRichText1->toPlainText(), "Stored words");
     EXPECT_FALSE(window->SaveButton->isVisible());
     EXPECT_TRUE(window->EntryFound);
@@ -171,7 +170,7 @@ TEST_F(MainScreenPrintTest, AfterPrintingThePageShowsTheStoredEntryOfTheCurrentD
 
 TEST_F(MainScreenPrintTest, PrintSetupChoosesThePaperAndPrintsNothing)
 {
-    for (const bool ok : { false, true }) {
+    for (const bool ok : {false, true}) {
         SCOPED_TRACE(ok);
         window->Printer().setPageSize(QPageSize(QPageSize::Letter));
         window->Printer().setPageOrientation(QPageLayout::Portrait);
@@ -191,15 +190,15 @@ TEST_F(MainScreenPrintTest, PrintSetupChoosesThePaperAndPrintsNothing)
         EXPECT_EQ(paper.pageSize().id(), ok ? QPageSize::A4 : QPageSize::Letter);
         EXPECT_EQ(paper.orientation(), ok ? QPageLayout::Landscape : QPageLayout::Portrait);
     }
-    EXPECT_TRUE(QDir(folder.path()).entryList({ "*.pdf" }).isEmpty());
+    EXPECT_TRUE(QDir(folder.path()).entryList({"*.pdf"}).isEmpty());
 }
 
 TEST_F(MainScreenPrintTest, PreviewShowsThePagesOfTheMergedRangeAndOfTheCurrentEntry)
 {
     const QDate day = QDate::currentDate().addDays(-2);
-    entries = { { day, rtf("Stored words") }, { day.addDays(1), rtf("Next day") } };
+    entries = {{day, rtf("Stored words")}, {day.addDays(1), rtf("Next day")}};
     goTo(day);
-    for (QAction* item : { window->PrintPreviewMerged, window->PrintPreviewCurrentEntry }) {
+    for (QAction* item : {window->PrintPreviewMerged, window->PrintPreviewCurrentEntry}) {
         SCOPED_TRACE(item->text().toStdString());
         int pages = 0;
         QTimer::singleShot(50, [&pages] {
@@ -220,4 +219,4 @@ TEST_F(MainScreenPrintTest, PreviewShowsThePagesOfTheMergedRangeAndOfTheCurrentE
     EXPECT_TRUE(informations[0].contains("nothing to preview"));
 }
 
-} // namespace
+}  // namespace

@@ -7,9 +7,9 @@
 #include "app/TMainScreen.h"
 #include "app/TRebuildInd.h"
 #include "editor/RichTextEditor.h"
-#include "store/engine/crypto/MemoCipher.h"
-#include "store/engine/Table.h"
 #include "platform/FaultInjectingFileSystem.h"
+#include "store/engine/Table.h"
+#include "store/engine/crypto/MemoCipher.h"
 
 #include <QAction>
 #include <QApplication>
@@ -58,8 +58,8 @@ struct LookForAllAnswer {
             caption = dialog->windowTitle();
             label = dialog->Label1->text();
             focusedAndEmpty = dialog->focusWidget() == dialog->LookForText && dialog->LookForText->text().isEmpty();
-            hasCloseButton = dialog->windowFlags().testFlag(Qt::WindowCloseButtonHint)
-                || dialog->windowFlags().testFlag(Qt::WindowSystemMenuHint);
+            hasCloseButton = dialog->windowFlags().testFlag(Qt::WindowCloseButtonHint) ||
+                             dialog->windowFlags().testFlag(Qt::WindowSystemMenuHint);
             if (text) {
                 QTest::keyClicks(dialog->LookForText, QString::fromUtf8(text));
                 QTest::keyClick(dialog->LookForText, Qt::Key_Return);
@@ -70,8 +70,7 @@ struct LookForAllAnswer {
     }
 };
 
-class MainScreenSearchTest : public ::testing::TestWithParam<Storage>, protected dayvell::testing::RecordedMessages
-{
+class MainScreenSearchTest : public ::testing::TestWithParam<Storage>, protected dayvell::testing::RecordedMessages {
 protected:
     std::map<QDate, QByteArray> entries;
     QTemporaryDir programFolder;
@@ -227,8 +226,7 @@ INSTANTIATE_TEST_SUITE_P(Storages, MainScreenSearchTest, ::testing::Values(Stora
                          storageName);
 
 // The rebuild command over the diary table itself.
-class RebuildCommandTest : public ::testing::Test, protected dayvell::testing::RecordedMessages
-{
+class RebuildCommandTest : public ::testing::Test, protected dayvell::testing::RecordedMessages {
 protected:
     QTemporaryDir programFolder;
     engine::testing::FaultInjectingFileSystem files{platform::FileSystem::posix()};

@@ -7,9 +7,9 @@
 #include "app/StoredEntries.h"
 #include "app/TMainScreen.h"
 #include "app/TSplashform.h"
+#include "editor/RichTextEditor.h"
 #include "widgets/PictureButton.h"
 #include "widgets/TextButton.h"
-#include "editor/RichTextEditor.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -17,8 +17,8 @@
 #include <QLabel>
 #include <QPrinter>
 #include <QTemporaryDir>
-#include <QTextCharFormat>
 #include <QTest>
+#include <QTextCharFormat>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -33,11 +33,9 @@ TEST_P(MainScreenTest, DayStepsFollowTheCalendar)
         bool forward;
         QDate to;
     } cases[] = {
-        { { 1999, 12, 31 }, true, { 2000, 1, 1 } },
-        { { 2000, 2, 28 }, true, { 2000, 2, 29 } },
-        { { 2000, 2, 29 }, true, { 2000, 3, 1 } },
-        { { 2001, 3, 1 }, false, { 2001, 2, 28 } },
-        { { 2000, 1, 1 }, false, { 1999, 12, 31 } },
+        {{1999, 12, 31}, true, {2000, 1, 1}},  {{2000, 2, 28}, true, {2000, 2, 29}},
+        {{2000, 2, 29}, true, {2000, 3, 1}},   {{2001, 3, 1}, false, {2001, 2, 28}},
+        {{2000, 1, 1}, false, {1999, 12, 31}},
     };
     open();
     for (const auto& c : cases) {
@@ -51,7 +49,7 @@ TEST_P(MainScreenTest, DayStepsFollowTheCalendar)
 TEST_P(MainScreenTest, TypingThenNextStoresTheEntryAndPriorShowsIt)
 {
     open();
-    goTo({ 2003, 6, 10 });
+    goTo({2003, 6, 10});
     type("Rain all day");
     EXPECT_TRUE(changedButtonsShown());
     window->NextButtonClick();
@@ -67,7 +65,7 @@ TEST_P(MainScreenTest, TypingThenNextStoresTheEntryAndPriorShowsIt)
 TEST_P(MainScreenTest, DeletingAllTextThenMovingDeletesTheEntry)
 {
     open();
-    storeEntry({ 2003, 6, 10 }, "Short lived");
+    storeEntry({2003, 6, 10}, "Short lived");
     window->WPRichText1->selectAll();
     QTest::keyClick(window->WPRichText1, Qt::Key_Delete);
     EXPECT_TRUE(changedButtonsShown());
@@ -81,13 +79,13 @@ TEST_P(MainScreenTest, DeletingAllTextThenMovingDeletesTheEntry)
 TEST_P(MainScreenTest, CancelRestoresTheStoredTextOrAnEmptyPage)
 {
     open();
-    storeEntry({ 2003, 6, 10 }, "Kept");
+    storeEntry({2003, 6, 10}, "Kept");
     type(" and more");
     window->CancelButtonClick();
     EXPECT_EQ(pageText(), "Kept");
     EXPECT_FALSE(changedButtonsShown());
 
-    goTo({ 2003, 6, 12 });
+    goTo({2003, 6, 12});
     type("Never stored");
     window->CancelButtonClick();
     EXPECT_EQ(pageText(), "");
@@ -97,7 +95,7 @@ TEST_P(MainScreenTest, CancelRestoresTheStoredTextOrAnEmptyPage)
 TEST_P(MainScreenTest, SaveStoresAndShowsTheStoredText)
 {
     open();
-    goTo({ 2003, 6, 10 });
+    goTo({2003, 6, 10});
     type("Saved words");
     window->SaveButton->click();
     EXPECT_FALSE(changedButtonsShown());
@@ -105,23 +103,23 @@ TEST_P(MainScreenTest, SaveStoresAndShowsTheStoredText)
     EXPECT_EQ(pageText(), "Saved words");
     EXPECT_TRUE(stored(QDate(2003, 6, 10)));
     reopen();
-    goTo({ 2003, 6, 10 });
+    goTo({2003, 6, 10});
     EXPECT_EQ(pageText(), "Saved words");
 }
 
 TEST_P(MainScreenTest, FirstAndLastGoToTheEdgesOfTheDiaryOrToday)
 {
     open();
-    goTo({ 2010, 1, 1 });
+    goTo({2010, 1, 1});
     window->ShapeButPop1Click();
     EXPECT_EQ(window->DiaryDate, QDate::currentDate());
-    goTo({ 2010, 1, 1 });
+    goTo({2010, 1, 1});
     window->ShapeButPop2Click();
     EXPECT_EQ(window->DiaryDate, QDate::currentDate());
 
-    storeEntry({ 1997, 5, 3 }, "May");
-    storeEntry({ 1997, 7, 9 }, "July");
-    goTo({ 2020, 2, 2 });
+    storeEntry({1997, 5, 3}, "May");
+    storeEntry({1997, 7, 9}, "July");
+    goTo({2020, 2, 2});
     window->ShapeButPop1Click();
     EXPECT_EQ(window->DiaryDate, QDate(1997, 7, 9));
     EXPECT_EQ(pageText(), "July");
@@ -140,21 +138,22 @@ TEST_P(MainScreenTest, OnlyCtrlWithPageKeysMovesTheDateAndTheEditorStillGetsTheK
         Qt::KeyboardModifiers modifiers;
         int days;
     } cases[] = {
-        { Qt::Key_PageDown, Qt::ControlModifier, 1 },
-        { Qt::Key_PageUp, Qt::ControlModifier, -1 },
-        { Qt::Key_PageDown, Qt::ControlModifier | Qt::ShiftModifier, 0 },
-        { Qt::Key_PageDown, Qt::ControlModifier | Qt::AltModifier, 0 },
-        { Qt::Key_PageDown, Qt::NoModifier, 0 },
-        { Qt::Key_PageUp, Qt::ShiftModifier, 0 },
+        {Qt::Key_PageDown, Qt::ControlModifier, 1},
+        {Qt::Key_PageUp, Qt::ControlModifier, -1},
+        {Qt::Key_PageDown, Qt::ControlModifier | Qt::ShiftModifier, 0},
+        {Qt::Key_PageDown, Qt::ControlModifier | Qt::AltModifier, 0},
+        {Qt::Key_PageDown, Qt::NoModifier, 0},
+        {Qt::Key_PageUp, Qt::ShiftModifier, 0},
     };
     for (const auto& c : cases) {
-        goTo({ 2005, 5, 5 });
+        goTo({2005, 5, 5});
         keysSeenByEditor = 0;
         window->WPRichText1->setFocus();
         QTest::keyClick(window->WPRichText1, c.key, c.modifiers);
         EXPECT_EQ(window->DiaryDate, QDate(2005, 5, 5).addDays(c.days)) << int(c.modifiers);
-        EXPECT_EQ(keysSeenByEditor, 1 + (c.modifiers & Qt::ControlModifier ? 1 : 0)
-                      + (c.modifiers & Qt::ShiftModifier ? 1 : 0) + (c.modifiers & Qt::AltModifier ? 1 : 0))
+        EXPECT_EQ(keysSeenByEditor, 1 + (c.modifiers & Qt::ControlModifier ? 1 : 0) +
+                                        (c.modifiers & Qt::ShiftModifier ? 1 : 0) +
+                                        (c.modifiers & Qt::AltModifier ? 1 : 0))
             << "the key and its modifier keys reach the editor";
     }
 }
@@ -165,7 +164,7 @@ TEST_P(MainScreenTest, OnlyCtrlWithPageKeysMovesTheDateAndTheEditorStillGetsTheK
 TEST_P(MainScreenTest, EntriesOverFiftyMegabytesAreRefusedWithAMessage)
 {
     open();
-    goTo({ 2005, 5, 5 });
+    goTo({2005, 5, 5});
     type("Kept");
     QApplication::clipboard()->setText(QString(51 << 20, QLatin1Char('a')));
     QTest::keyClick(window->WPRichText1, Qt::Key_V, Qt::ControlModifier);
@@ -182,7 +181,7 @@ TEST_P(MainScreenTest, EntriesOverFiftyMegabytesAreRefusedWithAMessage)
 
     if (GetParam() == Storage::Memory) {
         const QByteArray huge(51 << 20, 'x');
-        entries[{ 2005, 5, 6 }] = huge;
+        entries[{2005, 5, 6}] = huge;
         EXPECT_THROW(window->NextButtonClick(), std::runtime_error);
         EXPECT_EQ(window->DiaryDate, QDate(2005, 5, 6));
         EXPECT_TRUE(window->WPRichText1->isEmpty());
@@ -200,10 +199,10 @@ TEST_P(MainScreenTest, CtrlVAndCtrlDeleteShowTheChangedButtons)
         Qt::KeyboardModifiers modifiers;
         bool shows;
     } cases[] = {
-        { Qt::Key_V, Qt::ControlModifier, true },
-        { Qt::Key_Delete, Qt::ControlModifier, true },
-        { Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier, false },
-        { Qt::Key_Delete, Qt::ControlModifier | Qt::AltModifier, false },
+        {Qt::Key_V, Qt::ControlModifier, true},
+        {Qt::Key_Delete, Qt::ControlModifier, true},
+        {Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier, false},
+        {Qt::Key_Delete, Qt::ControlModifier | Qt::AltModifier, false},
     };
     for (const auto& c : cases) {
         window->CancelButtonClick();
@@ -217,13 +216,13 @@ TEST_P(MainScreenTest, CtrlVAndCtrlDeleteShowTheChangedButtons)
 TEST_P(MainScreenTest, ClosingAsksAndNoKeepsEverything)
 {
     open();
-    goTo({ 2005, 5, 5 });
+    goTo({2005, 5, 5});
     type("Unsaved");
     exitAnswer = MessageResultNo;
     window->exit1->trigger();
     window->TransTextButton1->click();
     EXPECT_FALSE(window->close());
-    EXPECT_EQ(questions, QStringList({ "Exit program?", "Exit program?", "Exit program?" }));
+    EXPECT_EQ(questions, QStringList({"Exit program?", "Exit program?", "Exit program?"}));
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(pageText(), "Unsaved");
     EXPECT_TRUE(changedButtonsShown());
@@ -238,7 +237,7 @@ TEST_P(MainScreenTest, ClosingAsksAndNoKeepsEverything)
 TEST_P(MainScreenTest, CtrlSIsNotASave)
 {
     open();
-    goTo({ 2005, 5, 5 });
+    goTo({2005, 5, 5});
     type("Typed");
     QTest::keyClick(window->WPRichText1, Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(changedButtonsShown());
@@ -248,7 +247,7 @@ TEST_P(MainScreenTest, CtrlSIsNotASave)
 TEST_P(MainScreenTest, HideOnlyMinimizes)
 {
     open();
-    goTo({ 2005, 5, 5 });
+    goTo({2005, 5, 5});
     type("Typed");
     window->HideButton->click();
     EXPECT_TRUE(window->isMinimized());
@@ -270,7 +269,7 @@ TEST_P(MainScreenTest, WordWrapToggleFollowsItsCheckMark)
 TEST_P(MainScreenTest, AboutShowsTheSplashWithItsOkButtonAndLeavesTheDiaryAlone)
 {
     open();
-    goTo({ 2005, 5, 5 });
+    goTo({2005, 5, 5});
     type("Typed");
     bool okShown = false;
     QTimer::singleShot(0, [&] {
@@ -350,7 +349,7 @@ INSTANTIATE_TEST_SUITE_P(Stores, MainScreenTableTest, ::testing::Values(Storage:
 
 TEST(MainScreenStartTest, ADamagedEntryOfTodayIsReportedAndThePageOpensEmpty)
 {
-    std::map<QDate, QByteArray> entries{ { QDate::currentDate(), "{\\rtf1 lost?}" } };
+    std::map<QDate, QByteArray> entries{{QDate::currentDate(), "{\\rtf1 lost?}"}};
     auto store = std::make_unique<MemoryEntryStore>(entries);
     store->unreadable = QDate::currentDate();
     QStringList shown;
@@ -359,7 +358,7 @@ TEST(MainScreenStartTest, ADamagedEntryOfTodayIsReportedAndThePageOpensEmpty)
         return int(MessageResultYes);
     });
     TMainScreen window(std::move(store));
-    EXPECT_EQ(shown, QStringList{ "Dayvell|The memo of record 1 in /x/DAYVELL.FPT lies beyond the end of the file" });
+    EXPECT_EQ(shown, QStringList{"Dayvell|The memo of record 1 in /x/DAYVELL.FPT lies beyond the end of the file"});
     EXPECT_EQ(window.WPRichText1->toPlainText(), "");
     EXPECT_EQ(window.DateLabel->text(), LongDateText(QDate::currentDate()));
     EXPECT_EQ(entries.size(), 1u) << "nothing is written over the damaged entry";
@@ -374,7 +373,8 @@ TEST(MainScreenCommandsTest, HelpContentsOpensTheHelpFileOfTheProgramFolder)
     TMainScreen window(std::make_unique<MemoryEntryStore>(entries));
     EXPECT_THROW(window.Contents1Click(), std::runtime_error) << "no help file yet";
 
-    ASSERT_TRUE(QFile::copy(QStringLiteral(DAYVELL_SOURCE_DIR "/resources/DAYVELL.HLP"), folder.filePath("DAYVELL.HLP")));
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(DAYVELL_SOURCE_DIR "/resources/DAYVELL.HLP"), folder.filePath("DAYVELL.HLP")));
     window.Contents1->trigger();
     auto* help = qobject_cast<HelpWindow*>(QApplication::activeWindow());
     if (!help)
@@ -407,7 +407,7 @@ TEST(MainScreenCommandsTest, PrintSetupKeepsOnePrinterForTheRun)
 TEST(MainScreenStartTest, AnUnreadableEntryIsNeverWrittenOver)
 {
     const QDate damaged(2004, 4, 4);
-    std::map<QDate, QByteArray> entries{ { damaged, "{\\rtf1 damaged}" }, { damaged.addDays(-1), "{\\rtf1 Before}" } };
+    std::map<QDate, QByteArray> entries{{damaged, "{\\rtf1 damaged}"}, {damaged.addDays(-1), "{\\rtf1 Before}"}};
     auto memory = std::make_unique<MemoryEntryStore>(entries);
     memory->unreadable = damaged;
     ScopedMessageResponder yes([](const QString&, const QString&, int) { return int(MessageResultYes); });

@@ -47,7 +47,7 @@ TEST_F(PasswordScreenTest, CommandKeysAreDeadBehindThePanelAndLiveAfterIt)
         for (QAction* action : lockedCommands())
             if (!action->shortcut().isEmpty())
                 QTest::keySequence(window.get(), action->shortcut());
-        for (const char key : { 'S', 'C', 'H', 'X' }) // the button bar's mnemonics
+        for (const char key : {'S', 'C', 'H', 'X'})  // the button bar's mnemonics
             QTest::keyClick(window.get(), Qt::Key(key), Qt::AltModifier);
         QApplication::processEvents();
     };
@@ -71,9 +71,7 @@ TEST_F(PasswordScreenTest, CommandKeysAreDeadBehindThePanelAndLiveAfterIt)
 
 enum class StoredPassword { EncryptedTable, PlainTableWithPassword };
 
-class PasswordPanelTest : public PasswordScreenTest, public ::testing::WithParamInterface<StoredPassword>
-{
-};
+class PasswordPanelTest : public PasswordScreenTest, public ::testing::WithParamInterface<StoredPassword> {};
 
 TEST_P(PasswordPanelTest, OnlyTheExactPasswordUncoversThePage)
 {
@@ -87,11 +85,11 @@ TEST_P(PasswordPanelTest, OnlyTheExactPasswordUncoversThePage)
     }
     start();
     const Snapshot before = snapshot();
-    for (const QString& wrong : { QString("secret 1"), QString("SECRET 1"), QString("Secret 1 "), QString() }) {
+    for (const QString& wrong : {QString("secret 1"), QString("SECRET 1"), QString("Secret 1 "), QString()}) {
         SCOPED_TRACE(wrong.toStdString());
         informations.clear();
         typeOnPanel(wrong);
-        EXPECT_EQ(informations, QStringList{ kWrongPassword });
+        EXPECT_EQ(informations, QStringList{kWrongPassword});
         EXPECT_EQ(window->PrivacyPanel->Pass->text(), wrong);
         expectHidden();
     }
@@ -120,7 +118,7 @@ TEST_F(PasswordScreenTest, CloseOnThePanelAsksBeforeExiting)
     makeLockedDiary();
     start();
     window->PrivacyPanel->BitBtn2->click();
-    EXPECT_EQ(questions, QStringList{ "Exit program?" });
+    EXPECT_EQ(questions, QStringList{"Exit program?"});
     EXPECT_TRUE(window->isVisible());
     expectHidden();
 

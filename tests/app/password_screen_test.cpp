@@ -12,9 +12,9 @@ TEST_F(PasswordScreenTest, AnEncryptedDiaryWhosePasswordFileIsLostAsksForTheTabl
         const char* name;
         std::function<void(const QString& iniPath)> damage;
     } cases[] = {
-        { "file deleted", [](const QString& path) { QFile::remove(path); } },
-        { "empty value", [this](const QString&) { PasswordPreferences(folder.path()).SavePreferences({}); } },
-        { "another password", [this](const QString&) { PasswordPreferences(folder.path()).SavePreferences("Newer"); } },
+        {"file deleted", [](const QString& path) { QFile::remove(path); }},
+        {"empty value", [this](const QString&) { PasswordPreferences(folder.path()).SavePreferences({}); }},
+        {"another password", [this](const QString&) { PasswordPreferences(folder.path()).SavePreferences("Newer"); }},
     };
     makeLockedDiary();
     for (const auto& c : cases) {
@@ -24,10 +24,10 @@ TEST_F(PasswordScreenTest, AnEncryptedDiaryWhosePasswordFileIsLostAsksForTheTabl
         expectHidden();
 
         const Snapshot before = snapshot();
-        for (const QString& wrong : { QString("secret 1"), QString(), QString("Newer") }) {
+        for (const QString& wrong : {QString("secret 1"), QString(), QString("Newer")}) {
             informations.clear();
             typeOnPanel(wrong);
-            EXPECT_EQ(informations, QStringList{ kWrongPassword }) << wrong.toStdString();
+            EXPECT_EQ(informations, QStringList{kWrongPassword}) << wrong.toStdString();
         }
         expectHidden();
         EXPECT_EQ(snapshot(), before) << "nothing is written without the table's password";
@@ -70,7 +70,7 @@ TEST_F(PasswordScreenTest, PlainEntriesUnderAStoredPasswordAreEncryptedOnceItIsG
     expectHidden();
     informations.clear();
     typeOnPanel("secret 1");
-    EXPECT_EQ(informations, QStringList{ kWrongPassword });
+    EXPECT_EQ(informations, QStringList{kWrongPassword});
     typeOnPanel(kPassword);
     expectOpen();
     expectEntriesIntact();
@@ -82,8 +82,7 @@ TEST_F(PasswordScreenTest, AnUnreadablePasswordFileIsReportedAndTheDiaryStillAsk
     QFile::remove(folder.filePath("DV.INI"));
     ASSERT_TRUE(QDir(folder.path()).mkdir("DV.INI"));
     informations.clear();
-    window = std::make_unique<TMainScreen>(std::make_unique<StoredEntries>(folder.path(), quickKeys()),
-                                           folder.path());
+    window = std::make_unique<TMainScreen>(std::make_unique<StoredEntries>(folder.path(), quickKeys()), folder.path());
     window->show();
     ASSERT_EQ(informations.size(), 1) << informations.join(" | ").toStdString();
     EXPECT_TRUE(informations[0].contains(folder.filePath("DV.INI"))) << informations[0].toStdString();
@@ -103,7 +102,7 @@ TEST_F(PasswordScreenTest, PasswordIsSetAskedForChangedAndClearedWithEveryEntryI
     writeEntries();
 
     changePassword({}, kPassword);
-    EXPECT_EQ(informations, QStringList{ "Be sure to write down your new password: " + kPassword });
+    EXPECT_EQ(informations, QStringList{"Be sure to write down your new password: " + kPassword});
     EXPECT_EQ(window->DiaryPassword, kPassword);
     EXPECT_FALSE(window->DiaryHidden()) << "setting a password does not cover the diary";
     expectEntriesIntact();
@@ -115,12 +114,12 @@ TEST_F(PasswordScreenTest, PasswordIsSetAskedForChangedAndClearedWithEveryEntryI
 
     informations.clear();
     changePassword(kPassword, "other 2");
-    EXPECT_EQ(informations, QStringList{ "Be sure to write down your new password: other 2" });
+    EXPECT_EQ(informations, QStringList{"Be sure to write down your new password: other 2"});
     expectEntriesIntact();
 
     restart();
     typeOnPanel(kPassword);
-    EXPECT_EQ(informations, QStringList{ kWrongPassword });
+    EXPECT_EQ(informations, QStringList{kWrongPassword});
     typeOnPanel("other 2");
     expectOpen();
     expectEntriesIntact();
@@ -130,7 +129,7 @@ TEST_F(PasswordScreenTest, PasswordIsSetAskedForChangedAndClearedWithEveryEntryI
         dialog.OldPassword->setText("other 2");
         dialog.ClearButton->click();
     });
-    EXPECT_EQ(informations, QStringList{ "Password cleared. No password now required." });
+    EXPECT_EQ(informations, QStringList{"Password cleared. No password now required."});
     EXPECT_EQ(window->DiaryPassword, "");
     expectEntriesIntact();
 
@@ -148,17 +147,17 @@ TEST_F(PasswordScreenTest, SavingAfterThePasswordDialogEditsTheCurrentDatesEntry
         const char* name;
         std::function<void(TGetPassword&)> act;
     } cases[] = {
-        { "cancelled", [](TGetPassword& dialog) { dialog.CancelButton->click(); } },
-        { "password set",
-          [](TGetPassword& dialog) {
-              dialog.NewPassword->setText(kPassword);
-              dialog.OkButton->click();
-          } },
-        { "password cleared",
-          [](TGetPassword& dialog) {
-              dialog.OldPassword->setText(kPassword);
-              dialog.ClearButton->click();
-          } },
+        {"cancelled", [](TGetPassword& dialog) { dialog.CancelButton->click(); }},
+        {"password set",
+         [](TGetPassword& dialog) {
+             dialog.NewPassword->setText(kPassword);
+             dialog.OkButton->click();
+         }},
+        {"password cleared",
+         [](TGetPassword& dialog) {
+             dialog.OldPassword->setText(kPassword);
+             dialog.ClearButton->click();
+         }},
     };
     start();
     writeEntries();

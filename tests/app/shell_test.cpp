@@ -22,14 +22,13 @@ TEST(AppFolderTest, FolderOfProgramFileKeepsTheLastSeparator)
         const char* programFile;
         const char* folder;
     } cases[] = {
-        { "/opt/diary/dayvell", "/opt/diary/" },
-        { "/dayvell", "/" },
-        { "/home/ann/My Diary/dayvell", "/home/ann/My Diary/" },
-        { "/home/ann/diary.v2/dayvell", "/home/ann/diary.v2/" },
+        {"/opt/diary/dayvell", "/opt/diary/"},
+        {"/dayvell", "/"},
+        {"/home/ann/My Diary/dayvell", "/home/ann/My Diary/"},
+        {"/home/ann/diary.v2/dayvell", "/home/ann/diary.v2/"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FolderOfProgramFile(QString::fromUtf8(c.programFile)), QString::fromUtf8(c.folder))
-            << c.programFile;
+        EXPECT_EQ(FolderOfProgramFile(QString::fromUtf8(c.programFile)), QString::fromUtf8(c.folder)) << c.programFile;
 }
 
 TEST(AppFolderTest, IsTheProgramsFolderUnlessOverridden)
@@ -54,12 +53,12 @@ TEST(WindowPlacementTest, CenteredOverTruncatesHalvesTowardZero)
         QSize window;
         QPoint expected;
     } cases[] = {
-        { { 100, 50, 610, 450 }, { 300, 200 }, { 255, 175 } },
-        { { 100, 50, 610, 450 }, { 301, 201 }, { 254, 174 } },
+        {{100, 50, 610, 450}, {300, 200}, {255, 175}},
+        {{100, 50, 610, 450}, {301, 201}, {254, 174}},
         // Larger than the main window: negative offsets, halves toward zero.
-        { { 100, 50, 610, 450 }, { 700, 500 }, { 55, 25 } },
-        { { 0, 0, 610, 450 }, { 611, 451 }, { 0, 0 } },
-        { { 0, 0, 610, 450 }, { 613, 453 }, { -1, -1 } },
+        {{100, 50, 610, 450}, {700, 500}, {55, 25}},
+        {{0, 0, 610, 450}, {611, 451}, {0, 0}},
+        {{0, 0, 610, 450}, {613, 453}, {-1, -1}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CenteredOver(c.main, c.window), c.expected) << c.window.width();
@@ -86,11 +85,11 @@ TEST(WindowPlacementTest, FittedMaximisedGeometryCorrectsOneSidePerCall)
         QRect window;
         std::optional<QRect> expected;
     } cases[] = {
-        { "fits", { 10, 10, 700, 500 }, std::nullopt },
-        { "exactly fits", { 0, 0, 800, 570 }, std::nullopt },
-        { "too tall", { 10, 20, 700, 600 }, QRect(10, 0, 700, 570) },
-        { "too wide", { 30, 20, 900, 500 }, QRect(0, 20, 800, 500) },
-        { "too tall and too wide: height only", { 30, 20, 900, 600 }, QRect(30, 0, 900, 570) },
+        {"fits", {10, 10, 700, 500}, std::nullopt},
+        {"exactly fits", {0, 0, 800, 570}, std::nullopt},
+        {"too tall", {10, 20, 700, 600}, QRect(10, 0, 700, 570)},
+        {"too wide", {30, 20, 900, 500}, QRect(0, 20, 800, 500)},
+        {"too tall and too wide: height only", {30, 20, 900, 600}, QRect(30, 0, 900, 570)},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FittedMaximisedGeometry(c.window, client), c.expected) << c.name;
@@ -142,11 +141,11 @@ SeenBox answerRealBox(const QString& answer, const std::function<void()>& showBo
     return seen;
 }
 
-} // namespace
+}  // namespace
 
 TEST(MessageBoxesTest, AskConfirmShowsYesAndNoThatEscapeCannotAnswer)
 {
-    for (const auto& [answer, expected] : { std::pair{ "Yes", true }, std::pair{ "No", false } }) {
+    for (const auto& [answer, expected] : {std::pair{"Yes", true}, std::pair{"No", false}}) {
         bool result = !expected;
         const SeenBox seen = answerRealBox(answer, [&] { result = AskConfirm("Exit program?"); });
         EXPECT_EQ(result, expected);
@@ -166,7 +165,7 @@ TEST(MessageBoxesTest, ShowInformationShowsOneOkButton)
     EXPECT_EQ(seen.caption, "Information");
     EXPECT_EQ(seen.text, "No matches");
     EXPECT_EQ(seen.icon, QMessageBox::Information);
-    EXPECT_EQ(seen.buttons, QStringList{ "OK" });
+    EXPECT_EQ(seen.buttons, QStringList{"OK"});
 }
 
 // Without an active window a box still belongs to the main window, so that
@@ -180,7 +179,7 @@ TEST(MessageBoxesTest, BoxesBelongToTheMainWindowWithTheirOwnTitleBar)
     const SeenBox information = answerRealBox("OK", [] { ShowInformation("No matches"); });
     RegisterMainScreen(nullptr);
 
-    for (const SeenBox& seen : { question, information }) {
+    for (const SeenBox& seen : {question, information}) {
         SCOPED_TRACE(seen.caption.toStdString());
         EXPECT_EQ(seen.owner, &mainWindow);
         EXPECT_TRUE(seen.flags & Qt::CustomizeWindowHint);
@@ -200,7 +199,7 @@ TEST(MessageBoxesTest, ResponderAnswersInsteadOfTheUser)
     });
     EXPECT_FALSE(AskConfirm("Exit program?"));
     ShowInformation("Spell check complete");
-    EXPECT_EQ(shown, (QStringList{ "Confirm|Exit program?|36", "Information|Spell check complete|64" }));
+    EXPECT_EQ(shown, (QStringList{"Confirm|Exit program?|36", "Information|Spell check complete|64"}));
     {
         ScopedMessageResponder yes([](const QString&, const QString&, int) { return int(MessageResultYes); });
         EXPECT_TRUE(AskConfirm("Exit program?"));
@@ -215,10 +214,10 @@ TEST(DateTextsTest, ShortDatesAreMonthDayYearWithTheRegionalSeparator)
         QLocale::Territory territory;
         const char* expected;
     } cases[] = {
-        { QLocale::English, QLocale::UnitedStates, "07/05/2004" },
-        { QLocale::German, QLocale::Germany, "07.05.2004" },
-        { QLocale::Dutch, QLocale::Netherlands, "07-05-2004" },
-        { QLocale::English, QLocale::UnitedKingdom, "07/05/2004" },
+        {QLocale::English, QLocale::UnitedStates, "07/05/2004"},
+        {QLocale::German, QLocale::Germany, "07.05.2004"},
+        {QLocale::Dutch, QLocale::Netherlands, "07-05-2004"},
+        {QLocale::English, QLocale::UnitedKingdom, "07/05/2004"},
     };
     for (const auto& c : cases) {
         const QLocale locale(c.language, c.territory);

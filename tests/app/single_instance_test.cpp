@@ -4,8 +4,8 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
-#include <QThread>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -13,8 +13,7 @@
 namespace {
 
 // Each test uses a fresh runtime folder, so nothing else holds its marker.
-class SingleInstanceTest : public ::testing::Test
-{
+class SingleInstanceTest : public ::testing::Test {
 protected:
     QTemporaryDir runtimeFolder;
 
@@ -23,7 +22,7 @@ protected:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("XDG_RUNTIME_DIR", runtimeFolder.path());
         probe.setProcessEnvironment(environment);
-        probe.start(QStringLiteral(PROBE_PATH), { marker });
+        probe.start(QStringLiteral(PROBE_PATH), {marker});
         ASSERT_TRUE(probe.waitForStarted(10000));
     }
 
@@ -34,7 +33,7 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(SingleInstanceTest, SecondCopyIsRefusedAndTheMarkerDiesWithTheFirst)
 {

@@ -13,8 +13,7 @@
 
 namespace {
 
-class GrabbingClock final : public dayvell::TickClock
-{
+class GrabbingClock final : public dayvell::TickClock {
 public:
     explicit GrabbingClock(QString file) : file_(std::move(file)) {}
     qint64 milliseconds() override { return clock_.milliseconds(); }
@@ -38,7 +37,7 @@ private:
     bool grabbed_ = false;
 };
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

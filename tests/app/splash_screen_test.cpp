@@ -30,7 +30,7 @@ PixelCount countPixels(const QImage& screen, const QRect& area)
     return count;
 }
 
-} // namespace
+}  // namespace
 
 // The wait after the main window is built runs no messages, so whatever the
 // splash shows then is what the user sees for that second.
@@ -44,7 +44,7 @@ TEST(SplashScreenTest, IsPaintedOnTheScreenDuringTheWait)
 
     QProcess probe;
     probe.setProcessEnvironment(display.environment());
-    probe.start(QStringLiteral(SPLASH_PROBE_PATH), { shot });
+    probe.start(QStringLiteral(SPLASH_PROBE_PATH), {shot});
     ASSERT_TRUE(probe.waitForFinished(30000));
     ASSERT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
     const QStringList place = QString::fromLatin1(probe.readAllStandardOutput()).split(' ', Qt::SkipEmptyParts);

@@ -1,10 +1,10 @@
-#include "widgets/BevelPanel.h"
 #include "app/MessageBoxes.h"
-#include "widgets/PictureButton.h"
-#include "widgets/ShadedLabel.h"
 #include "app/Startup.h"
 #include "app/TSplashform.h"
 #include "app/TickClock.h"
+#include "widgets/BevelPanel.h"
+#include "widgets/PictureButton.h"
+#include "widgets/ShadedLabel.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -17,8 +17,7 @@ namespace {
 
 // A clock that moves only when asked: by the time creating the main window
 // takes, and by every pause.
-class FakeClock : public TickClock
-{
+class FakeClock : public TickClock {
 public:
     qint64 now = 5000;
     std::vector<qint64> pauses;
@@ -75,7 +74,7 @@ StartupRecord runStartup(FakeClock& clock, qint64 mainWindowBuildTime, bool alre
     return record;
 }
 
-} // namespace
+}  // namespace
 
 TEST(StartupTest, KeepsTheSplashUpForAtLeastASecond)
 {
@@ -84,17 +83,17 @@ TEST(StartupTest, KeepsTheSplashUpForAtLeastASecond)
         qint64 expectedEnd;
         size_t expectedPauses;
     } cases[] = {
-        { 0, 6000, 1 },    // main window ready at once: wait the whole second
-        { 400, 6000, 1 },  // the rest of the second
-        { 1000, 6000, 0 }, // exactly a second: no wait
-        { 3000, 8000, 0 }, // slower than a second: the splash goes at once
+        {0, 6000, 1},  // main window ready at once: wait the whole second
+        {400, 6000, 1},  // the rest of the second
+        {1000, 6000, 0},  // exactly a second: no wait
+        {3000, 8000, 0},  // slower than a second: the splash goes at once
     };
     for (const auto& c : cases) {
         FakeClock clock;
         int result = 0;
         const StartupRecord record = runStartup(clock, c.buildTime, false, result);
         EXPECT_EQ(result, 7);
-        EXPECT_EQ(record.steps, (std::vector<std::string>{ "check", "main window", "loop" }));
+        EXPECT_EQ(record.steps, (std::vector<std::string>{"check", "main window", "loop"}));
         EXPECT_TRUE(record.splashUpWhileMainWindowBuilt);
         EXPECT_TRUE(record.splashGoneWhenLoopRuns);
         EXPECT_TRUE(record.mainWindowShownWhenLoopRuns);
@@ -105,8 +104,7 @@ TEST(StartupTest, KeepsTheSplashUpForAtLeastASecond)
 
 TEST(StartupTest, WaitUntilElapsedPausesAgainWhenAPauseEndsEarly)
 {
-    class ShortPauses : public TickClock
-    {
+    class ShortPauses : public TickClock {
     public:
         qint64 now = 0;
         int pauses = 0;
@@ -134,8 +132,8 @@ TEST(StartupTest, ASecondCopyOnlySaysSoAndEnds)
     int result = -1;
     const StartupRecord record = runStartup(clock, 0, true, result);
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(record.steps, std::vector<std::string>{ "check" });
-    EXPECT_EQ(shown, QStringList{ "Information|Dayvell! is already running|64" });
+    EXPECT_EQ(record.steps, std::vector<std::string>{"check"});
+    EXPECT_EQ(shown, QStringList{"Information|Dayvell! is already running|64"});
     EXPECT_EQ(QApplication::topLevelWidgets().size(), windowsBefore);
 }
 

@@ -1,6 +1,6 @@
-#include "editor_case_name.h"
 #include "editor/EditorError.h"
 #include "editor/RichTextEditor.h"
+#include "editor_case_name.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -50,69 +50,91 @@ void selectAll(RichTextEditor& editor)
 const ChangeCase kChangeCases[] = {
     {"typing", [](RichTextEditor& e) { QTest::keyClicks(&e, "abc"); }, true},
     {"backspace", [](RichTextEditor& e) { QTest::keyClick(&e, Qt::Key_Backspace); }, true},
-    {"delete", [](RichTextEditor& e) {
+    {"delete",
+     [](RichTextEditor& e) {
          e.cursorToStart();
          QTest::keyClick(&e, Qt::Key_Delete);
-     }, true},
-    {"ctrl+delete", [](RichTextEditor& e) {
+     },
+     true},
+    {"ctrl+delete",
+     [](RichTextEditor& e) {
          e.cursorToStart();
          QTest::keyClick(&e, Qt::Key_Delete, Qt::ControlModifier);
-     }, true},
+     },
+     true},
     {"enter", [](RichTextEditor& e) { QTest::keyClick(&e, Qt::Key_Return); }, true},
-    {"bold on a selection", [](RichTextEditor& e) {
+    {"bold on a selection",
+     [](RichTextEditor& e) {
          selectAll(e);
          QTextCharFormat bold;
          bold.setFontWeight(QFont::Bold);
          e.applyCharFormat(bold);
-     }, true},
-    {"bold at the caret for the next typing", [](RichTextEditor& e) {
+     },
+     true},
+    {"bold at the caret for the next typing",
+     [](RichTextEditor& e) {
          QTextCharFormat bold;
          bold.setFontWeight(QFont::Bold);
          e.applyCharFormat(bold);
-     }, true},
+     },
+     true},
     {"alignment", [](RichTextEditor& e) { e.applyAlignment(Qt::AlignHCenter); }, true},
-    {"paste", [](RichTextEditor& e) {
+    {"paste",
+     [](RichTextEditor& e) {
          QApplication::clipboard()->setText(QStringLiteral("pasted"));
          e.paste();
-     }, true},
+     },
+     true},
     {"undo", [](RichTextEditor& e) { e.undo(); }, true},
     {"insert text", [](RichTextEditor& e) { e.insertText(QStringLiteral("07/05/2026 ")); }, true},
     {"change on request", [](RichTextEditor& e) { e.notifyChanged(); }, true},
     {"clear", [](RichTextEditor& e) { e.clear(); }, false},
     {"load", [](RichTextEditor& e) { e.loadRtf("{\\rtf1\\ansi other text\\par}"); }, false},
-    {"caret keys", [](RichTextEditor& e) {
+    {"caret keys",
+     [](RichTextEditor& e) {
          QTest::keyClick(&e, Qt::Key_Home);
          QTest::keyClick(&e, Qt::Key_Right, Qt::ShiftModifier);
          QTest::keyClick(&e, Qt::Key_End);
-     }, false},
-    {"copy", [](RichTextEditor& e) {
+     },
+     false},
+    {"copy",
+     [](RichTextEditor& e) {
          selectAll(e);
          e.copy();
-     }, false},
-    {"view changes", [](RichTextEditor& e) {
+     },
+     false},
+    {"view changes",
+     [](RichTextEditor& e) {
          e.setWordWrap(false);
          e.cursorToStart();
          e.invalidate();
          e.reformat();
-     }, false},
-    {"read-only insert", [](RichTextEditor& e) {
+     },
+     false},
+    {"read-only insert",
+     [](RichTextEditor& e) {
          e.setReadOnly(true);
          e.insertText(QStringLiteral("x"));
-     }, false},
-    {"read-only formatting", [](RichTextEditor& e) {
+     },
+     false},
+    {"read-only formatting",
+     [](RichTextEditor& e) {
          e.setReadOnly(true);
          selectAll(e);
          QTextCharFormat italic;
          italic.setFontItalic(true);
          e.applyCharFormat(italic);
-     }, false},
-    {"taking over another editor's defaults", [](RichTextEditor& e) {
+     },
+     false},
+    {"taking over another editor's defaults",
+     [](RichTextEditor& e) {
          RichTextEditor other;
          QFont font(QStringLiteral("Times New Roman"));
          font.setPointSize(14);
          other.document()->setDefaultFont(font);
          e.takeOver(other);
-     }, false},
+     },
+     false},
 };
 
 class ChangeNotification : public EditorFixture, public ::testing::WithParamInterface<ChangeCase> {};
@@ -140,11 +162,13 @@ void offerOnClipboard(QMimeData* offered)
 }
 
 const InsertWay kInsertWays[] = {
-    {"paste", [](RichTextEditor& e, QMimeData* offered) {
+    {"paste",
+     [](RichTextEditor& e, QMimeData* offered) {
          offerOnClipboard(offered);
          e.paste();
      }},
-    {"context menu paste", [](RichTextEditor& e, QMimeData* offered) {
+    {"context menu paste",
+     [](RichTextEditor& e, QMimeData* offered) {
          offerOnClipboard(offered);
          std::unique_ptr<QMenu> menu(e.createStandardContextMenu());
          const QList<QAction*> actions = menu->actions();
@@ -154,7 +178,8 @@ const InsertWay kInsertWays[] = {
          ASSERT_NE(paste, actions.end());
          (*paste)->trigger();
      }},
-    {"drop", [](RichTextEditor& e, QMimeData* offered) {
+    {"drop",
+     [](RichTextEditor& e, QMimeData* offered) {
          const QPointF at(5, 5);
          QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, offered, Qt::LeftButton, Qt::NoModifier);
          QApplication::sendEvent(e.viewport(), &enter);
@@ -313,20 +338,26 @@ const EmptyCase kEmptyCases[] = {
     {"two empty paragraphs", [](RichTextEditor& e) { e.insertText(QStringLiteral("\n")); }, false},
     {"a tab", [](RichTextEditor& e) { e.insertText(QStringLiteral("\t")); }, false},
     {"text", [](RichTextEditor& e) { e.insertText(QStringLiteral("Dear diary")); }, false},
-    {"text cleared", [](RichTextEditor& e) {
+    {"text cleared",
+     [](RichTextEditor& e) {
          e.insertText(QStringLiteral("Dear diary"));
          e.clear();
-     }, true},
-    {"typed then deleted", [](RichTextEditor& e) {
+     },
+     true},
+    {"typed then deleted",
+     [](RichTextEditor& e) {
          QTest::keyClicks(&e, "ab");
          QTest::keyClick(&e, Qt::Key_Backspace);
          QTest::keyClick(&e, Qt::Key_Backspace);
-     }, true},
-    {"bold but no character", [](RichTextEditor& e) {
+     },
+     true},
+    {"bold but no character",
+     [](RichTextEditor& e) {
          QTextCharFormat bold;
          bold.setFontWeight(QFont::Bold);
          e.applyCharFormat(bold);
-     }, true},
+     },
+     true},
 };
 
 class IsEmpty : public ::testing::TestWithParam<EmptyCase> {};

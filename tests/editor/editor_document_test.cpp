@@ -1,7 +1,7 @@
-#include "editor_case_name.h"
 #include "editor/EditorError.h"
 #include "editor/PageLayout.h"
 #include "editor/RichTextEditor.h"
+#include "editor_case_name.h"
 
 #include <QImage>
 #include <QTextBlock>
@@ -73,12 +73,9 @@ struct StyleCase {
 };
 
 const StyleCase kStyleCases[] = {
-    {"none", 0, false, false, false, false},
-    {"bold", 1, true, false, false, false},
-    {"italic", 2, false, true, false, false},
-    {"underline", 4, false, false, true, false},
-    {"strike out", 8, false, false, false, true},
-    {"bold italic", 3, true, true, false, false},
+    {"none", 0, false, false, false, false},      {"bold", 1, true, false, false, false},
+    {"italic", 2, false, true, false, false},     {"underline", 4, false, false, true, false},
+    {"strike out", 8, false, false, false, true}, {"bold italic", 3, true, true, false, false},
     {"all", 15, true, true, true, true},
 };
 
@@ -182,7 +179,8 @@ TEST_F(FastAppend, AddsTheParagraphsWithTheirFormats)
 {
     target.insertText(QStringLiteral("Start"));
     target.fastAppend(source);
-    ASSERT_EQ(paragraphs(target), (QStringList{QStringLiteral("Start"), QStringLiteral("Alpha"), QStringLiteral("Beta")}));
+    ASSERT_EQ(paragraphs(target),
+              (QStringList{QStringLiteral("Start"), QStringLiteral("Alpha"), QStringLiteral("Beta")}));
     const QTextBlock alpha = target.document()->findBlockByNumber(1);
     EXPECT_TRUE(alpha.blockFormat().alignment() & Qt::AlignHCenter);
     EXPECT_EQ(formatAt(target, alpha.position()).fontWeight(), QFont::Bold);

@@ -1,5 +1,5 @@
-#include "editor_case_name.h"
 #include "editor/RichTextEditor.h"
+#include "editor_case_name.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -42,11 +42,13 @@ const FormatCase kFormatCases[] = {
      [](const QTextCharFormat& c, const QTextBlockFormat&) { return c.fontUnderline(); }},
     {"size", [](RichTextEditor& e) { e.applyCharFormat(with([](auto& f) { f.setFontPointSize(18); })); },
      [](const QTextCharFormat& c, const QTextBlockFormat&) { return c.fontPointSize() == 18; }},
-    {"colour", [](RichTextEditor& e) {
-         e.applyCharFormat(with([](auto& f) { f.setForeground(QColor(0x80, 0x00, 0x80)); }));
-     },
-     [](const QTextCharFormat& c, const QTextBlockFormat&) { return c.foreground().color() == QColor(0x80, 0x00, 0x80); }},
-    {"font", [](RichTextEditor& e) {
+    {"colour",
+     [](RichTextEditor& e) { e.applyCharFormat(with([](auto& f) { f.setForeground(QColor(0x80, 0x00, 0x80)); })); },
+     [](const QTextCharFormat& c, const QTextBlockFormat&) {
+         return c.foreground().color() == QColor(0x80, 0x00, 0x80);
+     }},
+    {"font",
+     [](RichTextEditor& e) {
          e.applyCharFormat(with([](auto& f) { f.setFontFamilies(QStringList{QStringLiteral("Courier New")}); }));
      },
      [](const QTextCharFormat& c, const QTextBlockFormat&) {
@@ -56,7 +58,8 @@ const FormatCase kFormatCases[] = {
      [](const QTextCharFormat&, const QTextBlockFormat& b) { return bool(b.alignment() & Qt::AlignHCenter); }},
     {"right", [](RichTextEditor& e) { e.applyAlignment(Qt::AlignRight); },
      [](const QTextCharFormat&, const QTextBlockFormat& b) { return bool(b.alignment() & Qt::AlignRight); }},
-    {"strike out by append", [](RichTextEditor& e) {
+    {"strike out by append",
+     [](RichTextEditor& e) {
          e.clear();
          e.appendParagraph(QStringLiteral("styled"), e.fontNumber(QStringLiteral("Times New Roman")), 8, 12);
      },
@@ -93,7 +96,8 @@ TEST(FormatsSurviveRtf, MergedDocumentKeepsEachEntrysLook)
     entry.applyAlignment(Qt::AlignHCenter);
 
     RichTextEditor merged;
-    merged.appendParagraph(QStringLiteral("Friday, 11 December 2026"), merged.fontNumber(QStringLiteral("arial")), 3, 10);
+    merged.appendParagraph(QStringLiteral("Friday, 11 December 2026"), merged.fontNumber(QStringLiteral("arial")), 3,
+                           10);
     merged.fastAppend(entry);
 
     RichTextEditor reader;
@@ -130,8 +134,9 @@ TEST(EditorRtfDisplay, TextLoadedIntoAVisibleEditorIsPainted)
     };
 
     // As this program writes an entry: an empty colour table, the text in a group of its own.
-    const QByteArray entry = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1 \r\n{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}}\r\n"
-                             "{\\colortbl;}\r\n\r\n\\pard\\plain\\f0\\fs20{\\plain\\f0\\fs20 Dear diary, a visible line.}}\r\n";
+    const QByteArray entry =
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1 \r\n{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}}\r\n"
+        "{\\colortbl;}\r\n\r\n\\pard\\plain\\f0\\fs20{\\plain\\f0\\fs20 Dear diary, a visible line.}}\r\n";
     for (int load = 1; load <= 2; ++load) {
         editor.clear();
         editor.loadRtf(entry);

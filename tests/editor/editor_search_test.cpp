@@ -1,6 +1,6 @@
-#include "editor_case_name.h"
 #include "editor/EditorError.h"
 #include "editor/RichTextEditor.h"
+#include "editor_case_name.h"
 
 #include <QSignalSpy>
 

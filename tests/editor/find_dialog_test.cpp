@@ -1,7 +1,7 @@
-#include "editor_case_name.h"
 #include "editor/FindReplaceDialog.h"
 #include "editor/RichTextEditor.h"
 #include "editor/TextPattern.h"
+#include "editor_case_name.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 using dayvell::editor::FindReplaceDialog;
-using dayvell::editor::RichTextEditor;
 using dayvell::editor::foldCase;
+using dayvell::editor::RichTextEditor;
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "editor_case_name.h"
 #include "editor/FormatToolBar.h"
 #include "editor/RichTextEditor.h"
+#include "editor_case_name.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -68,9 +68,9 @@ protected:
 TEST_F(ToolBarFixture, ButtonsAreHintedByTheirWord)
 {
     const std::pair<ToolBarIcon, const char*> hints[] = {
-        {ToolBarIcon::Normal, "Normal"}, {ToolBarIcon::Bold, "Bold"},     {ToolBarIcon::Italic, "Italic"},
-        {ToolBarIcon::Under, "Under"},   {ToolBarIcon::Left, "Left"},     {ToolBarIcon::Right, "Right"},
-        {ToolBarIcon::Center, "Center"}, {ToolBarIcon::Copy, "Copy"},     {ToolBarIcon::Cut, "Cut"},
+        {ToolBarIcon::Normal, "Normal"}, {ToolBarIcon::Bold, "Bold"}, {ToolBarIcon::Italic, "Italic"},
+        {ToolBarIcon::Under, "Under"},   {ToolBarIcon::Left, "Left"}, {ToolBarIcon::Right, "Right"},
+        {ToolBarIcon::Center, "Center"}, {ToolBarIcon::Copy, "Copy"}, {ToolBarIcon::Cut, "Cut"},
         {ToolBarIcon::Paste, "Paste"},
     };
     for (const auto& [which, hint] : hints)
@@ -118,8 +118,10 @@ struct ButtonCase {
 const ButtonCase kButtonCases[] = {
     {"bold", ToolBarIcon::Bold, 0, 5,
      [](const QTextCharFormat& c, const QTextBlockFormat&) { return c.fontWeight() == QFont::Bold; }},
-    {"italic", ToolBarIcon::Italic, 0, 5, [](const QTextCharFormat& c, const QTextBlockFormat&) { return c.fontItalic(); }},
-    {"under", ToolBarIcon::Under, 0, 5, [](const QTextCharFormat& c, const QTextBlockFormat&) { return c.fontUnderline(); }},
+    {"italic", ToolBarIcon::Italic, 0, 5,
+     [](const QTextCharFormat& c, const QTextBlockFormat&) { return c.fontItalic(); }},
+    {"under", ToolBarIcon::Under, 0, 5,
+     [](const QTextCharFormat& c, const QTextBlockFormat&) { return c.fontUnderline(); }},
     {"bold off", ToolBarIcon::Bold, 6, 5,
      [](const QTextCharFormat& c, const QTextBlockFormat&) { return c.fontWeight() != QFont::Bold; }},
     {"normal", ToolBarIcon::Normal, 6, 5,

@@ -14,8 +14,7 @@ class FaultInjectingFile final : public platform::File {
 public:
     FaultInjectingFile(std::unique_ptr<platform::File> target, FaultInjectingFileSystem& system)
         : File(target->path()), target_(std::move(target)), system_(system)
-    {
-    }
+    {}
 
     std::uint64_t size() const override
     {
@@ -84,16 +83,18 @@ void FaultInjectingFileSystem::reset()
 void FaultInjectingFileSystem::check(CallKind kind, const std::filesystem::path& path)
 {
     const std::lock_guard lock(mutex_);
-    Call call {kind, path, 0};
+    Call call{kind, path, 0};
     if (changesTheDisk(kind))
         call.change = ++changes_;
     if (fault_ && fault_(call))
         throw EngineError(path.string() + ": simulated failure");
 }
 
-std::unique_ptr<platform::File> FaultInjectingFileSystem::open(const std::filesystem::path& path, platform::OpenMode mode)
+std::unique_ptr<platform::File> FaultInjectingFileSystem::open(const std::filesystem::path& path,
+                                                               platform::OpenMode mode)
 {
-    const bool creates = mode == platform::OpenMode::CreateNew || (mode == platform::OpenMode::OpenOrCreate && !exists(path));
+    const bool creates =
+        mode == platform::OpenMode::CreateNew || (mode == platform::OpenMode::OpenOrCreate && !exists(path));
     check(creates ? CallKind::Create : CallKind::Open, path);
     return std::make_unique<FaultInjectingFile>(target_.open(path, mode), *this);
 }

@@ -76,7 +76,10 @@ public:
     void rename(platform::File& file, const std::filesystem::path& to) override;
     void remove(const std::filesystem::path& path) override;
     void syncFolder(const std::filesystem::path& folder) override;
-    std::optional<platform::FileStatus> status(const std::filesystem::path& path) override { return target_.status(path); }
+    std::optional<platform::FileStatus> status(const std::filesystem::path& path) override
+    {
+        return target_.status(path);
+    }
     void createFolder(const std::filesystem::path& folder) override;
     std::filesystem::path createTemporaryFolder(const std::filesystem::path& beside) override;
     void removeFolder(const std::filesystem::path& folder) override;

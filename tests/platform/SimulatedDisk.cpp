@@ -49,10 +49,9 @@ class SimulatedFile final : public platform::File {
 public:
     SimulatedFile(std::filesystem::path path, std::shared_ptr<SimulatedDisk::Node> node,
                   const std::uint64_t& diskGeneration, SimulatedDisk& disk)
-        : File(std::move(path)), node_(std::move(node)), generation_(diskGeneration),
-          diskGeneration_(diskGeneration), disk_(disk)
-    {
-    }
+        : File(std::move(path)), node_(std::move(node)), generation_(diskGeneration), diskGeneration_(diskGeneration),
+          disk_(disk)
+    {}
     ~SimulatedFile() override
     {
         if (node_->lockHolder == this)
@@ -163,7 +162,7 @@ SimulatedDisk::Place SimulatedDisk::place(const std::filesystem::path& path) con
         if (!part.empty() && part != ".")
             parts.push_back(part.string());
     }
-    Place result {root_, {}};
+    Place result{root_, {}};
     for (std::size_t i = 0; i < parts.size(); ++i) {
         result.name = parts[i];
         if (i + 1 == parts.size())

@@ -1,5 +1,5 @@
-#include "platform/FileError.h"
 #include "platform/FaultInjectingFileSystem.h"
+#include "platform/FileError.h"
 #include "platform/FileReplacement.h"
 #include "platform/FileSystem.h"
 #include "platform/SimulatedDisk.h"
@@ -15,13 +15,13 @@
 
 using namespace dayvell::engine;
 namespace platform = dayvell::platform;
-using dayvell::platform::FileError;
 using dayvell::engine::testing::CallKind;
 using dayvell::engine::testing::FaultInjectingFileSystem;
 using dayvell::engine::testing::readBytes;
 using dayvell::engine::testing::SimulatedDisk;
 using dayvell::engine::testing::TemporaryFolder;
 using dayvell::engine::testing::writeBytes;
+using dayvell::platform::FileError;
 using ::testing::HasSubstr;
 
 namespace {
@@ -155,7 +155,7 @@ TEST_F(PosixFileSystemTest, AFolderHeldOpenCreatesPrivateFilesInItselfOnly)
 TEST_F(PosixFileSystemTest, ReplacementKeepsTheOwnersModeOfTheFileItReplaces)
 {
     LooseUmask loose;
-    for (const auto& [before, after] : {std::pair {0400u, 0400u}, std::pair {0644u, 0600u}, std::pair {0660u, 0600u}}) {
+    for (const auto& [before, after] : {std::pair{0400u, 0400u}, std::pair{0644u, 0600u}, std::pair{0660u, 0600u}}) {
         writeBytes(folder / "OLD", "old");
         ::chmod((folder / "OLD").c_str(), before);
         platform::replaceFileContents(files, folder / "OLD", "new", platform::FileSync::Yes);
@@ -171,15 +171,16 @@ TEST_F(PosixFileSystemTest, ReplacementKeepsTheOwnersModeOfTheFileItReplaces)
 // temporary file is left behind.
 TEST_F(PosixFileSystemTest, FailedReplacementLeavesTheOldFileAndNoTemporaryFile)
 {
-    for (const CallKind failing : {CallKind::CreateTemporary, CallKind::Write, CallKind::SetPermissions,
-                                   CallKind::Sync, CallKind::Rename}) {
+    for (const CallKind failing :
+         {CallKind::CreateTemporary, CallKind::Write, CallKind::SetPermissions, CallKind::Sync, CallKind::Rename}) {
         SCOPED_TRACE(static_cast<int>(failing));
         writeBytes(folder / "DV.INI", "old");
         FaultInjectingFileSystem faulty(files);
         faulty.setFault([&](const dayvell::engine::testing::Call& call) { return call.kind == failing; });
-        EXPECT_THROW(platform::replaceFileContents(faulty, folder / "DV.INI", "new", platform::FileSync::Yes), FileError);
+        EXPECT_THROW(platform::replaceFileContents(faulty, folder / "DV.INI", "new", platform::FileSync::Yes),
+                     FileError);
         EXPECT_EQ(readBytes(folder / "DV.INI"), "old");
-        EXPECT_EQ(files.list(folder.path()), std::vector<std::string> {"DV.INI"});
+        EXPECT_EQ(files.list(folder.path()), std::vector<std::string>{"DV.INI"});
     }
 }
 
@@ -248,81 +249,80 @@ TEST_P(SimulatedDiskTest, KeepsOnlyWhatWasFlushed)
 INSTANTIATE_TEST_SUITE_P(
     Cases, SimulatedDiskTest,
     ::testing::Values(
-        PowerCutCase {"UnsyncedWriteIsLost",
-                      [](SimulatedDisk& d) { d.open("d/OLD", platform::OpenMode::ReadWrite)->writeAt(0, "new"); },
-                      {{"d/OLD", "old"}}},
-        PowerCutCase {"SyncedWriteStays",
-                      [](SimulatedDisk& d) {
-                          auto f = d.open("d/OLD", platform::OpenMode::ReadWrite);
-                          f->writeAt(3, "er");
-                          f->sync();
-                          f->writeAt(0, "X");
-                      },
-                      {{"d/OLD", "older"}}},
-        PowerCutCase {"NewFileWithoutFolderFlushIsLost",
-                      [](SimulatedDisk& d) { d.open("d/NEW", platform::OpenMode::CreateNew)->sync(); },
-                      {{"d/OLD", "old"}}},
-        PowerCutCase {"NewFileWithFolderFlushStays",
-                      [](SimulatedDisk& d) {
-                          auto f = d.open("d/NEW", platform::OpenMode::CreateNew);
-                          f->writeAt(0, "new");
-                          f->sync();
-                          d.syncFolder("d");
-                      },
-                      {{"d/NEW", "new"}, {"d/OLD", "old"}}},
-        PowerCutCase {"UnflushedRenameIsUndone",
-                      [](SimulatedDisk& d) { d.rename("d/OLD", "d/MOVED"); },
-                      {{"d/OLD", "old"}}},
-        PowerCutCase {"FlushedRenameStays",
-                      [](SimulatedDisk& d) {
-                          d.rename("d/OLD", "d/MOVED");
-                          d.syncFolder("d");
-                      },
-                      {{"d/MOVED", "old"}}},
-        PowerCutCase {"UnflushedRemovalIsUndone", [](SimulatedDisk& d) { d.remove("d/OLD"); }, {{"d/OLD", "old"}}},
-        PowerCutCase {"FileInAnUnflushedNewFolderIsLost",
-                      [](SimulatedDisk& d) {
-                          d.createFolder("d/copy");
-                          auto f = d.open("d/copy/NEW", platform::OpenMode::CreateNew);
-                          f->writeAt(0, "new");
-                          f->sync();
-                          d.syncFolder("d/copy");
-                      },
-                      {{"d/OLD", "old"}}},
-        PowerCutCase {"FlushedFolderMoveTakesItsFilesAlong",
-                      [](SimulatedDisk& d) {
-                          d.createFolder("d/partial");
-                          auto f = d.open("d/partial/NEW", platform::OpenMode::CreateNew);
-                          f->writeAt(0, "new");
-                          f->sync();
-                          d.syncFolder("d/partial");
-                          d.syncFolder("d");
-                          d.rename("d/partial", "d/copy");
-                          d.syncFolder("d");
-                      },
-                      {{"d/OLD", "old"}, {"d/copy/NEW", "new"}}},
-        PowerCutCase {"UnflushedExchangeIsUndone",
-                      [](SimulatedDisk& d) {
-                          d.setContents("d/copy/NEW", "first");
-                          d.setContents("d/other/NEW", "second");
-                          d.exchange("d/copy", "d/other");
-                      },
-                      {{"d/OLD", "old"}, {"d/copy/NEW", "first"}, {"d/other/NEW", "second"}}},
-        PowerCutCase {"FlushedExchangeStays",
-                      [](SimulatedDisk& d) {
-                          d.setContents("d/copy/NEW", "first");
-                          d.setContents("d/other/NEW", "second");
-                          d.exchange("d/copy", "d/other");
-                          d.syncFolder("d");
-                      },
-                      {{"d/OLD", "old"}, {"d/copy/NEW", "second"}, {"d/other/NEW", "first"}}},
-        PowerCutCase {"FileSystemFlushKeepsEverything",
-                      [](SimulatedDisk& d) {
-                          d.createFolder("d/copy");
-                          d.open("d/copy/NEW", platform::OpenMode::CreateNew)->writeAt(0, "new");
-                          d.syncFileSystem("d/copy");
-                      },
-                      {{"d/OLD", "old"}, {"d/copy/NEW", "new"}}}),
+        PowerCutCase{"UnsyncedWriteIsLost",
+                     [](SimulatedDisk& d) { d.open("d/OLD", platform::OpenMode::ReadWrite)->writeAt(0, "new"); },
+                     {{"d/OLD", "old"}}},
+        PowerCutCase{"SyncedWriteStays",
+                     [](SimulatedDisk& d) {
+                         auto f = d.open("d/OLD", platform::OpenMode::ReadWrite);
+                         f->writeAt(3, "er");
+                         f->sync();
+                         f->writeAt(0, "X");
+                     },
+                     {{"d/OLD", "older"}}},
+        PowerCutCase{"NewFileWithoutFolderFlushIsLost",
+                     [](SimulatedDisk& d) { d.open("d/NEW", platform::OpenMode::CreateNew)->sync(); },
+                     {{"d/OLD", "old"}}},
+        PowerCutCase{"NewFileWithFolderFlushStays",
+                     [](SimulatedDisk& d) {
+                         auto f = d.open("d/NEW", platform::OpenMode::CreateNew);
+                         f->writeAt(0, "new");
+                         f->sync();
+                         d.syncFolder("d");
+                     },
+                     {{"d/NEW", "new"}, {"d/OLD", "old"}}},
+        PowerCutCase{
+            "UnflushedRenameIsUndone", [](SimulatedDisk& d) { d.rename("d/OLD", "d/MOVED"); }, {{"d/OLD", "old"}}},
+        PowerCutCase{"FlushedRenameStays",
+                     [](SimulatedDisk& d) {
+                         d.rename("d/OLD", "d/MOVED");
+                         d.syncFolder("d");
+                     },
+                     {{"d/MOVED", "old"}}},
+        PowerCutCase{"UnflushedRemovalIsUndone", [](SimulatedDisk& d) { d.remove("d/OLD"); }, {{"d/OLD", "old"}}},
+        PowerCutCase{"FileInAnUnflushedNewFolderIsLost",
+                     [](SimulatedDisk& d) {
+                         d.createFolder("d/copy");
+                         auto f = d.open("d/copy/NEW", platform::OpenMode::CreateNew);
+                         f->writeAt(0, "new");
+                         f->sync();
+                         d.syncFolder("d/copy");
+                     },
+                     {{"d/OLD", "old"}}},
+        PowerCutCase{"FlushedFolderMoveTakesItsFilesAlong",
+                     [](SimulatedDisk& d) {
+                         d.createFolder("d/partial");
+                         auto f = d.open("d/partial/NEW", platform::OpenMode::CreateNew);
+                         f->writeAt(0, "new");
+                         f->sync();
+                         d.syncFolder("d/partial");
+                         d.syncFolder("d");
+                         d.rename("d/partial", "d/copy");
+                         d.syncFolder("d");
+                     },
+                     {{"d/OLD", "old"}, {"d/copy/NEW", "new"}}},
+        PowerCutCase{"UnflushedExchangeIsUndone",
+                     [](SimulatedDisk& d) {
+                         d.setContents("d/copy/NEW", "first");
+                         d.setContents("d/other/NEW", "second");
+                         d.exchange("d/copy", "d/other");
+                     },
+                     {{"d/OLD", "old"}, {"d/copy/NEW", "first"}, {"d/other/NEW", "second"}}},
+        PowerCutCase{"FlushedExchangeStays",
+                     [](SimulatedDisk& d) {
+                         d.setContents("d/copy/NEW", "first");
+                         d.setContents("d/other/NEW", "second");
+                         d.exchange("d/copy", "d/other");
+                         d.syncFolder("d");
+                     },
+                     {{"d/OLD", "old"}, {"d/copy/NEW", "second"}, {"d/other/NEW", "first"}}},
+        PowerCutCase{"FileSystemFlushKeepsEverything",
+                     [](SimulatedDisk& d) {
+                         d.createFolder("d/copy");
+                         d.open("d/copy/NEW", platform::OpenMode::CreateNew)->writeAt(0, "new");
+                         d.syncFileSystem("d/copy");
+                     },
+                     {{"d/OLD", "old"}, {"d/copy/NEW", "new"}}}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(SimulatedDisk, FilesOpenWhenThePowerFailedAreDead)

@@ -1,10 +1,10 @@
-#include "support/PdfFile.h"
 #include "editor/editor_case_name.h"
+#include "support/PdfFile.h"
 
 #include "app/DateTexts.h"
+#include "editor/RichTextEditor.h"
 #include "print/PrintOutput.h"
 #include "print/PrintedPage.h"
-#include "editor/RichTextEditor.h"
 #include "print/TPrintStatusForm.h"
 
 #include <QApplication>
@@ -50,9 +50,9 @@ QByteArray longEntry(int lines)
 
 // What a run of the form left behind.
 struct Outcome {
-    QString status;          // the status line when the job ended
+    QString status;  // the status line when the job ended
     bool buttonBecameOk = false;  // the job turned Cancel into OK by itself
-    QStringList failures;    // failures reported by the form
+    QStringList failures;  // failures reported by the form
 };
 
 // Runs the print status form over entries kept in memory, printing to PDF files in a temporary
@@ -141,16 +141,16 @@ TEST_F(PrintJobsTest, SeparateJobPrintsOneDocumentPerEntryHeadedByItsLongDate)
     const QDate first(2026, 3, 1);
     entries = {{first, rtf("First day")},
                {first.addDays(2), rtf("Third day")},
-               {first.addDays(3), QByteArray()},                // empty text
-               {first.addDays(4), rtf("")},                     // a document without a character
+               {first.addDays(3), QByteArray()},  // empty text
+               {first.addDays(4), rtf("")},  // a document without a character
                {first.addDays(6), rtf("Seventh day")}};
     const Outcome outcome = run(TPrintStatusForm::MultipleSeparate, first);
 
     EXPECT_EQ(outcome.status, "Completed");
     EXPECT_EQ(proposals, QStringList{path("Documents/Diary 2026-03-01 to 2026-03-10.pdf")});
     EXPECT_EQ(filePerEntryAsked, std::vector<bool>{true});
-    EXPECT_EQ(pdfFiles(), (QStringList{"Printout - 2026-03-01.pdf", "Printout - 2026-03-03.pdf",
-                                       "Printout - 2026-03-07.pdf"}));
+    EXPECT_EQ(pdfFiles(),
+              (QStringList{"Printout - 2026-03-01.pdf", "Printout - 2026-03-03.pdf", "Printout - 2026-03-07.pdf"}));
     const struct {
         QString file;
         QDate day;
@@ -177,7 +177,8 @@ TEST_F(PrintJobsTest, TellsWhereThePdfFilesWent)
         entries[first.addDays(i)] = rtf(QStringLiteral("Entry %1").arg(i));
     run(TPrintStatusForm::MultipleSeparate, first);
     const QString told = output->whereItWent();
-    EXPECT_TRUE(told.contains(QStringLiteral("saved as 12 PDF files in %1").arg(QDir::toNativeSeparators(folder.path()))))
+    EXPECT_TRUE(
+        told.contains(QStringLiteral("saved as 12 PDF files in %1").arg(QDir::toNativeSeparators(folder.path()))))
         << told.toStdString();
     EXPECT_TRUE(told.contains("Printout - 2026-02-20.pdf"));
     EXPECT_FALSE(told.contains("Printout - 2026-03-03.pdf"));
@@ -185,7 +186,8 @@ TEST_F(PrintJobsTest, TellsWhereThePdfFilesWent)
 
     QFile::remove(answer);
     run(TPrintStatusForm::CurrentOnly, first);
-    EXPECT_TRUE(output->whereItWent().endsWith(QStringLiteral("saved as a PDF file:\n%1").arg(QDir::toNativeSeparators(answer))))
+    EXPECT_TRUE(output->whereItWent().endsWith(
+        QStringLiteral("saved as a PDF file:\n%1").arg(QDir::toNativeSeparators(answer))))
         << output->whereItWent().toStdString();
 }
 
@@ -218,8 +220,7 @@ TEST_F(PrintJobsTest, NothingToPrintAsksForNoFile)
     } cases[] = {
         {"current date without entry", TPrintStatusForm::CurrentOnly, QDate(2026, 3, 4), QByteArray()},
         {"current entry empty", TPrintStatusForm::CurrentOnly, QDate(2026, 3, 4), rtf("")},
-        {"separate from a date later than today", TPrintStatusForm::MultipleSeparate, kToday.addDays(1),
-         rtf("future")},
+        {"separate from a date later than today", TPrintStatusForm::MultipleSeparate, kToday.addDays(1), rtf("future")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -273,7 +274,8 @@ TEST_F(PrintJobsTest, EveryPageOfALongEntryCarriesTheHeader)
     struct {
         const char* mode;
         QString header;
-    } cases[] = {{TPrintStatusForm::CurrentOnly, LongDateText(day)}, {TPrintStatusForm::MultipleMerge, "Diary Entries"}};
+    } cases[] = {{TPrintStatusForm::CurrentOnly, LongDateText(day)},
+                 {TPrintStatusForm::MultipleMerge, "Diary Entries"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
         QFile::remove(answer);
@@ -331,8 +333,8 @@ TEST_F(PrintJobsTest, CancelDuringASeparateJobKeepsWhatWasSentAndStops)
 
     EXPECT_EQ(outcome.status, "Cancelled");
     // The entry whose printing had begun is printed whole; later days are not looked up.
-    EXPECT_EQ(pdfFiles(), (QStringList{"Printout - 2026-03-01.pdf", "Printout - 2026-03-02.pdf",
-                                       "Printout - 2026-03-03.pdf"}));
+    EXPECT_EQ(pdfFiles(),
+              (QStringList{"Printout - 2026-03-01.pdf", "Printout - 2026-03-02.pdf", "Printout - 2026-03-03.pdf"}));
     EXPECT_EQ(lookups.back(), first.addDays(2));
 }
 
@@ -417,7 +419,8 @@ TEST_F(PrintJobsTest, PrintingFailureOfTheSeparateJobIsReportedAndStopsIt)
     const Outcome outcome = run(TPrintStatusForm::MultipleSeparate, kToday.addDays(-1));
     EXPECT_FALSE(outcome.buttonBecameOk);
     ASSERT_EQ(outcome.failures.size(), 1);
-    EXPECT_TRUE(outcome.failures[0].contains("no/such/folder/out - 2026-03-09.pdf")) << outcome.failures[0].toStdString();
+    EXPECT_TRUE(outcome.failures[0].contains("no/such/folder/out - 2026-03-09.pdf"))
+        << outcome.failures[0].toStdString();
     EXPECT_EQ(lookups.size(), 1u);
 }
 
@@ -438,8 +441,7 @@ TEST_F(PrintJobsTest, ThePdfTakesThePaperOfThePrinterWithItsFontsEmbedded)
         const char* name;
         QPageSize::PageSizeId paper;
         QString size;
-    } cases[] = {{"A4", QPageSize::A4, "595 x 842 pts (A4)"},
-                 {"Letter", QPageSize::Letter, "612 x 792 pts (letter)"}};
+    } cases[] = {{"A4", QPageSize::A4, "595 x 842 pts (A4)"}, {"Letter", QPageSize::Letter, "612 x 792 pts (letter)"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         printer.setPageSize(QPageSize(c.paper));
@@ -489,7 +491,8 @@ TEST(PrintedPageTest, PageSizeIsThePrintersWholeSheetInTwips)
         EXPECT_EQ(dayvell::print::TruePrinterPageHeight(printer), c.heightPixels);
         RichTextEditor editor;
         dayvell::print::SetWPPageSize(editor, printer);
-        EXPECT_EQ(editor.pageLayout(), (dayvell::editor::PageLayout{1440, 1440, 1440, 1440, c.widthTwips, c.heightTwips}));
+        EXPECT_EQ(editor.pageLayout(),
+                  (dayvell::editor::PageLayout{1440, 1440, 1440, 1440, c.widthTwips, c.heightTwips}));
     }
 }
 
@@ -497,7 +500,8 @@ TEST(PrintedPageTest, PageSizeIsThePrintersWholeSheetInTwips)
 
 TEST_F(PrintJobsTest, FormLooksAsDesignedAndOnlyItsOkButtonClosesIt)
 {
-    output = std::make_unique<PrintOutput>(printer, [](const QString&, bool) { return QString(); }, folder.path());
+    output = std::make_unique<PrintOutput>(
+        printer, [](const QString&, bool) { return QString(); }, folder.path());
     TPrintStatusForm shown([](const QDate&) { return std::nullopt; }, *output, defaults, kToday, dates,
                            [](const QString&) {});
     EXPECT_EQ(shown.windowTitle(), "Print Status");

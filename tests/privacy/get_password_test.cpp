@@ -1,11 +1,13 @@
+#include "privacy/PasswordEcho.h"
 #include "privacy/PasswordPreferences.h"
 #include "privacy/TGetPassword.h"
 #include "privacy/TableEncryption.h"
-#include "privacy/PasswordEcho.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCursor>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,8 +16,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QCursor>
-#include <QApplication>
 
 #include <functional>
 #include <memory>
@@ -110,19 +110,52 @@ const StateCase kStateCases[] = {
     {"ok with empty new clears", "Old1", "Old1", "", Press::Ok, kClearSteps, {kCleared}, "", true},
     {"ok with the same password", "Old1", "Old1", "Old1", Press::Ok, {}, {}, "Old1", true},
     {"clear without a password", std::nullopt, "", "", Press::Clear, {}, {}, "", true},
-    {"lower case kept as typed", "Old1", "Old1", "p4 ss", Press::Ok,
+    {"lower case kept as typed",
+     "Old1",
+     "Old1",
+     "p4 ss",
+     Press::Ok,
      {"password Old1", "refresh", "reencrypt p4 ss", "refresh"},
-     {"Be sure to write down your new password: p4 ss"}, "p4 ss", true},
-    {"old password in other case", "Old1", "old1", "P4ss", Press::Ok, {},
-     {"Previous password is incorrect"}, "Old1", false},
-    {"old password missing", "Old1", "", "P4ss", Press::Ok, {},
-     {"Previous password is required"}, "Old1", false},
-    {"old password with a trailing space", "Old1", "Old1 ", "P4ss", Press::Ok, {},
-     {"Previous password is incorrect"}, "Old1", false},
-    {"clear with a wrong old password", "Old1", "Old2", "", Press::Clear, {},
-     {"Previous password is incorrect"}, "Old1", false},
-    {"clear without the old password", "Old1", "", "", Press::Clear, {},
-     {"Previous password is required"}, "Old1", false},
+     {"Be sure to write down your new password: p4 ss"},
+     "p4 ss",
+     true},
+    {"old password in other case",
+     "Old1",
+     "old1",
+     "P4ss",
+     Press::Ok,
+     {},
+     {"Previous password is incorrect"},
+     "Old1",
+     false},
+    {"old password missing", "Old1", "", "P4ss", Press::Ok, {}, {"Previous password is required"}, "Old1", false},
+    {"old password with a trailing space",
+     "Old1",
+     "Old1 ",
+     "P4ss",
+     Press::Ok,
+     {},
+     {"Previous password is incorrect"},
+     "Old1",
+     false},
+    {"clear with a wrong old password",
+     "Old1",
+     "Old2",
+     "",
+     Press::Clear,
+     {},
+     {"Previous password is incorrect"},
+     "Old1",
+     false},
+    {"clear without the old password",
+     "Old1",
+     "",
+     "",
+     Press::Clear,
+     {},
+     {"Previous password is required"},
+     "Old1",
+     false},
 };
 
 TEST_F(GetPasswordTest, StateTable)
@@ -173,7 +206,8 @@ TEST_F(GetPasswordTest, CreationReloadsThePasswordAndShowsTheOldBoxOnlyWhenOneIs
     EXPECT_EQ(diaryPassword, "Old1");
     EXPECT_FALSE(withPassword->OldPassword->isHidden());
     // The focus starts on the first control of the tab order, with or without the old box.
-    EXPECT_EQ(withPassword->focusWidget(), withPassword->OkButton) << withPassword->focusWidget()->objectName().toStdString();
+    EXPECT_EQ(withPassword->focusWidget(), withPassword->OkButton)
+        << withPassword->focusWidget()->objectName().toStdString();
 
     QFile::remove(preferences.filePath());
     auto withoutPassword = open(std::nullopt);
@@ -199,8 +233,8 @@ TEST_F(GetPasswordTest, CaptionsAndSize)
     // A fixed frame with a caption and no title-bar buttons.
     EXPECT_TRUE(dialog->windowFlags() & Qt::CustomizeWindowHint);
     EXPECT_TRUE(dialog->windowFlags() & Qt::WindowTitleHint);
-    EXPECT_FALSE(dialog->windowFlags()
-                 & (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_FALSE(dialog->windowFlags() &
+                 (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
     EXPECT_TRUE(dayvell::testing::showsAnAsteriskPerCharacter(*dialog->OldPassword));
     EXPECT_FALSE(dialog->Gauge1->isVisible());
@@ -215,8 +249,8 @@ TEST_F(GetPasswordTest, CaptionsAndSize)
 TEST_F(GetPasswordTest, TabOrderRunsFromTheButtonsToTheBoxes)
 {
     auto dialog = open("Old1");
-    const QList<QWidget*> order{dialog->OkButton, dialog->CancelButton, dialog->ClearButton,
-                                dialog->OldPassword, dialog->NewPassword, dialog->OkButton};
+    const QList<QWidget*> order{dialog->OkButton,    dialog->CancelButton, dialog->ClearButton,
+                                dialog->OldPassword, dialog->NewPassword,  dialog->OkButton};
     for (qsizetype i = 0; i + 1 < order.size(); ++i) {
         QWidget* next = order[i]->nextInFocusChain();
         while (next->focusPolicy() == Qt::NoFocus || !next->isVisible())
@@ -320,8 +354,7 @@ TEST_F(GetPasswordTest, WhileProcessingTheButtonsAreDisabledTheGaugeMovesAndEscI
         EXPECT_TRUE(dialog->isVisible());
     };
     std::vector<int> gauge;
-    QObject::connect(dialog->Gauge1, &QProgressBar::valueChanged,
-                     [&](int value) { gauge.push_back(value); });
+    QObject::connect(dialog->Gauge1, &QProgressBar::valueChanged, [&](int value) { gauge.push_back(value); });
     dialog->OkButton->click();
 
     EXPECT_EQ(checks, 3);
@@ -430,8 +463,7 @@ TEST_F(GetPasswordTest, FailedTableWorkPutsTheOldPasswordBackAndKeepsTheDialogOp
         EXPECT_THAT(shown[0].toStdString(), HasSubstr("The password was not changed."));
         EXPECT_EQ(preferences.LoadPreferences(), "Old1");
         EXPECT_EQ(diaryPassword, "Old1");
-        EXPECT_EQ(table.steps.mid(table.steps.size() - 2),
-                  (QStringList{c.lastTablePassword, "refresh"}));
+        EXPECT_EQ(table.steps.mid(table.steps.size() - 2), (QStringList{c.lastTablePassword, "refresh"}));
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_FALSE(dialog->PassPanel->isHidden());
         EXPECT_FALSE(dialog->Gauge1->isVisible());

@@ -9,8 +9,7 @@ using dayvell::EncryptString;
 
 namespace {
 
-const QByteArray kPasswordCharacters =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 ";
+const QByteArray kPasswordCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 ";
 
 TEST(PasswordCipher, KnownVectors)
 {
@@ -21,8 +20,8 @@ TEST(PasswordCipher, KnownVectors)
     const Case cases[] = {
         {"abc", "\xC2\xC9\xC4"},
         {"", ""},
-        {"A", "\xA4"},            // 65 - 1 + 100
-        {"AA", "\xA3\xA7"},       // odd and even positions move apart
+        {"A", "\xA4"},  // 65 - 1 + 100
+        {"AA", "\xA3\xA7"},  // odd and even positions move apart
         {"12345678", "\x8D\x9E\x8F\xA0\x91\xA2\x93\xA4"},
     };
     for (const Case& c : cases) {

@@ -1,5 +1,5 @@
-#include "privacy/PasswordPreferences.h"
 #include "platform/FaultInjectingFileSystem.h"
+#include "privacy/PasswordPreferences.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,8 +9,8 @@
 #include <QTemporaryDir>
 
 #include <stdexcept>
-#include <sys/stat.h>
 #include <string>
+#include <sys/stat.h>
 
 using dayvell::PasswordPreferences;
 using dayvell::engine::testing::Call;
@@ -80,9 +80,9 @@ TEST_F(PasswordPreferencesTest, EmptyPasswordIsWrittenAsAnEmptyValue)
 TEST_F(PasswordPreferencesTest, MissingFileSectionOrKeyMeansNoPassword)
 {
     EXPECT_EQ(preferences.LoadPreferences(), "");
-    for (const QByteArray& content : {QByteArray(""), QByteArray("[Other]\nPassword=\xC2\xC9\xC4\n"),
-                                      QByteArray("[Security]\nPasswort=\xC2\xC9\xC4\n"),
-                                      QByteArray("Password=\xC2\xC9\xC4\n")}) {
+    for (const QByteArray& content :
+         {QByteArray(""), QByteArray("[Other]\nPassword=\xC2\xC9\xC4\n"),
+          QByteArray("[Security]\nPasswort=\xC2\xC9\xC4\n"), QByteArray("Password=\xC2\xC9\xC4\n")}) {
         writeIni(content);
         EXPECT_EQ(preferences.LoadPreferences(), "") << content.toStdString();
     }
@@ -144,8 +144,7 @@ std::string saveError(const PasswordPreferences& preferences, const QString& pas
 TEST_F(PasswordPreferencesTest, UnwritableFileRaisesAnErrorNamingIt)
 {
     const PasswordPreferences nowhere(folder.filePath("missing-folder"));
-    EXPECT_EQ(saveError(nowhere, "abc"),
-              "Unable to write to " + nowhere.filePath().toStdString());
+    EXPECT_EQ(saveError(nowhere, "abc"), "Unable to write to " + nowhere.filePath().toStdString());
 }
 
 TEST_F(PasswordPreferencesTest, FailedWriteLeavesTheOldFileWhole)

@@ -33,8 +33,8 @@ TEST_F(PrivacyPanelTest, OnlyTheExactPasswordUncoversTheDiary)
         bool accepted;
     };
     const Case cases[] = {
-        {"Secret 1", true}, {"secret 1", false}, {"SECRET 1", false}, {"Secret 1 ", false},
-        {" Secret 1", false}, {"Secret", false}, {"", false},
+        {"Secret 1", true},   {"secret 1", false}, {"SECRET 1", false}, {"Secret 1 ", false},
+        {" Secret 1", false}, {"Secret", false},   {"", false},
     };
     for (const Case& c : cases) {
         shown.clear();
@@ -109,13 +109,13 @@ TEST_F(PrivacyPanelTest, IsDrawnWithALoweredInnerBevelTenPixelsInside)
         QColor colour;
         const char* what;
     } cases[] = {
-        { { border, 150 }, light, "raised outer bevel, left" },
-        { { border + 5, 150 }, grey, "border band, left" },
-        { { inner, 150 }, dark, "lowered inner bevel, left" },
-        { { 200, inner }, dark, "lowered inner bevel, top" },
-        { { 399 - inner, 150 }, light, "lowered inner bevel, right" },
-        { { 200, 299 - inner }, light, "lowered inner bevel, bottom" },
-        { { 399 - border - 5, 150 }, grey, "border band, right" },
+        {{border, 150}, light, "raised outer bevel, left"},
+        {{border + 5, 150}, grey, "border band, left"},
+        {{inner, 150}, dark, "lowered inner bevel, left"},
+        {{200, inner}, dark, "lowered inner bevel, top"},
+        {{399 - inner, 150}, light, "lowered inner bevel, right"},
+        {{200, 299 - inner}, light, "lowered inner bevel, bottom"},
+        {{399 - border - 5, 150}, grey, "border band, right"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(look.pixelColor(c.at), c.colour) << c.what;

@@ -3,8 +3,8 @@
 #include "store/engine/TableTestSupport.h"
 #include "support/TemporaryFolder.h"
 
-#include "store/engine/crypto/MemoCipher.h"
 #include "platform/FaultInjectingFileSystem.h"
+#include "store/engine/crypto/MemoCipher.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,16 +13,16 @@ using dayvell::DiaryIndexRebuild;
 using dayvell::DiaryStorage;
 using dayvell::engine::MemoCipher;
 using dayvell::engine::Table;
+using dayvell::engine::TableOptions;
 using dayvell::engine::testing::Call;
 using dayvell::engine::testing::CallKind;
-using dayvell::engine::testing::FaultInjectingFileSystem;
-using dayvell::engine::TableOptions;
 using dayvell::engine::testing::datesInOrder;
+using dayvell::engine::testing::FaultInjectingFileSystem;
 using dayvell::engine::testing::folderImage;
 using dayvell::testing::TemporaryFolder;
 using ::testing::Each;
-using ::testing::Not;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -33,8 +33,8 @@ class DiaryIndexRebuildTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        storage = std::make_unique<DiaryStorage>(QString::fromStdString(folder.path().string()),
-                                                 [] { return kToday; }, options);
+        storage = std::make_unique<DiaryStorage>(
+            QString::fromStdString(folder.path().string()), [] { return kToday; }, options);
         ASSERT_TRUE(storage->OpenDiaryFile());
         for (int day = 1; day <= 6; ++day)
             save(QDate(2001, 3, day), "{\\rtf1 zebra day " + QByteArray::number(day) + "}");

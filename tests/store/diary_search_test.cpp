@@ -1,7 +1,7 @@
 #include "editor/FindReplaceDialog.h"
 #include "editor/RichTextEditor.h"
-#include "editor/editor_case_name.h"
 #include "editor/TextPattern.h"
+#include "editor/editor_case_name.h"
 #include "store/DiarySearch.h"
 #include "store/engine/TableTestSupport.h"
 #include "support/TemporaryFolder.h"
@@ -190,7 +190,7 @@ struct DialogCase {
     const char* name;
     QByteArray document;
     const char* pattern;
-    bool found;              // by the search, and by the dialog without match case
+    bool found;  // by the search, and by the dialog without match case
     bool foundMatchingCase;  // by the dialog with match case
 };
 
@@ -241,9 +241,9 @@ INSTANTIATE_TEST_SUITE_P(Documents, DialogAgreesWithSearch, ::testing::ValuesIn(
 // paragraphs and markup.
 TEST(ScanAgreesWithEditor, OnTheSampleDocuments)
 {
-    const QStringList patterns = {QStringLiteral("*"),   QStringLiteral("e"),     QStringLiteral("the"),
-                                  QStringLiteral("a*e"), QStringLiteral("e*e*e"), QStringLiteral("*t*"),
-                                  QStringLiteral("rtf"), QStringLiteral("Arial"), QStringLiteral("table"),
+    const QStringList patterns = {QStringLiteral("*"),    QStringLiteral("e"),     QStringLiteral("the"),
+                                  QStringLiteral("a*e"),  QStringLiteral("e*e*e"), QStringLiteral("*t*"),
+                                  QStringLiteral("rtf"),  QStringLiteral("Arial"), QStringLiteral("table"),
                                   QStringLiteral("cell"), QStringLiteral("é"),     QStringLiteral("\t")};
     QDir samples(QStringLiteral(DAYVELL_TEST_DATA "/rtf"));
     const QStringList files = samples.entryList(QDir::Files);

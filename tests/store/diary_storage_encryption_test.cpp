@@ -19,8 +19,8 @@ using dayvell::engine::TableOptions;
 using dayvell::engine::testing::folderImage;
 using dayvell::engine::testing::messageOf;
 using dayvell::engine::testing::readBytes;
-using dayvell::testing::TemporaryFolder;
 using dayvell::engine::testing::writeBytes;
+using dayvell::testing::TemporaryFolder;
 using ::testing::HasSubstr;
 
 namespace {
@@ -41,9 +41,9 @@ protected:
 
     std::unique_ptr<DiaryStorage> openStorage(const QString& password = {})
     {
-        auto storage = std::make_unique<DiaryStorage>(QString::fromStdString(folder.path().string()),
-                                                      [] { return kToday; },
-                                                      TableOptions {true, MemoCipher::kQuickTestCost});
+        auto storage = std::make_unique<DiaryStorage>(
+            QString::fromStdString(folder.path().string()), [] { return kToday; },
+            TableOptions{true, MemoCipher::kQuickTestCost});
         storage->setPassword(password);
         EXPECT_TRUE(storage->OpenDiaryFile()) << storage->lastError().toStdString();
         return storage;
@@ -226,9 +226,9 @@ TEST_P(UnreadableEntryTest, IsNeitherShownNorOverwrittenNorDeleted)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnreadableEntryTest,
-                         ::testing::Values(UnreadableEntry {"SwappedWithAnotherDate", "ROSE 1", true},
-                                           UnreadableEntry {"WrongPassword", "rose 1", false},
-                                           UnreadableEntry {"NoPassword", "", false}),
+                         ::testing::Values(UnreadableEntry{"SwappedWithAnotherDate", "ROSE 1", true},
+                                           UnreadableEntry{"WrongPassword", "rose 1", false},
+                                           UnreadableEntry{"NoPassword", "", false}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(EncryptedDiaryStorage, TheDatesOfAMonthAreKnownWithoutThePassword)

@@ -1,10 +1,10 @@
 #include "store/DiaryStorage.h"
 #include "store/engine/TableTestSupport.h"
 
-#include "store/engine/index/CompoundIndexFile.h"
-#include "store/engine/EngineError.h"
 #include "platform/FaultInjectingFileSystem.h"
 #include "platform/SimulatedDisk.h"
+#include "store/engine/EngineError.h"
+#include "store/engine/index/CompoundIndexFile.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,8 +12,8 @@
 #include <QDir>
 
 using dayvell::DiaryStorage;
-using dayvell::testing::TemporaryFolder;
 using dayvell::engine::testing::writeBytes;
+using dayvell::testing::TemporaryFolder;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
@@ -25,7 +25,8 @@ class DiaryStorageTest : public ::testing::Test {
 protected:
     std::unique_ptr<DiaryStorage> openStorage()
     {
-        auto storage = std::make_unique<DiaryStorage>(QString::fromStdString(folder.path().string()), [] { return kToday; });
+        auto storage =
+            std::make_unique<DiaryStorage>(QString::fromStdString(folder.path().string()), [] { return kToday; });
         EXPECT_TRUE(storage->OpenDiaryFile()) << storage->lastError().toStdString();
         return storage;
     }
@@ -103,8 +104,8 @@ struct SaveCase {
     bool entryBefore;
     bool documentEmpty;
     bool entryFoundAfter;
-    std::uint32_t records;      // records in the table afterwards
-    const char* storedText;     // what a later load gives
+    std::uint32_t records;  // records in the table afterwards
+    const char* storedText;  // what a later load gives
 };
 
 class SaveRow : public DiaryStorageTest, public ::testing::WithParamInterface<SaveCase> {};
@@ -123,13 +124,12 @@ TEST_P(SaveRow, ActsOnTheEntryAndTheDocument)
     EXPECT_EQ(load(*storage, kToday), QByteArray(c.storedText));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, SaveRow,
-    ::testing::Values(SaveCase {"EntryEmptied", true, true, false, 1, ""},
-                      SaveCase {"EntryRewritten", true, false, true, 1, "{\\rtf1 after}"},
-                      SaveCase {"EntryAdded", false, false, true, 1, "{\\rtf1 after}"},
-                      SaveCase {"NothingOnAnEmptyDay", false, true, false, 0, ""}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, SaveRow,
+                         ::testing::Values(SaveCase{"EntryEmptied", true, true, false, 1, ""},
+                                           SaveCase{"EntryRewritten", true, false, true, 1, "{\\rtf1 after}"},
+                                           SaveCase{"EntryAdded", false, false, true, 1, "{\\rtf1 after}"},
+                                           SaveCase{"NothingOnAnEmptyDay", false, true, false, 0, ""}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(DiaryStorageTest, AnEmptiedEntryIsBlankedAndDeletedAndANewTextAppendsAgain)
 {
@@ -225,7 +225,8 @@ TEST(DiaryStoragePowerCut, DeletingAnEntryLeavesTheEntryOrNothing)
     dayvell::engine::TableOptions options;
     options.fileSystem = &faulty;
     const auto storageOnDisk = [&] {
-        auto storage = std::make_unique<DiaryStorage>("diary", [] { return kToday; }, options);
+        auto storage = std::make_unique<DiaryStorage>(
+            "diary", [] { return kToday; }, options);
         EXPECT_TRUE(storage->OpenDiaryFile()) << storage->lastError().toStdString();
         return storage;
     };
@@ -286,8 +287,8 @@ protected:
         std::filesystem::create_directories(diary);
         dayvell::engine::TableOptions options;
         options.fileSystem = &files;
-        auto storage = std::make_unique<DiaryStorage>(QString::fromStdString(diary.string()), [] { return kToday; },
-                                                      options);
+        auto storage = std::make_unique<DiaryStorage>(
+            QString::fromStdString(diary.string()), [] { return kToday; }, options);
         EXPECT_TRUE(storage->OpenDiaryFile()) << storage->lastError().toStdString();
         return storage;
     }
@@ -307,8 +308,8 @@ protected:
             EXPECT_EQ(load(storage, date), rtf) << date.toString(Qt::ISODate).toStdString();
     }
 
-    const Entries entriesBefore {{QDate(2001, 3, 1), "{\\rtf1 first}"}, {QDate(2001, 3, 2), "{\\rtf1 second}"}};
-    dayvell::engine::testing::FaultInjectingFileSystem faulty {dayvell::platform::FileSystem::posix()};
+    const Entries entriesBefore{{QDate(2001, 3, 1), "{\\rtf1 first}"}, {QDate(2001, 3, 2), "{\\rtf1 second}"}};
+    dayvell::engine::testing::FaultInjectingFileSystem faulty{dayvell::platform::FileSystem::posix()};
 };
 
 TEST_P(FailingSave, AtAnyWriteStepLeavesTheDiaryAsBeforeAndUsable)
@@ -365,12 +366,11 @@ TEST_P(FailingSave, AtAnyWriteStepLeavesTheDiaryAsBeforeAndUsable)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Saves, FailingSave,
-    ::testing::Values(FailingSaveCase {"EntryReplaced", QDate(2001, 3, 1), "{\\rtf1 changed}"},
-                      FailingSaveCase {"EntryAdded", QDate(2001, 3, 3), "{\\rtf1 third}"},
-                      FailingSaveCase {"EntryEmptied", QDate(2001, 3, 2), {}}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(Saves, FailingSave,
+                         ::testing::Values(FailingSaveCase{"EntryReplaced", QDate(2001, 3, 1), "{\\rtf1 changed}"},
+                                           FailingSaveCase{"EntryAdded", QDate(2001, 3, 3), "{\\rtf1 third}"},
+                                           FailingSaveCase{"EntryEmptied", QDate(2001, 3, 2), {}}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // A date whose key does not fit the DATE field fails before anything is
 // written, and must not leave a record half edited behind.
@@ -448,19 +448,19 @@ struct KeyCase {
 
 TEST(DiaryDateKey, IsEightDigitsYearMonthDay)
 {
-    for (const KeyCase& c : {KeyCase {QDate(1996, 12, 10), "19961210"}, KeyCase {QDate(2001, 3, 5), "20010305"},
-                             KeyCase {QDate(1999, 12, 31), "19991231"}, KeyCase {QDate(987, 1, 2), "09870102"}})
+    for (const KeyCase& c : {KeyCase{QDate(1996, 12, 10), "19961210"}, KeyCase{QDate(2001, 3, 5), "20010305"},
+                             KeyCase{QDate(1999, 12, 31), "19991231"}, KeyCase{QDate(987, 1, 2), "09870102"}})
         EXPECT_EQ(DiaryStorage::DateKey(c.date), QString::fromLatin1(c.key));
 }
 
 TEST(DiaryDateKey, ReadsBackTheDateOrGivesToday)
 {
     const DiaryStorage storage(QDir::tempPath(), [] { return kToday; });
-    for (const KeyCase& c : {KeyCase {QDate(1999, 12, 31), "19991231"}, KeyCase {QDate(2000, 2, 29), "20000229"},
-                             KeyCase {QDate(1999, 12, 31), "19991231 trailing"}, KeyCase {kToday, ""},
-                             KeyCase {kToday, "19990231"}, KeyCase {kToday, "19000229"}, KeyCase {kToday, "20011301"},
-                             KeyCase {kToday, "20010100"}, KeyCase {kToday, "1999123"}, KeyCase {kToday, "1999 231"},
-                             KeyCase {kToday, "+1991231"}, KeyCase {kToday, "00000101"}})
+    for (const KeyCase& c : {KeyCase{QDate(1999, 12, 31), "19991231"}, KeyCase{QDate(2000, 2, 29), "20000229"},
+                             KeyCase{QDate(1999, 12, 31), "19991231 trailing"}, KeyCase{kToday, ""},
+                             KeyCase{kToday, "19990231"}, KeyCase{kToday, "19000229"}, KeyCase{kToday, "20011301"},
+                             KeyCase{kToday, "20010100"}, KeyCase{kToday, "1999123"}, KeyCase{kToday, "1999 231"},
+                             KeyCase{kToday, "+1991231"}, KeyCase{kToday, "00000101"}})
         EXPECT_EQ(storage.STOD(QString::fromLatin1(c.key)), c.date) << c.key;
 }
 

@@ -47,7 +47,10 @@ inline QStringList fonts(const QString& file)
 
 inline int imageCount(const QString& file)
 {
-    return int(run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file}).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size()) - 2;
+    return int(run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file})
+                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                   .size()) -
+           2;
 }
 
 }  // namespace pdf

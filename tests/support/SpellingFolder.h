@@ -14,7 +14,7 @@ struct SpellingFolder {
     SpellingFolder()
     {
         const QDir data(QStringLiteral(DAYVELL_TEST_DATA "/spelling"));
-        for (const char* name : { "dayvell.dct", "dayvell.aff" })
+        for (const char* name : {"dayvell.dct", "dayvell.aff"})
             QFile::copy(data.filePath(QLatin1String(name)), filePath(name));
     }
 
@@ -36,4 +36,4 @@ struct SpellingFolder {
     }
 };
 
-} // namespace dayvell::testing
+}  // namespace dayvell::testing

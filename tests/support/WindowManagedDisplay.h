@@ -18,7 +18,7 @@ public:
         if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("openbox").isEmpty())
             return;
         // -displayfd picks a free display and prints its number once it serves.
-        server_.start("Xvfb", { "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp" });
+        server_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
         if (!server_.waitForStarted(5000) || !server_.waitForReadyRead(10000))
             return;
         name_ = ":" + QString::fromLatin1(server_.readLine()).trimmed();
@@ -26,14 +26,14 @@ public:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("DISPLAY", name_);
         windowManager_.setProcessEnvironment(environment);
-        windowManager_.start("openbox", { "--sm-disable" });
+        windowManager_.start("openbox", {"--sm-disable"});
         if (!windowManager_.waitForStarted(5000))
             return;
         ready_ = waitForWindowManager(environment);
     }
     ~WindowManagedDisplay()
     {
-        for (QProcess* process : { &windowManager_, &server_ }) {
+        for (QProcess* process : {&windowManager_, &server_}) {
             process->terminate();
             if (!process->waitForFinished(5000)) {
                 process->kill();
@@ -64,7 +64,7 @@ private:
         for (int attempt = 0; attempt < 100; ++attempt) {
             QProcess query;
             query.setProcessEnvironment(environment);
-            query.start("xprop", { "-root", "_NET_SUPPORTING_WM_CHECK" });
+            query.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
             if (query.waitForFinished(5000) && query.readAllStandardOutput().contains("window id"))
                 return true;
             QThread::msleep(50);

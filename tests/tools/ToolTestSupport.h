@@ -18,8 +18,8 @@
 
 namespace dayvell::tools::testing {
 
-using engine::testing::readBytes;
 using dayvell::testing::TemporaryFolder;
+using engine::testing::readBytes;
 using engine::testing::writeBytes;
 
 struct ToolRun {
@@ -49,8 +49,8 @@ protected:
     void writeDiary(const std::map<QDate, std::string>& entries, const std::string& diaryPassword = {})
     {
         std::filesystem::create_directories(diary());
-        DiaryStorage storage(QString::fromStdString(diary().string()), [] { return QDate(2020, 1, 1); },
-                             quickTables());
+        DiaryStorage storage(
+            QString::fromStdString(diary().string()), [] { return QDate(2020, 1, 1); }, quickTables());
         ASSERT_TRUE(storage.OpenDiaryFile()) << storage.lastError().toStdString();
         if (!diaryPassword.empty()) {
             storage.setPassword(QString::fromStdString(diaryPassword));
@@ -88,8 +88,8 @@ protected:
     // The RTF of every entry, by date, read with the program's own storage.
     std::map<QDate, QByteArray> storedEntries(const std::string& diaryPassword = {})
     {
-        DiaryStorage storage(QString::fromStdString(diary().string()), [] { return QDate(2020, 1, 1); },
-                             quickTables());
+        DiaryStorage storage(
+            QString::fromStdString(diary().string()), [] { return QDate(2020, 1, 1); }, quickTables());
         EXPECT_TRUE(storage.OpenDiaryFile()) << storage.lastError().toStdString();
         storage.setPassword(QString::fromStdString(diaryPassword));
         std::map<QDate, QByteArray> entries;

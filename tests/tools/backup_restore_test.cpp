@@ -17,8 +17,8 @@ protected:
 
     void addEntry(const QDate& date, const std::string& text, const std::string& diaryPassword = {})
     {
-        dayvell::DiaryStorage storage(QString::fromStdString(diary().string()), [] { return QDate(2020, 1, 1); },
-                                      quickTables());
+        dayvell::DiaryStorage storage(
+            QString::fromStdString(diary().string()), [] { return QDate(2020, 1, 1); }, quickTables());
         ASSERT_TRUE(storage.OpenDiaryFile());
         storage.setPassword(QString::fromStdString(diaryPassword));
         storage.SetDiaryDate(date);

@@ -39,7 +39,8 @@ class ExportTest : public ToolTest {
 protected:
     void SetUp() override
     {
-        writeDiary({{QDate(2001, 3, 5), "{\\b bold} and {\\i italic}"}, {QDate(2001, 3, 6), "second"},
+        writeDiary({{QDate(2001, 3, 5), "{\\b bold} and {\\i italic}"},
+                    {QDate(2001, 3, 6), "second"},
                     {QDate(2001, 4, 1), "April"}});
     }
     std::filesystem::path out() const { return folder.path() / "out"; }
@@ -81,9 +82,9 @@ TEST_F(ExportTest, PdfPerEntryIsLaidOutAsTheSeparatePrintJob)
     const ToolRun result = run({"export", "--to", out().string(), "--format", "pdf"});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_THAT(result.out, HasSubstr("Exported 3 entries"));
-    EXPECT_EQ(namesIn(out()), (std::vector<std::string> {"2001-03-05.pdf", "2001-03-06.pdf", "2001-04-01.pdf"}));
-    for (const auto& [name, day, text] : {std::tuple {"2001-03-05.pdf", QDate(2001, 3, 5), "bold and italic"},
-                                          std::tuple {"2001-04-01.pdf", QDate(2001, 4, 1), "April"}}) {
+    EXPECT_EQ(namesIn(out()), (std::vector<std::string>{"2001-03-05.pdf", "2001-03-06.pdf", "2001-04-01.pdf"}));
+    for (const auto& [name, day, text] : {std::tuple{"2001-03-05.pdf", QDate(2001, 3, 5), "bold and italic"},
+                                          std::tuple{"2001-04-01.pdf", QDate(2001, 4, 1), "April"}}) {
         SCOPED_TRACE(name);
         const QString file = QString::fromStdString((out() / name).string());
         const QStringList pages = pdf::pages(file);
@@ -114,9 +115,9 @@ TEST_F(ExportTest, PdfOneFileIsLaidOutAsTheMergedPrintJob)
     for (const QString& page : pages)
         EXPECT_TRUE(page.contains(QLatin1String("Diary Entries"))) << page.toStdString();
     const QString text = pages.join(QLatin1Char('\f'));
-    const QStringList inOrder {longDate(QDate(2001, 3, 5)), QStringLiteral("early entry"), longDate(QDate(2001, 3, 6)),
-                               QStringLiteral("first line"), QStringLiteral("last line"), longDate(QDate(2001, 4, 1)),
-                               QStringLiteral("late entry")};
+    const QStringList inOrder{longDate(QDate(2001, 3, 5)),  QStringLiteral("early entry"), longDate(QDate(2001, 3, 6)),
+                              QStringLiteral("first line"), QStringLiteral("last line"),   longDate(QDate(2001, 4, 1)),
+                              QStringLiteral("late entry")};
     qsizetype at = -1;
     for (const QString& part : inOrder) {
         const qsizetype found = text.indexOf(part, at + 1);
@@ -156,9 +157,9 @@ TEST_F(ExportTest, OneFileRtfReadsBackWithEveryEntryAndItsFormatsInOrder)
         {QDate(2001, 3, 5),
          "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}{\\colortbl;\\red255\\green0\\blue0;}"
          "first {\\f1\\cf1 red courier}}"},
-        {QDate(2001, 3, 6),
-         "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Georgia;}}{\\colortbl;\\red0\\green0\\blue255;}{\\f1\\cf1 blue georgia}"
-         "\\par{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec}one\\par{\\pntext 2.\\tab}two}"},
+        {QDate(2001, 3, 6), "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 "
+                            "Georgia;}}{\\colortbl;\\red0\\green0\\blue255;}{\\f1\\cf1 blue georgia}"
+                            "\\par{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec}one\\par{\\pntext 2.\\tab}two}"},
         {QDate(2001, 4, 1),
          "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec}{\\b three}\\par four}"},
     };
@@ -171,7 +172,8 @@ TEST_F(ExportTest, OneFileRtfReadsBackWithEveryEntryAndItsFormatsInOrder)
             storage.SaveRichText(rtf, false);
         }
     }
-    const ToolRun result = run({"export", "--to", (folder.path() / "all.rtf").string(), "--format", "rtf", "--one-file"});
+    const ToolRun result =
+        run({"export", "--to", (folder.path() / "all.rtf").string(), "--format", "rtf", "--one-file"});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"all.rtf", "diary"})) << "nothing left beside it";
 
@@ -201,9 +203,7 @@ TEST_F(ExportTest, OneFileRtfReadsBackWithEveryEntryAndItsFormatsInOrder)
     EXPECT_EQ(formatOf(QStringLiteral("blue georgia")).foreground().color(), QColor(Qt::blue));
     EXPECT_EQ(formatOf(QStringLiteral("three")).fontWeight(), QFont::Bold);
 
-    const auto listOf = [&](const QString& text) {
-        return document.find(text).block().textList();
-    };
+    const auto listOf = [&](const QString& text) { return document.find(text).block().textList(); };
     ASSERT_NE(listOf(QStringLiteral("one")), nullptr);
     EXPECT_EQ(listOf(QStringLiteral("two")), listOf(QStringLiteral("one")));
     ASSERT_NE(listOf(QStringLiteral("three")), nullptr);

@@ -37,9 +37,9 @@ TEST_F(ImportTest, DatedFilesOfEachKindBecomeEntries)
     ASSERT_EQ(result.status, 0) << result.err << result.out;
     EXPECT_THAT(result.out, HasSubstr("Imported 3 new entries"));
     const auto texts = storedTexts();
-    EXPECT_THAT(texts, ElementsAre(Pair(QDate(2001, 3, 5), "plain words\nsecond line"),
-                                   Pair(QDate(2001, 3, 6), "Title\nsome strong text"),
-                                   Pair(QDate(2001, 3, 7), "slanted")));
+    EXPECT_THAT(texts,
+                ElementsAre(Pair(QDate(2001, 3, 5), "plain words\nsecond line"),
+                            Pair(QDate(2001, 3, 6), "Title\nsome strong text"), Pair(QDate(2001, 3, 7), "slanted")));
     const auto stored = storedEntries();
     EXPECT_THAT(stored.at(QDate(2001, 3, 6)).toStdString(), HasSubstr("\\b"));
     EXPECT_EQ(stored.at(QDate(2001, 3, 7)), rtfOf("{\\i slanted}"));
@@ -138,7 +138,7 @@ TEST_F(ImportTest, ARedNotebookFolderKeepsItsFormatting)
     ASSERT_EQ(texts.size(), 4u);
     EXPECT_EQ(texts.at(QDate(2024, 5, 3)),
               "A bold start, italic words and underlined ones.\nPlans\nfirst thing\nsecond thing\n"
-              "It's \"quoted\": yes");   // the bullets are the list's, not text
+              "It's \"quoted\": yes");  // the bullets are the list's, not text
     EXPECT_EQ(texts.at(QDate(2024, 5, 17)), "Ünïcödé line\n\nAfter an empty line struck done.");
     EXPECT_EQ(texts.at(QDate(2024, 6, 1)), "June entry");
     const std::string may3 = storedEntries().at(QDate(2024, 5, 3)).toStdString();
@@ -168,7 +168,8 @@ void writeAlmanahDatabase(const std::filesystem::path& file)
     const std::string xml =
         "<text_view_markup>\n <tags>\n  <tag name=\"bold\" priority=\"1\">\n"
         "   <attr name=\"weight\" type=\"gint\" value=\"700\" />\n  </tag>\n"
-        "  <tag name=\"italic\" priority=\"2\">\n   <attr name=\"style\" type=\"PangoStyle\" value=\"PANGO_STYLE_ITALIC\" />\n"
+        "  <tag name=\"italic\" priority=\"2\">\n   <attr name=\"style\" type=\"PangoStyle\" "
+        "value=\"PANGO_STYLE_ITALIC\" />\n"
         "  </tag>\n </tags>\n<text>Some <apply_tag name=\"bold\">bold</apply_tag> and "
         "<apply_tag name=\"italic\">italic</apply_tag> text\nnext line</text>\n</text_view_markup>\n";
     std::string content = "GTKTEXTBUFFERCONTENTS-0001";

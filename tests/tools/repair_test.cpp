@@ -54,25 +54,48 @@ struct Damage {
 const std::vector<Damage>& damages()
 {
     static const std::vector<Damage> list = {
-        {"truncated table", [](const auto& d) { truncate(d / "DAYVELL.DBF", recordOffset(3) + 5); },
-         "counts 3 records, but the file holds only 2", {QDate(2001, 3, 7)}, "record 3"},
-        {"record count too high", [](const auto& d) { patch(d / "DAYVELL.DBF", 4, std::string("\xE8\x03", 2)); },
-         "the header counts 1000 records, but the file holds only 3", {}},
-        {"bad table header", [](const auto& d) { patch(d / "DAYVELL.DBF", 0, std::string(1, '\x42')); },
-         "unknown version byte", {}},
-        {"memo pointer past the end", [](const auto& d) { patch(d / "DAYVELL.DBF", recordOffset(2) + 9, "    999999"); },
-         "2001-03-06: memo block 999999 lies past the end", {QDate(2001, 3, 6)}},
-        {"garbage block", [](const auto& d) { patch(d / "DAYVELL.FPT", memoOffset(d, 2), "GARBAGE!"); },
-         "2001-03-06: memo block", {QDate(2001, 3, 6)}},
-        {"garbage record", [](const auto& d) { patch(d / "DAYVELL.DBF", recordOffset(1), "#xx\x01zz"); },
-         "record 1 is damaged", {QDate(2001, 3, 5)}, "record 1"},
-        {"truncated memo file", [](const auto& d) { truncate(d / "DAYVELL.FPT", memoOffset(d, 3) + 20); },
-         "2001-03-07: memo block", {QDate(2001, 3, 7)}},
-        {"bad memo header", [](const auto& d) { patch(d / "DAYVELL.FPT", 6, std::string("\0\0", 2)); },
-         "DAYVELL.FPT: damaged header", {}},
-        {"missing index", [](const auto& d) { std::filesystem::remove(d / "DAYVELL.CDX"); }, "DAYVELL.CDX: is missing", {}},
-        {"garbage index", [](const auto& d) { writeBytes(d / "DAYVELL.CDX", std::string(1024, '\x55')); },
-         "DAYVELL.CDX: cannot be read", {}},
+        {"truncated table",
+         [](const auto& d) { truncate(d / "DAYVELL.DBF", recordOffset(3) + 5); },
+         "counts 3 records, but the file holds only 2",
+         {QDate(2001, 3, 7)},
+         "record 3"},
+        {"record count too high",
+         [](const auto& d) { patch(d / "DAYVELL.DBF", 4, std::string("\xE8\x03", 2)); },
+         "the header counts 1000 records, but the file holds only 3",
+         {}},
+        {"bad table header",
+         [](const auto& d) { patch(d / "DAYVELL.DBF", 0, std::string(1, '\x42')); },
+         "unknown version byte",
+         {}},
+        {"memo pointer past the end",
+         [](const auto& d) { patch(d / "DAYVELL.DBF", recordOffset(2) + 9, "    999999"); },
+         "2001-03-06: memo block 999999 lies past the end",
+         {QDate(2001, 3, 6)}},
+        {"garbage block",
+         [](const auto& d) { patch(d / "DAYVELL.FPT", memoOffset(d, 2), "GARBAGE!"); },
+         "2001-03-06: memo block",
+         {QDate(2001, 3, 6)}},
+        {"garbage record",
+         [](const auto& d) { patch(d / "DAYVELL.DBF", recordOffset(1), "#xx\x01zz"); },
+         "record 1 is damaged",
+         {QDate(2001, 3, 5)},
+         "record 1"},
+        {"truncated memo file",
+         [](const auto& d) { truncate(d / "DAYVELL.FPT", memoOffset(d, 3) + 20); },
+         "2001-03-07: memo block",
+         {QDate(2001, 3, 7)}},
+        {"bad memo header",
+         [](const auto& d) { patch(d / "DAYVELL.FPT", 6, std::string("\0\0", 2)); },
+         "DAYVELL.FPT: damaged header",
+         {}},
+        {"missing index",
+         [](const auto& d) { std::filesystem::remove(d / "DAYVELL.CDX"); },
+         "DAYVELL.CDX: is missing",
+         {}},
+        {"garbage index",
+         [](const auto& d) { writeBytes(d / "DAYVELL.CDX", std::string(1024, '\x55')); },
+         "DAYVELL.CDX: cannot be read",
+         {}},
         {"foreign index",
          [](const auto& d) {
              const auto other = d / "other";
@@ -86,7 +109,8 @@ const std::vector<Damage>& damages()
                                         std::filesystem::copy_options::overwrite_existing);
              std::filesystem::remove_all(other);
          },
-         "DAYVELL.CDX: has no tag DATE", {}},
+         "DAYVELL.CDX: has no tag DATE",
+         {}},
         {"stale index",
          [](const auto& d) {
              // Keys of other dates: the index of a diary that has since changed.
@@ -102,7 +126,8 @@ const std::vector<Damage>& damages()
                                         std::filesystem::copy_options::overwrite_existing);
              std::filesystem::remove_all(other);
          },
-         "the tag DATE disagrees with the table", {}},
+         "the tag DATE disagrees with the table",
+         {}},
     };
     return list;
 }
@@ -158,7 +183,8 @@ TEST_F(RepairTest, AnEncryptedDiaryStaysEncrypted)
     EXPECT_EQ(repair.status, 1) << repair.out << repair.err;
     for (const char* name : {"DAYVELL.DBF", "DAYVELL.FPT", "DAYVELL.CDX"})
         EXPECT_THAT(readBytes(diary() / name), Not(HasSubstr("third"))) << name;
-    EXPECT_EQ(storedTexts("pass"), (std::map<QDate, std::string>{{QDate(2001, 3, 5), "first"}, {QDate(2001, 3, 7), "third"}}));
+    EXPECT_EQ(storedTexts("pass"),
+              (std::map<QDate, std::string>{{QDate(2001, 3, 5), "first"}, {QDate(2001, 3, 7), "third"}}));
 }
 
 TEST_F(RepairTest, AWrongPasswordChangesNothing)

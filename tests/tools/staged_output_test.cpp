@@ -2,13 +2,13 @@
 // every file arrives whole, a failure anywhere reaches the caller, and a
 // failed output leaves nothing behind.
 
-#include "store/engine/EngineError.h"
 #include "platform/FaultInjectingFileSystem.h"
+#include "store/engine/EngineError.h"
+#include "store/engine/TableTestSupport.h"
 #include "support/TemporaryFolder.h"
 #include "tools/QueuedFileWriter.h"
 #include "tools/StagedOutput.h"
 #include "tools/ToolError.h"
-#include "store/engine/TableTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +48,7 @@ TEST(QueuedFileWriter, WritesEveryFileWholeThroughASmallQueueAndFlushesOnTheWay)
         return false;
     });
     {
-        QueuedFileWriter writer(files, folder.path(), FileQueueLimits {64, 64 * 4096});
+        QueuedFileWriter writer(files, folder.path(), FileQueueLimits{64, 64 * 4096});
         for (int i = 0; i < 300; ++i)
             writer.write("f" + std::to_string(i), bytesOfFile(i));
         writer.write("large", std::string(1000, 'L'));  // larger than the queue
@@ -70,14 +70,14 @@ TEST(QueuedFileWriter, AFailedFileOrFlushIsRaisedAndEndsTheWriting)
         int firstMissing;
     };
     for (const Case& failure : {
-             Case {"file", [](const Call& call) { return call.path.filename() == "f7"; }, 7},
-             Case {"flush", [](const Call& call) { return call.kind == CallKind::SyncFileSystem; }, 300},
+             Case{"file", [](const Call& call) { return call.path.filename() == "f7"; }, 7},
+             Case{"flush", [](const Call& call) { return call.kind == CallKind::SyncFileSystem; }, 300},
          }) {
         SCOPED_TRACE(failure.name);
         dayvell::testing::TemporaryFolder folder;
         FaultInjectingFileSystem files(platform::FileSystem::posix());
         files.setFault(failure.fault);
-        QueuedFileWriter writer(files, folder.path(), FileQueueLimits {64, 4096});
+        QueuedFileWriter writer(files, folder.path(), FileQueueLimits{64, 4096});
         EXPECT_THROW(
             {
                 for (int i = 0; i < 20; ++i)
@@ -120,7 +120,7 @@ TEST(StagedOutput, AFailureAnywhereLeavesTheTargetAsItWas)
             }
             EXPECT_EQ(namesIn(folder.path()), before);
             if (targetExists) {
-                EXPECT_EQ(namesIn(target), std::set<std::string> {"old.txt"});
+                EXPECT_EQ(namesIn(target), std::set<std::string>{"old.txt"});
             }
         }
     }

@@ -23,11 +23,11 @@ QImage paint(QWidget& widget, QRgb background = qRgb(255, 0, 255))
     return image;
 }
 
-} // namespace
+}  // namespace
 
 TEST(RingPanelTest, PaintsThePageOnGreyGroundWithItsBorderOnTheMargin)
 {
-    for (bool small : { false, true }) {
+    for (bool small : {false, true}) {
         TRingPanel panel;
         panel.SetSmallRing(small);
         panel.resize(400, 336);
@@ -62,11 +62,11 @@ TEST(RingPanelTest, DrawsRingsEveryFiftyPixelsFromTwentyWhileFortyAboveTheBottom
         bool doubled;
         std::vector<int> ringTops;
     } cases[] = {
-        { 336, false, { 20, 70, 120, 170, 220, 270 } },
-        { 336, true, { 20, 35, 70, 85, 120, 135, 170, 185, 220, 235, 270, 285 } },
-        { 59, false, {} },
-        { 59, true, {} },
-        { 60, true, { 20, 35 } },
+        {336, false, {20, 70, 120, 170, 220, 270}},
+        {336, true, {20, 35, 70, 85, 120, 135, 170, 185, 220, 235, 270, 285}},
+        {59, false, {}},
+        {59, true, {}},
+        {60, true, {20, 35}},
     };
     for (const auto& c : cases) {
         TRingPanel panel;
@@ -87,12 +87,12 @@ TEST(RingPanelTest, RingBitmapsMatchTheirDescription)
         const char* resource;
         int width;
         int edge;
-    } cases[] = { { ":/RINGIMAGE", 43, 22 }, { ":/RINGIMAGES", 31, 15 } };
+    } cases[] = {{":/RINGIMAGE", 43, 22}, {":/RINGIMAGES", 31, 15}};
     for (const auto& c : cases) {
         const QImage ring(c.resource);
         SCOPED_TRACE(c.resource);
         ASSERT_EQ(ring.size(), QSize(c.width, 11));
-        for (int row : { 0, 1, 9, 10 }) {
+        for (int row : {0, 1, 9, 10}) {
             EXPECT_EQ(ring.pixel(c.edge - 1, row), Ground);
             EXPECT_EQ(ring.pixel(c.edge, row), Black);
             EXPECT_EQ(ring.pixel(c.edge + 1, row), White);
@@ -144,18 +144,22 @@ TEST(LineShapeTest, DrawsItsLineInsideTheControl)
         std::vector<QPoint> black;
         std::vector<QPoint> blank;
     } cases[] = {
-        { "horizontal, pen 1", TLineStyle::stHorizontal, 1, { 50, 8 },
-          { { 0, 0 }, { 25, 0 }, { 49, 0 } }, { { 25, 1 }, { 0, 7 } } },
-        { "horizontal, pen 3", TLineStyle::stHorizontal, 3, { 50, 8 },
-          { { 1, 0 }, { 1, 2 }, { 25, 0 }, { 25, 1 }, { 25, 2 }, { 48, 1 } }, { { 25, 3 }, { 49, 1 } } },
-        { "vertical, pen 1", TLineStyle::stVertical, 1, { 8, 50 },
-          { { 0, 0 }, { 0, 25 }, { 0, 49 } }, { { 1, 25 } } },
-        { "vertical, pen 3", TLineStyle::stVertical, 3, { 8, 50 },
-          { { 0, 1 }, { 1, 25 }, { 2, 25 }, { 1, 48 } }, { { 3, 25 }, { 1, 49 } } },
-        { "angle, pen 1", TLineStyle::stAngle, 1, { 20, 20 },
-          { { 0, 0 }, { 10, 10 }, { 19, 19 } }, { { 10, 0 }, { 0, 19 } } },
-        { "angle, pen 3", TLineStyle::stAngle, 3, { 20, 20 },
-          { { 2, 2 }, { 10, 10 }, { 17, 17 } }, { { 15, 3 }, { 3, 15 } } },
+        {"horizontal, pen 1", TLineStyle::stHorizontal, 1, {50, 8}, {{0, 0}, {25, 0}, {49, 0}}, {{25, 1}, {0, 7}}},
+        {"horizontal, pen 3",
+         TLineStyle::stHorizontal,
+         3,
+         {50, 8},
+         {{1, 0}, {1, 2}, {25, 0}, {25, 1}, {25, 2}, {48, 1}},
+         {{25, 3}, {49, 1}}},
+        {"vertical, pen 1", TLineStyle::stVertical, 1, {8, 50}, {{0, 0}, {0, 25}, {0, 49}}, {{1, 25}}},
+        {"vertical, pen 3",
+         TLineStyle::stVertical,
+         3,
+         {8, 50},
+         {{0, 1}, {1, 25}, {2, 25}, {1, 48}},
+         {{3, 25}, {1, 49}}},
+        {"angle, pen 1", TLineStyle::stAngle, 1, {20, 20}, {{0, 0}, {10, 10}, {19, 19}}, {{10, 0}, {0, 19}}},
+        {"angle, pen 3", TLineStyle::stAngle, 3, {20, 20}, {{2, 2}, {10, 10}, {17, 17}}, {{15, 3}, {3, 15}}},
     };
     for (const auto& c : cases) {
         QWidget host;

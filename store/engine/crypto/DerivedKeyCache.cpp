@@ -2,10 +2,10 @@
 
 namespace dayvell::engine {
 
-DerivedKeyCache::Entry::Entry(std::string_view forPassword, std::string_view withSalt, MemoCipher::KeyDerivationCost atCost)
+DerivedKeyCache::Entry::Entry(std::string_view forPassword, std::string_view withSalt,
+                              MemoCipher::KeyDerivationCost atCost)
     : password(forPassword), salt(withSalt), cost(atCost), key(MemoCipher::derive(forPassword, withSalt, atCost))
-{
-}
+{}
 
 const MemoCipher& DerivedKeyCache::keyFor(std::string_view password, std::string_view salt,
                                           MemoCipher::KeyDerivationCost cost)

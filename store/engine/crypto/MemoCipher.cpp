@@ -18,8 +18,7 @@ namespace {
 
 constexpr std::string_view kKeyCheckLabel = "key check";
 constexpr std::string_view kKeyCheckText = "Dayvell table key";
-static_assert(MemoCipher::kKeyCheckSize
-              == MemoCipher::kHeaderSize + kKeyCheckText.size() + MemoCipher::kTagSize);
+static_assert(MemoCipher::kKeyCheckSize == MemoCipher::kHeaderSize + kKeyCheckText.size() + MemoCipher::kTagSize);
 
 void initSodium()
 {
@@ -63,9 +62,8 @@ std::string sealUnder(const unsigned char* key, std::string_view plain, std::str
 
     const std::string ad = associatedData(label);
     unsigned long long written = 0;
-    crypto_aead_xchacha20poly1305_ietf_encrypt(bytes(sealed) + MemoCipher::kHeaderSize, &written,
-                                               bytes(plain), plain.size(), bytes(ad), ad.size(),
-                                               nullptr, nonce, key);
+    crypto_aead_xchacha20poly1305_ietf_encrypt(bytes(sealed) + MemoCipher::kHeaderSize, &written, bytes(plain),
+                                               plain.size(), bytes(ad), ad.size(), nullptr, nonce, key);
     return sealed;
 }
 
@@ -74,17 +72,14 @@ void checkHeader(std::string_view sealed, std::string_view label)
     if (!MemoCipher::isSealed(sealed))
         throw EngineError(describe(label) + " is not encrypted data");
     if (sealed.size() < MemoCipher::kHeaderSize + MemoCipher::kTagSize)
-        throw EngineError(describe(label) + " is truncated (" + std::to_string(sealed.size())
-                          + " bytes)");
+        throw EngineError(describe(label) + " is truncated (" + std::to_string(sealed.size()) + " bytes)");
     const auto version = static_cast<unsigned char>(sealed[MemoCipher::kMagic.size()]);
     if (version != MemoCipher::kVersion)
-        throw EngineError(describe(label) + " has the unknown format version "
-                          + std::to_string(version));
+        throw EngineError(describe(label) + " has the unknown format version " + std::to_string(version));
 }
 
 // Empty when the bytes do not authenticate under the key.
-std::optional<std::string> tryOpen(const unsigned char* key, std::string_view sealed,
-                                   std::string_view label)
+std::optional<std::string> tryOpen(const unsigned char* key, std::string_view sealed, std::string_view label)
 {
     checkHeader(sealed, label);
     const unsigned char* nonce = bytes(sealed) + MemoCipher::kMagic.size() + 1;
@@ -92,9 +87,8 @@ std::optional<std::string> tryOpen(const unsigned char* key, std::string_view se
     std::string plain(cipher.size() - MemoCipher::kTagSize, '\0');
     const std::string ad = associatedData(label);
     unsigned long long written = 0;
-    if (crypto_aead_xchacha20poly1305_ietf_decrypt(bytes(plain), &written, nullptr, bytes(cipher),
-                                                   cipher.size(), bytes(ad), ad.size(), nonce, key)
-        != 0) {
+    if (crypto_aead_xchacha20poly1305_ietf_decrypt(bytes(plain), &written, nullptr, bytes(cipher), cipher.size(),
+                                                   bytes(ad), ad.size(), nonce, key) != 0) {
         sodium_memzero(plain.data(), plain.size());
         return std::nullopt;
     }
@@ -117,23 +111,22 @@ bool MemoCipher::isAcceptedCost(KeyDerivationCost cost)
     // time than any real table was ever given.
     constexpr unsigned long long kMaxOps = 16;
     constexpr std::size_t kMaxMemory = std::size_t{1} << 30;
-    return cost.opsLimit >= crypto_pwhash_OPSLIMIT_MIN && cost.opsLimit <= kMaxOps
-           && cost.memLimit >= crypto_pwhash_MEMLIMIT_MIN && cost.memLimit <= kMaxMemory;
+    return cost.opsLimit >= crypto_pwhash_OPSLIMIT_MIN && cost.opsLimit <= kMaxOps &&
+           cost.memLimit >= crypto_pwhash_MEMLIMIT_MIN && cost.memLimit <= kMaxMemory;
 }
 
 MemoCipher MemoCipher::derive(std::string_view password, std::string_view salt, KeyDerivationCost cost)
 {
     initSodium();
     if (salt.size() != kSaltSize)
-        throw EngineError("The table's password salt has " + std::to_string(salt.size())
-                          + " bytes instead of " + std::to_string(kSaltSize));
+        throw EngineError("The table's password salt has " + std::to_string(salt.size()) + " bytes instead of " +
+                          std::to_string(kSaltSize));
     if (!isAcceptedCost(cost))
-        throw EngineError("The key derivation cost (" + std::to_string(cost.opsLimit) + " passes, "
-                          + std::to_string(cost.memLimit) + " bytes) is outside the accepted range");
+        throw EngineError("The key derivation cost (" + std::to_string(cost.opsLimit) + " passes, " +
+                          std::to_string(cost.memLimit) + " bytes) is outside the accepted range");
     Secret key = Secret::zeros(kKeySize);
-    if (crypto_pwhash(key.data(), key.size(), password.data(), password.size(), bytes(salt),
-                      cost.opsLimit, cost.memLimit, crypto_pwhash_ALG_ARGON2ID13)
-        != 0)
+    if (crypto_pwhash(key.data(), key.size(), password.data(), password.size(), bytes(salt), cost.opsLimit,
+                      cost.memLimit, crypto_pwhash_ALG_ARGON2ID13) != 0)
         throw EngineError("Not enough memory to derive the table key from the password");
     return MemoCipher(std::move(key));
 }
@@ -147,9 +140,8 @@ std::string MemoCipher::open(std::string_view sealed, std::string_view dateKey) 
 {
     auto plain = tryOpen(key_.data(), sealed, dateKey);
     if (!plain)
-        throw EngineError(describe(dateKey)
-                          + " cannot be decrypted: wrong password, or the data was altered or "
-                            "belongs to another date");
+        throw EngineError(describe(dateKey) + " cannot be decrypted: wrong password, or the data was altered or "
+                                              "belongs to another date");
     return std::move(*plain);
 }
 

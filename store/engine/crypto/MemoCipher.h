@@ -48,7 +48,9 @@ public:
     static constexpr std::size_t kKeySize = 32;
     static constexpr std::size_t kNonceSize = 24;
     static constexpr std::size_t kTagSize = 16;
-    static constexpr std::string_view kMagic{"\x89" "DVM", 4};
+    static constexpr std::string_view kMagic{"\x89"
+                                             "DVM",
+                                             4};
     static constexpr unsigned char kVersion = 1;
     static constexpr std::size_t kHeaderSize = kMagic.size() + 1 + kNonceSize;
     // Every key check has this size, so a table can reserve a fixed place for it.
@@ -71,12 +73,10 @@ public:
     static std::string makeSalt();
 
     // Derives the table key; the salt must be kSaltSize bytes.
-    static MemoCipher derive(std::string_view password, std::string_view salt,
-                             KeyDerivationCost cost = kStandardCost);
+    static MemoCipher derive(std::string_view password, std::string_view salt, KeyDerivationCost cost = kStandardCost);
     // Whether the library accepts the cost; a cost read from a file is checked
     // with it before anything is derived.
     static bool isAcceptedCost(KeyDerivationCost cost);
-
 
     std::string seal(std::string_view plain, std::string_view dateKey) const;
     std::string open(std::string_view sealed, std::string_view dateKey) const;

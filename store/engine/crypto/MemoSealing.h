@@ -27,8 +27,7 @@ public:
 
     MemoSealing(std::filesystem::path table, MemoCipher::KeyDerivationCost newKeyCost)
         : table_(std::move(table)), newKeyCost_(newKeyCost)
-    {
-    }
+    {}
 
     void setBindingField(std::optional<BindingField> field) { binding_ = field; }
     // The settings read from the memo file; nothing for a plain table.

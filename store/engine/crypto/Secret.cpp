@@ -41,8 +41,7 @@ Secret& Secret::operator=(const Secret& other)
 
 Secret::Secret(Secret&& other) noexcept
     : bytes_(std::exchange(other.bytes_, nullptr)), size_(std::exchange(other.size_, 0))
-{
-}
+{}
 
 Secret& Secret::operator=(Secret&& other) noexcept
 {

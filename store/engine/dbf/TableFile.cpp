@@ -1,7 +1,7 @@
 #include "store/engine/dbf/TableFile.h"
 
-#include "store/engine/EngineError.h"
 #include "store/engine/ByteCoding.h"
+#include "store/engine/EngineError.h"
 
 #include <algorithm>
 

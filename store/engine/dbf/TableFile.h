@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/engine/dbf/TableHeader.h"
 #include "platform/FileSystem.h"
+#include "store/engine/dbf/TableHeader.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -21,7 +21,8 @@ public:
 
     // Writes the complete image of a table with `records` (recordCount of them)
     // to `path`, which must not exist yet, and flushes it to disk.
-    static void writeImage(platform::FileSystem& files, const std::filesystem::path& path, const TableHeader& header, std::string_view records);
+    static void writeImage(platform::FileSystem& files, const std::filesystem::path& path, const TableHeader& header,
+                           std::string_view records);
 
     const std::filesystem::path& path() const { return file_->path(); }
     const TableHeader& header() const { return header_; }

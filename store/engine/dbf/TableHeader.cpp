@@ -1,8 +1,8 @@
 #include "store/engine/dbf/TableHeader.h"
 
-#include "store/engine/EngineError.h"
-#include "store/engine/ByteCoding.h"
 #include "platform/NameCase.h"
+#include "store/engine/ByteCoding.h"
+#include "store/engine/EngineError.h"
 
 #include <algorithm>
 #include <cctype>
@@ -19,7 +19,15 @@ constexpr unsigned kMaxCharacterWidth = 254;
 bool isKnownVersion(std::uint8_t version)
 {
     switch (version) {
-    case 0x02: case 0x03: case 0x30: case 0x31: case 0x83: case 0x8B: case 0xCB: case 0xF5: case 0xFB:
+    case 0x02:
+    case 0x03:
+    case 0x30:
+    case 0x31:
+    case 0x83:
+    case 0x8B:
+    case 0xCB:
+    case 0xF5:
+    case 0xFB:
         return true;
     default:
         return false;
@@ -41,7 +49,9 @@ void computeLayout(TableHeader& header)
 
 TableHeader TableHeader::forNewTable(const std::filesystem::path& file, const std::vector<FieldDefinition>& fields)
 {
-    auto refuse = [&](const std::string& what) { throw EngineError(file.string() + ": cannot create the table: " + what); };
+    auto refuse = [&](const std::string& what) {
+        throw EngineError(file.string() + ": cannot create the table: " + what);
+    };
     if (fields.empty())
         refuse("a table needs at least one field");
     if (fields.size() > 255)
@@ -54,11 +64,11 @@ TableHeader TableHeader::forNewTable(const std::filesystem::path& file, const st
         field.name = platform::upperCase(field.name);
         const bool nameOk = !field.name.empty() && field.name.size() <= kMaxFieldNameLength &&
                             std::isalpha(static_cast<unsigned char>(field.name[0])) &&
-                            std::all_of(field.name.begin(), field.name.end(), [](unsigned char c) {
-                                return std::isalnum(c) || c == '_';
-                            });
+                            std::all_of(field.name.begin(), field.name.end(),
+                                        [](unsigned char c) { return std::isalnum(c) || c == '_'; });
         if (!nameOk)
-            refuse("the field name \"" + field.name + "\" is not 1 to 10 letters, digits or underscores starting with a letter");
+            refuse("the field name \"" + field.name +
+                   "\" is not 1 to 10 letters, digits or underscores starting with a letter");
         if (!names.insert(field.name).second)
             refuse("the field name \"" + field.name + "\" is used twice");
         field.type = static_cast<char>(std::toupper(static_cast<unsigned char>(field.type)));
@@ -87,7 +97,9 @@ TableHeader TableHeader::forNewTable(const std::filesystem::path& file, const st
 
 TableHeader TableHeader::decode(const std::filesystem::path& file, std::string_view bytes, std::uint64_t fileSize)
 {
-    auto corrupt = [&](const std::string& what) { throw EngineError(file.string() + ": damaged table header: " + what); };
+    auto corrupt = [&](const std::string& what) {
+        throw EngineError(file.string() + ": damaged table header: " + what);
+    };
     if (bytes.size() < kFixedSize)
         corrupt("the file is " + std::to_string(fileSize) + " bytes long, too short for a table header");
 
@@ -152,7 +164,7 @@ std::string TableHeader::encodeCountPrefix() const
     std::string bytes(8, '\0');
     bytes[0] = char(version);
     const std::time_t now = std::time(nullptr);
-    std::tm local {};
+    std::tm local{};
     localtime_r(&now, &local);
     bytes[1] = char(local.tm_year % 256);
     bytes[2] = char(local.tm_mon + 1);

@@ -18,12 +18,14 @@ struct NodeLinks {
     bool isRoot() const { return (attributes & kAttributeRoot) != 0; }
 };
 
-inline NodeLinks readNodeLinks(ConstPage page) {
+inline NodeLinks readNodeLinks(ConstPage page)
+{
     return {readLittle16(page, kNodeAttributes), readLittle16(page, kNodeKeyCount), readLittle32(page, kNodeLeft),
             readLittle32(page, kNodeRight)};
 }
 
-inline void writeNodeLinks(const NodeLinks& links, Page page) {
+inline void writeNodeLinks(const NodeLinks& links, Page page)
+{
     putLittle16(page, kNodeAttributes, links.attributes);
     putLittle16(page, kNodeKeyCount, links.keyCount);
     putLittle32(page, kNodeLeft, links.left);

@@ -6,7 +6,8 @@
 
 namespace dayvell::engine::cdx {
 
-void encodeInteriorNode(std::span<const InteriorEntry> entries, std::size_t keyLength, NodeLinks links, Page page) {
+void encodeInteriorNode(std::span<const InteriorEntry> entries, std::size_t keyLength, NodeLinks links, Page page)
+{
     links.keyCount = static_cast<std::uint16_t>(entries.size());
     writeNodeLinks(links, page);
     std::size_t at = kInteriorEntries;
@@ -18,9 +19,11 @@ void encodeInteriorNode(std::span<const InteriorEntry> entries, std::size_t keyL
     }
 }
 
-std::vector<InteriorEntry> decodeInteriorNode(ConstPage page, std::size_t keyLength, std::string_view context) {
+std::vector<InteriorEntry> decodeInteriorNode(ConstPage page, std::size_t keyLength, std::string_view context)
+{
     const NodeLinks links = readNodeLinks(page);
-    if (links.keyCount == 0) throw EngineError(std::string(context) + ": interior node holds no keys");
+    if (links.keyCount == 0)
+        throw EngineError(std::string(context) + ": interior node holds no keys");
     if (links.keyCount > interiorCapacity(keyLength))
         throw EngineError(std::string(context) + ": " + std::to_string(links.keyCount) +
                           " keys do not fit into an interior node");
@@ -30,8 +33,8 @@ std::vector<InteriorEntry> decodeInteriorNode(ConstPage page, std::size_t keyLen
     std::size_t at = kInteriorEntries;
     for (std::size_t i = 0; i < links.keyCount; ++i) {
         const auto key = page.begin() + static_cast<std::ptrdiff_t>(at);
-        entries.push_back({std::string(key, key + static_cast<std::ptrdiff_t>(keyLength)), readBig32(page, at + keyLength),
-                           readBig32(page, at + keyLength + 4)});
+        entries.push_back({std::string(key, key + static_cast<std::ptrdiff_t>(keyLength)),
+                           readBig32(page, at + keyLength), readBig32(page, at + keyLength + 4)});
         at += keyLength + 8;
     }
     return entries;

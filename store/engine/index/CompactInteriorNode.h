@@ -21,7 +21,10 @@ struct InteriorEntry {
 };
 
 // At least two for every key length up to kMaxKeyLength.
-inline std::size_t interiorCapacity(std::size_t keyLength) { return kInteriorSpace / (keyLength + 8); }
+inline std::size_t interiorCapacity(std::size_t keyLength)
+{
+    return kInteriorSpace / (keyLength + 8);
+}
 
 // `entries` must hold at most interiorCapacity(keyLength) keys of keyLength
 // bytes; `page` must be zeroed.

@@ -15,33 +15,40 @@ struct KeyCompression {
     std::size_t trailing = 0;
 };
 
-std::size_t trailingBlanks(std::string_view key) {
+std::size_t trailingBlanks(std::string_view key)
+{
     const auto last = key.find_last_not_of(kBlank);
     return last == std::string_view::npos ? key.size() : key.size() - last - 1;
 }
 
 // The shared prefix never reaches into the previous key's trailing blanks:
 // some readers rebuild those as NULs when they copy the prefix.
-KeyCompression compress(std::string_view previous, std::string_view key) {
+KeyCompression compress(std::string_view previous, std::string_view key)
+{
     KeyCompression result;
     result.trailing = trailingBlanks(key);
-    if (previous.empty()) return result;
+    if (previous.empty())
+        return result;
     const std::size_t limit = std::min(key.size() - result.trailing, previous.size() - trailingBlanks(previous));
-    while (result.duplicate < limit && previous[result.duplicate] == key[result.duplicate]) ++result.duplicate;
+    while (result.duplicate < limit && previous[result.duplicate] == key[result.duplicate])
+        ++result.duplicate;
     return result;
 }
 
-std::uint32_t lowBitsMask(unsigned bits) {
+std::uint32_t lowBitsMask(unsigned bits)
+{
     return bits >= 32 ? 0xFFFFFFFFu : (std::uint32_t{1} << bits) - 1;
 }
 
-[[noreturn]] void fail(std::string_view context, const std::string& what) {
+[[noreturn]] void fail(std::string_view context, const std::string& what)
+{
     throw EngineError(std::string(context) + ": " + what);
 }
 
 }  // namespace
 
-LeafBitLayout LeafBitLayout::forKeys(std::size_t keyLength, std::uint32_t maxRecno) {
+LeafBitLayout LeafBitLayout::forKeys(std::size_t keyLength, std::uint32_t maxRecno)
+{
     LeafBitLayout layout;
     layout.duplicateBits = static_cast<std::uint8_t>(std::bit_width(keyLength));
     layout.trailingBits = layout.duplicateBits;
@@ -53,17 +60,19 @@ LeafBitLayout LeafBitLayout::forKeys(std::size_t keyLength, std::uint32_t maxRec
     return layout;
 }
 
-LeafNodeEncoder::LeafNodeEncoder(std::size_t keyLength, LeafBitLayout layout)
-    : keyLength_(keyLength), layout_(layout) {}
+LeafNodeEncoder::LeafNodeEncoder(std::size_t keyLength, LeafBitLayout layout) : keyLength_(keyLength), layout_(layout)
+{}
 
-std::size_t LeafNodeEncoder::countFitting(std::span<const IndexEntry> entries) const {
+std::size_t LeafNodeEncoder::countFitting(std::span<const IndexEntry> entries) const
+{
     std::size_t used = 0;
     std::string_view previous;
     std::size_t count = 0;
     for (const IndexEntry& entry : entries) {
         const KeyCompression c = compress(previous, entry.key);
         const std::size_t cost = layout_.entryBytes + keyLength_ - c.duplicate - c.trailing;
-        if (used + cost > kLeafSpace) break;
+        if (used + cost > kLeafSpace)
+            break;
         used += cost;
         previous = entry.key;
         ++count;
@@ -71,7 +80,8 @@ std::size_t LeafNodeEncoder::countFitting(std::span<const IndexEntry> entries) c
     return count;
 }
 
-void LeafNodeEncoder::encode(std::span<const IndexEntry> entries, NodeLinks links, Page page) const {
+void LeafNodeEncoder::encode(std::span<const IndexEntry> entries, NodeLinks links, Page page) const
+{
     links.keyCount = static_cast<std::uint16_t>(entries.size());
     writeNodeLinks(links, page);
 
@@ -82,12 +92,14 @@ void LeafNodeEncoder::encode(std::span<const IndexEntry> entries, NodeLinks link
         const KeyCompression c = compress(previous, entry.key);
         const std::size_t stored = keyLength_ - c.duplicate - c.trailing;
         keyEnd -= stored;
-        std::copy_n(entry.key.begin() + static_cast<std::ptrdiff_t>(c.duplicate), stored, page.begin() + static_cast<std::ptrdiff_t>(keyEnd));
+        std::copy_n(entry.key.begin() + static_cast<std::ptrdiff_t>(c.duplicate), stored,
+                    page.begin() + static_cast<std::ptrdiff_t>(keyEnd));
 
         const std::uint64_t packed = std::uint64_t{entry.recno} | (std::uint64_t{c.duplicate} << layout_.recnoBits) |
                                      (std::uint64_t{c.trailing} << (layout_.recnoBits + layout_.duplicateBits));
         const std::size_t at = kLeafEntries + i * layout_.entryBytes;
-        for (std::size_t b = 0; b < layout_.entryBytes; ++b) page[at + b] = static_cast<std::uint8_t>(packed >> (8 * b));
+        for (std::size_t b = 0; b < layout_.entryBytes; ++b)
+            page[at + b] = static_cast<std::uint8_t>(packed >> (8 * b));
         previous = entry.key;
     }
 
@@ -102,7 +114,8 @@ void LeafNodeEncoder::encode(std::span<const IndexEntry> entries, NodeLinks link
     page[kLeafEntryBytes] = layout_.entryBytes;
 }
 
-void decodeLeafNode(ConstPage page, std::size_t keyLength, std::string_view context, std::vector<IndexEntry>& out) {
+void decodeLeafNode(ConstPage page, std::size_t keyLength, std::string_view context, std::vector<IndexEntry>& out)
+{
     const NodeLinks links = readNodeLinks(page);
     const std::size_t freeSpace = readLittle16(page, kLeafFreeSpace);
     const std::uint32_t recnoMask = readLittle32(page, kLeafRecnoMask);
@@ -111,7 +124,8 @@ void decodeLeafNode(ConstPage page, std::size_t keyLength, std::string_view cont
     const unsigned trailingBits = page[kLeafTrailingBits];
     const std::size_t entryBytes = page[kLeafEntryBytes];
 
-    if (entryBytes < 1 || entryBytes > 8) fail(context, "leaf entry size " + std::to_string(entryBytes) + " is outside 1 to 8 bytes");
+    if (entryBytes < 1 || entryBytes > 8)
+        fail(context, "leaf entry size " + std::to_string(entryBytes) + " is outside 1 to 8 bytes");
     if (recnoBits < 1 || recnoBits > 32 || duplicateBits > 8 || trailingBits > 8 ||
         recnoBits + duplicateBits + trailingBits > entryBytes * 8)
         fail(context, "leaf bit widths " + std::to_string(recnoBits) + "/" + std::to_string(duplicateBits) + "/" +
@@ -119,7 +133,8 @@ void decodeLeafNode(ConstPage page, std::size_t keyLength, std::string_view cont
     if (recnoMask != lowBitsMask(recnoBits) || page[kLeafDuplicateMask] != lowBitsMask(duplicateBits) ||
         page[kLeafTrailingMask] != lowBitsMask(trailingBits))
         fail(context, "leaf masks do not match their bit widths");
-    if (freeSpace > kLeafSpace) fail(context, "free space " + std::to_string(freeSpace) + " exceeds the node");
+    if (freeSpace > kLeafSpace)
+        fail(context, "free space " + std::to_string(freeSpace) + " exceeds the node");
     if (std::size_t{links.keyCount} * entryBytes > kLeafSpace)
         fail(context, std::to_string(links.keyCount) + " keys do not fit into a leaf node");
 
@@ -130,30 +145,35 @@ void decodeLeafNode(ConstPage page, std::size_t keyLength, std::string_view cont
     for (std::size_t i = 0; i < links.keyCount; ++i) {
         std::uint64_t packed = 0;
         const std::size_t at = kLeafEntries + i * entryBytes;
-        for (std::size_t b = 0; b < entryBytes; ++b) packed |= std::uint64_t{page[at + b]} << (8 * b);
+        for (std::size_t b = 0; b < entryBytes; ++b)
+            packed |= std::uint64_t{page[at + b]} << (8 * b);
         const std::uint32_t recno = static_cast<std::uint32_t>(packed & recnoMask);
         const std::size_t duplicate = (packed >> recnoBits) & lowBitsMask(duplicateBits);
         const std::size_t trailing = (packed >> (recnoBits + duplicateBits)) & lowBitsMask(trailingBits);
 
         const auto which = [i] { return "key " + std::to_string(i + 1); };
-        if (recno == 0) fail(context, which() + " has record number 0");
+        if (recno == 0)
+            fail(context, which() + " has record number 0");
         if (duplicate + trailing > keyLength)
             fail(context, which() + " has duplicate and trailing counts beyond the key length");
-        if (i == 0 && duplicate != 0) fail(context, "first key of the node shares bytes with no previous key");
+        if (i == 0 && duplicate != 0)
+            fail(context, "first key of the node shares bytes with no previous key");
         const std::size_t stored = keyLength - duplicate - trailing;
-        if (keyEnd - entriesEnd < stored) fail(context, which() + " runs into the entry table");
+        if (keyEnd - entriesEnd < stored)
+            fail(context, which() + " runs into the entry table");
         keyEnd -= stored;
 
         previous.resize(duplicate);
-        previous.append(page.begin() + static_cast<std::ptrdiff_t>(keyEnd), page.begin() + static_cast<std::ptrdiff_t>(keyEnd + stored));
+        previous.append(page.begin() + static_cast<std::ptrdiff_t>(keyEnd),
+                        page.begin() + static_cast<std::ptrdiff_t>(keyEnd + stored));
         previous.append(trailing, kBlank);
         out.push_back({previous, recno});
     }
 
     const std::size_t actualFree = keyEnd - entriesEnd;
     if (actualFree != freeSpace)
-        fail(context, "free space field says " + std::to_string(freeSpace) + " bytes but " + std::to_string(actualFree) +
-                          " are free");
+        fail(context, "free space field says " + std::to_string(freeSpace) + " bytes but " +
+                          std::to_string(actualFree) + " are free");
 }
 
 }  // namespace dayvell::engine::cdx

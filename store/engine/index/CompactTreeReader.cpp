@@ -1,8 +1,8 @@
 #include "store/engine/index/CompactTreeReader.h"
 
+#include "store/engine/EngineError.h"
 #include "store/engine/index/CompactInteriorNode.h"
 #include "store/engine/index/CompactLeafNode.h"
-#include "store/engine/EngineError.h"
 
 #include <optional>
 #include <string>
@@ -15,7 +15,8 @@ namespace {
 // recursion on a corrupt chain of interior nodes.
 constexpr std::size_t kMaxDepth = 32;
 
-bool before(const IndexEntry& a, const IndexEntry& b) {
+bool before(const IndexEntry& a, const IndexEntry& b)
+{
     const int order = a.key.compare(b.key);
     return order < 0 || (order == 0 && a.recno < b.recno);
 }
@@ -23,9 +24,11 @@ bool before(const IndexEntry& a, const IndexEntry& b) {
 class TreeWalk {
 public:
     TreeWalk(IndexFileImage& image, std::size_t keyLength, std::string_view label)
-        : image_(image), keyLength_(keyLength), label_(label) {}
+        : image_(image), keyLength_(keyLength), label_(label)
+    {}
 
-    std::vector<IndexEntry> run(std::uint32_t root) {
+    std::vector<IndexEntry> run(std::uint32_t root)
+    {
         visit(root, 0);
         checkSiblings();
         return std::move(entries_);
@@ -37,23 +40,28 @@ private:
         NodeLinks links;
     };
 
-    std::string context(std::uint32_t offset) const {
+    std::string context(std::uint32_t offset) const
+    {
         return image_.name() + ": " + label_ + ", node at offset " + std::to_string(offset);
     }
 
-    [[noreturn]] void fail(std::uint32_t offset, const std::string& what) const {
+    [[noreturn]] void fail(std::uint32_t offset, const std::string& what) const
+    {
         throw EngineError(context(offset) + ": " + what);
     }
 
-    void visit(std::uint32_t offset, std::size_t depth) {
-        if (depth > kMaxDepth) fail(offset, "tree is deeper than " + std::to_string(kMaxDepth) + " levels");
+    void visit(std::uint32_t offset, std::size_t depth)
+    {
+        if (depth > kMaxDepth)
+            fail(offset, "tree is deeper than " + std::to_string(kMaxDepth) + " levels");
         const ConstPage page = image_.claimNode(offset, label_ + " node");
         const NodeLinks links = readNodeLinks(page);
         if (links.attributes > (kAttributeRoot | kAttributeLeaf))
             fail(offset, "unknown node attributes " + std::to_string(links.attributes));
         if (links.isRoot() != (depth == 0))
             fail(offset, depth == 0 ? "root node is not marked as root" : "node below the root is marked as root");
-        if (levels_.size() <= depth) levels_.resize(depth + 1);
+        if (levels_.size() <= depth)
+            levels_.resize(depth + 1);
         levels_[depth].push_back({offset, links});
 
         if (links.isLeaf()) {
@@ -62,21 +70,27 @@ private:
         }
         for (const InteriorEntry& child : decodeInteriorNode(page, keyLength_, context(offset))) {
             visit(child.child, depth + 1);
-            if (entries_.back().key > child.key) fail(offset, "a key is lower than the keys of its child node");
+            if (entries_.back().key > child.key)
+                fail(offset, "a key is lower than the keys of its child node");
         }
     }
 
-    void visitLeaf(std::uint32_t offset, ConstPage page, std::size_t depth) {
-        if (leafDepth_ && *leafDepth_ != depth) fail(offset, "leaf nodes lie at different depths");
+    void visitLeaf(std::uint32_t offset, ConstPage page, std::size_t depth)
+    {
+        if (leafDepth_ && *leafDepth_ != depth)
+            fail(offset, "leaf nodes lie at different depths");
         leafDepth_ = depth;
         const std::size_t first = entries_.size();
         decodeLeafNode(page, keyLength_, context(offset), entries_);
-        if (entries_.size() == first && depth != 0) fail(offset, "leaf node below the root holds no keys");
+        if (entries_.size() == first && depth != 0)
+            fail(offset, "leaf node below the root holds no keys");
         for (std::size_t i = first == 0 ? 1 : first; i < entries_.size(); ++i)
-            if (!before(entries_[i - 1], entries_[i])) fail(offset, "keys are out of order");
+            if (!before(entries_[i - 1], entries_[i]))
+                fail(offset, "keys are out of order");
     }
 
-    void checkSiblings() const {
+    void checkSiblings() const
+    {
         for (const std::vector<VisitedNode>& level : levels_) {
             for (std::size_t i = 0; i < level.size(); ++i) {
                 const std::uint32_t left = i == 0 ? kNoNode : level[i - 1].offset;
@@ -98,7 +112,8 @@ private:
 }  // namespace
 
 std::vector<IndexEntry> readCompactTree(IndexFileImage& image, std::uint32_t root, std::size_t keyLength,
-                                        std::string_view label) {
+                                        std::string_view label)
+{
     return TreeWalk(image, keyLength, label).run(root);
 }
 

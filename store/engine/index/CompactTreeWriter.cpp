@@ -8,28 +8,35 @@ namespace dayvell::engine::cdx {
 
 namespace {
 
-std::uint32_t maxRecno(std::span<const IndexEntry> entries) {
+std::uint32_t maxRecno(std::span<const IndexEntry> entries)
+{
     std::uint32_t result = 0;
-    for (const IndexEntry& entry : entries) result = std::max(result, entry.recno);
+    for (const IndexEntry& entry : entries)
+        result = std::max(result, entry.recno);
     return result;
 }
 
 // Splits `count` children into as few nodes as hold them, of nearly equal size.
-std::vector<std::size_t> groupChildren(std::size_t count, std::size_t capacity) {
+std::vector<std::size_t> groupChildren(std::size_t count, std::size_t capacity)
+{
     const std::size_t groups = (count + capacity - 1) / capacity;
     std::vector<std::size_t> sizes(groups, count / groups);
-    for (std::size_t i = 0; i < count % groups; ++i) ++sizes[i];
+    for (std::size_t i = 0; i < count % groups; ++i)
+        ++sizes[i];
     return sizes;
 }
 
-Page pageAt(std::span<std::uint8_t> out, std::size_t index) {
+Page pageAt(std::span<std::uint8_t> out, std::size_t index)
+{
     return Page(out.subspan(index * kPageSize, kPageSize));
 }
 
 }  // namespace
 
 CompactTreeWriter::CompactTreeWriter(std::span<const IndexEntry> entries, std::size_t keyLength)
-    : entries_(entries), keyLength_(keyLength), leafEncoder_(keyLength, LeafBitLayout::forKeys(keyLength, maxRecno(entries))) {
+    : entries_(entries), keyLength_(keyLength),
+      leafEncoder_(keyLength, LeafBitLayout::forKeys(keyLength, maxRecno(entries)))
+{
     std::size_t begin = 0;
     do {
         const std::size_t count = leafEncoder_.countFitting(entries.subspan(begin));
@@ -46,7 +53,8 @@ CompactTreeWriter::CompactTreeWriter(std::span<const IndexEntry> entries, std::s
     }
 }
 
-std::uint32_t CompactTreeWriter::write(std::uint32_t firstNodeOffset, std::span<std::uint8_t> out) const {
+std::uint32_t CompactTreeWriter::write(std::uint32_t firstNodeOffset, std::span<std::uint8_t> out) const
+{
     const auto offsetOf = [firstNodeOffset](std::size_t index) {
         return static_cast<std::uint32_t>(firstNodeOffset + index * kPageSize);
     };

@@ -1,11 +1,11 @@
 #include "store/engine/index/CompoundIndexFile.h"
 
+#include "platform/FileReplacement.h"
+#include "platform/NameCase.h"
+#include "store/engine/EngineError.h"
 #include "store/engine/index/CompactIndexHeader.h"
 #include "store/engine/index/CompactTreeReader.h"
 #include "store/engine/index/CompactTreeWriter.h"
-#include "store/engine/EngineError.h"
-#include "platform/FileReplacement.h"
-#include "platform/NameCase.h"
 #include "store/engine/index/IndexFileImage.h"
 
 #include <algorithm>
@@ -20,9 +20,13 @@ using namespace cdx;
 
 namespace {
 
-std::string tagLabel(const std::string& name) { return "tag \"" + name + "\""; }
+std::string tagLabel(const std::string& name)
+{
+    return "tag \"" + name + "\"";
+}
 
-void validateTag(const std::filesystem::path& file, const IndexTag& tag) {
+void validateTag(const std::filesystem::path& file, const IndexTag& tag)
+{
     const TagDefinition& definition = tag.definition;
     const auto fail = [&](const std::string& what) {
         throw EngineError(file.string() + ": cannot write " + tagLabel(definition.name) + ": " + what);
@@ -30,8 +34,10 @@ void validateTag(const std::filesystem::path& file, const IndexTag& tag) {
     if (!isValidTagName(definition.name))
         fail("a tag name has 1 to 10 letters, digits or underscores and starts with a letter or underscore");
     if (definition.keyLength < 1 || definition.keyLength > kMaxKeyLength)
-        fail("key length " + std::to_string(definition.keyLength) + " is outside 1 to " + std::to_string(kMaxKeyLength));
-    if (definition.expression.empty()) fail("the key expression is empty");
+        fail("key length " + std::to_string(definition.keyLength) + " is outside 1 to " +
+             std::to_string(kMaxKeyLength));
+    if (definition.expression.empty())
+        fail("the key expression is empty");
     if (!expressionsFitHeader(definition.expression, definition.filter))
         fail("the key and filter expressions hold a NUL or are longer than the header holds");
 
@@ -41,41 +47,50 @@ void validateTag(const std::filesystem::path& file, const IndexTag& tag) {
         if (entry.key.size() != definition.keyLength)
             fail(which + " has a key of " + std::to_string(entry.key.size()) + " bytes instead of " +
                  std::to_string(definition.keyLength));
-        if (entry.recno == 0) fail(which + " has record number 0");
-        if (i == 0) continue;
+        if (entry.recno == 0)
+            fail(which + " has record number 0");
+        if (i == 0)
+            continue;
         const IndexEntry& previous = tag.entries[i - 1];
         const int order = previous.key.compare(entry.key);
         if (order > 0 || (order == 0 && previous.recno >= entry.recno))
             fail(which + " is out of (key, record number) order");
-        if (order == 0 && definition.unique) fail(which + " repeats a key of a unique tag");
+        if (order == 0 && definition.unique)
+            fail(which + " repeats a key of a unique tag");
     }
 }
 
-void validateTags(const std::filesystem::path& file, const std::vector<IndexTag>& tags) {
+void validateTags(const std::filesystem::path& file, const std::vector<IndexTag>& tags)
+{
     std::map<std::string, std::string> seen;
     for (const IndexTag& tag : tags) {
         validateTag(file, tag);
         const auto [place, inserted] = seen.emplace(platform::upperCase(tag.definition.name), tag.definition.name);
         if (!inserted)
-            throw EngineError(file.string() + ": cannot write " + tagLabel(tag.definition.name) + ": its name repeats " +
-                              tagLabel(place->second));
+            throw EngineError(file.string() + ": cannot write " + tagLabel(tag.definition.name) +
+                              ": its name repeats " + tagLabel(place->second));
     }
 }
 
-std::uint8_t tagOptions(const TagDefinition& definition) {
+std::uint8_t tagOptions(const TagDefinition& definition)
+{
     std::uint8_t options = kOptionCompact | kOptionCompound;
-    if (definition.unique) options |= kOptionUnique;
-    if (!definition.filter.empty()) options |= kOptionHasFilter;
+    if (definition.unique)
+        options |= kOptionUnique;
+    if (!definition.filter.empty())
+        options |= kOptionHasFilter;
     return options;
 }
 
-HeaderBytes headerAt(std::vector<std::uint8_t>& image, std::size_t offset) {
+HeaderBytes headerAt(std::vector<std::uint8_t>& image, std::size_t offset)
+{
     return HeaderBytes(std::span<std::uint8_t>(image).subspan(offset, kHeaderSize));
 }
 
 // File layout: directory header, directory nodes, then for each tag its header
 // followed by its nodes.
-std::vector<std::uint8_t> encodeCompoundIndex(const std::filesystem::path& file, const std::vector<IndexTag>& tags) {
+std::vector<std::uint8_t> encodeCompoundIndex(const std::filesystem::path& file, const std::vector<IndexTag>& tags)
+{
     std::vector<std::unique_ptr<CompactTreeWriter>> tagTrees;
     for (const IndexTag& tag : tags)
         tagTrees.push_back(std::make_unique<CompactTreeWriter>(tag.entries, tag.definition.keyLength));
@@ -103,9 +118,11 @@ std::vector<std::uint8_t> encodeCompoundIndex(const std::filesystem::path& file,
             key.resize(kTagNameLength, kBlank);
             directory.push_back({std::move(key), static_cast<std::uint32_t>(headerOffsets[i])});
         }
-        std::sort(directory.begin(), directory.end(), [](const IndexEntry& a, const IndexEntry& b) { return a.key < b.key; });
+        std::sort(directory.begin(), directory.end(),
+                  [](const IndexEntry& a, const IndexEntry& b) { return a.key < b.key; });
         directoryTree = std::make_unique<CompactTreeWriter>(directory, kTagNameLength);
-        if (directoryTree->nodeCount() == directoryNodes) break;
+        if (directoryTree->nodeCount() == directoryNodes)
+            break;
         directoryNodes = directoryTree->nodeCount();
     }
 
@@ -135,40 +152,49 @@ std::vector<std::uint8_t> encodeCompoundIndex(const std::filesystem::path& file,
 }
 
 void writeIndex(platform::FileSystem& files, const std::filesystem::path& file, const std::vector<IndexTag>& tags,
-                platform::FileSync sync) {
+                platform::FileSync sync)
+{
     validateTags(file, tags);
     const std::vector<std::uint8_t> image = encodeCompoundIndex(file, tags);
-    platform::replaceFileContents(files, file, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()),
-                            sync);
+    platform::replaceFileContents(files, file,
+                                  std::string_view(reinterpret_cast<const char*>(image.data()), image.size()), sync);
 }
 
-std::string tagName(const IndexEntry& directoryEntry) {
+std::string tagName(const IndexEntry& directoryEntry)
+{
     const auto end = directoryEntry.key.find_last_not_of(std::string_view(" \0", 2));
     return end == std::string::npos ? std::string() : directoryEntry.key.substr(0, end + 1);
 }
 
 }  // namespace
 
-bool isValidTagName(std::string_view name) {
+bool isValidTagName(std::string_view name)
+{
     const auto isWordCharacter = [](unsigned char c) { return std::isalnum(c) || c == '_'; };
-    return !name.empty() && name.size() <= kTagNameLength && (std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_') &&
+    return !name.empty() && name.size() <= kTagNameLength &&
+           (std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_') &&
            std::all_of(name.begin(), name.end(), isWordCharacter);
 }
 
-void writeCompoundIndex(const std::filesystem::path& file, const std::vector<IndexTag>& tags, platform::FileSystem& files) {
+void writeCompoundIndex(const std::filesystem::path& file, const std::vector<IndexTag>& tags,
+                        platform::FileSystem& files)
+{
     writeIndex(files, file, tags, platform::FileSync::No);
 }
 
 void writeCompoundIndexDurably(const std::filesystem::path& file, const std::vector<IndexTag>& tags,
-                               platform::FileSystem& files) {
+                               platform::FileSystem& files)
+{
     writeIndex(files, file, tags, platform::FileSync::Yes);
 }
 
-std::vector<IndexTag> readCompoundIndex(const std::filesystem::path& file, platform::FileSystem& files) {
+std::vector<IndexTag> readCompoundIndex(const std::filesystem::path& file, platform::FileSystem& files)
+{
     IndexFileImage image = IndexFileImage::load(files, file);
     const CompactIndexHeader directoryHeader =
         decodeHeader(image.claimHeader(0, "tag directory header"), image.name() + ": tag directory header");
-    if ((directoryHeader.options & kOptionCompound) == 0) image.fail("not a compound index (no tag directory)");
+    if ((directoryHeader.options & kOptionCompound) == 0)
+        image.fail("not a compound index (no tag directory)");
     const std::vector<IndexEntry> directory =
         readCompactTree(image, directoryHeader.root, directoryHeader.keyLength, "tag directory");
 
@@ -178,7 +204,8 @@ std::vector<IndexTag> readCompoundIndex(const std::filesystem::path& file, platf
         IndexTag tag;
         tag.definition.name = tagName(entry);
         const std::string label = tagLabel(tag.definition.name);
-        if (tag.definition.name.empty()) image.fail("tag directory holds a blank tag name");
+        if (tag.definition.name.empty())
+            image.fail("tag directory holds a blank tag name");
         if (!seen.emplace(platform::upperCase(tag.definition.name), tag.definition.name).second)
             image.fail("tag directory names " + label + " twice");
 
@@ -191,9 +218,11 @@ std::vector<IndexTag> readCompoundIndex(const std::filesystem::path& file, platf
         tag.definition.keyLength = header.keyLength;
         tag.entries = readCompactTree(image, header.root, header.keyLength, label);
         if (tag.definition.unique) {
-            const auto repeat = std::adjacent_find(tag.entries.begin(), tag.entries.end(),
-                                                   [](const IndexEntry& a, const IndexEntry& b) { return a.key == b.key; });
-            if (repeat != tag.entries.end()) image.fail(label + " is unique but repeats a key");
+            const auto repeat =
+                std::adjacent_find(tag.entries.begin(), tag.entries.end(),
+                                   [](const IndexEntry& a, const IndexEntry& b) { return a.key == b.key; });
+            if (repeat != tag.entries.end())
+                image.fail(label + " is unique but repeats a key");
         }
         tags.emplace_back(entry.recno, std::move(tag));
     }
@@ -201,7 +230,8 @@ std::vector<IndexTag> readCompoundIndex(const std::filesystem::path& file, platf
     std::sort(tags.begin(), tags.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<IndexTag> result;
     result.reserve(tags.size());
-    for (auto& [offset, tag] : tags) result.push_back(std::move(tag));
+    for (auto& [offset, tag] : tags)
+        result.push_back(std::move(tag));
     return result;
 }
 

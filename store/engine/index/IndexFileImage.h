@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/engine/index/CompactIndexFormat.h"
 #include "platform/FileSystem.h"
+#include "store/engine/index/CompactIndexFormat.h"
 
 #include <cstdint>
 #include <filesystem>

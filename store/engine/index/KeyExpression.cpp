@@ -1,8 +1,7 @@
 #include "store/engine/index/KeyExpression.h"
 
-#include "store/engine/EngineError.h"
 #include "platform/NameCase.h"
-
+#include "store/engine/EngineError.h"
 
 namespace dayvell::engine {
 namespace {

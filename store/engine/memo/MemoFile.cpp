@@ -1,7 +1,7 @@
 #include "store/engine/memo/MemoFile.h"
 
-#include "store/engine/EngineError.h"
 #include "store/engine/ByteCoding.h"
+#include "store/engine/EngineError.h"
 
 #include <algorithm>
 #include <numeric>
@@ -55,7 +55,8 @@ std::vector<std::optional<MemoBlockHead>> MemoFile::readHeads(const std::vector<
             // after that head are not needed.
             std::uint64_t runEnd = offset + kMemoBlockHeaderSize;
             for (std::size_t next = at + 1; next < order.size(); ++next) {
-                const std::uint64_t nextEnd = std::uint64_t(blocks[order[next]]) * header_.blockSize + kMemoBlockHeaderSize;
+                const std::uint64_t nextEnd =
+                    std::uint64_t(blocks[order[next]]) * header_.blockSize + kMemoBlockHeaderSize;
                 if (nextEnd - offset > kHeadRun || nextEnd > fileSize_)
                     break;
                 runEnd = nextEnd;
@@ -67,7 +68,7 @@ std::vector<std::optional<MemoBlockHead>> MemoFile::readHeads(const std::vector<
                 continue;
         }
         const char* head = run.data() + (offset - runStart);
-        heads[order[at]] = MemoBlockHead {bytes::readBig32(head), bytes::readBig32(head + 4)};
+        heads[order[at]] = MemoBlockHead{bytes::readBig32(head), bytes::readBig32(head + 4)};
     }
     return heads;
 }

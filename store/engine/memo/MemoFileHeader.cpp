@@ -1,7 +1,7 @@
 #include "store/engine/memo/MemoFileHeader.h"
 
-#include "store/engine/EngineError.h"
 #include "store/engine/ByteCoding.h"
+#include "store/engine/EngineError.h"
 
 namespace dayvell::engine {
 
@@ -15,7 +15,9 @@ MemoFileHeader MemoFileHeader::forNewFile(std::uint16_t blockSize)
 
 MemoFileHeader MemoFileHeader::decode(const std::filesystem::path& file, std::string_view bytes, std::uint64_t fileSize)
 {
-    auto corrupt = [&](const std::string& what) { throw EngineError(file.string() + ": damaged memo file header: " + what); };
+    auto corrupt = [&](const std::string& what) {
+        throw EngineError(file.string() + ": damaged memo file header: " + what);
+    };
     if (fileSize < kSize || bytes.size() < kSize)
         corrupt("the file is " + std::to_string(fileSize) + " bytes long, shorter than its 512-byte header");
     MemoFileHeader header;

@@ -1,7 +1,7 @@
 #include "store/engine/memo/MemoFileWriter.h"
 
-#include "store/engine/EngineError.h"
 #include "store/engine/ByteCoding.h"
+#include "store/engine/EngineError.h"
 
 namespace dayvell::engine {
 namespace {

@@ -43,8 +43,8 @@ QString describeCharFormat(const QTextDocument& document, const QTextCharFormat&
 {
     const QStringList families = format.fontFamilies().toStringList();
     const QString family = families.isEmpty() ? document.defaultFont().family() : families.first();
-    const double size = format.hasProperty(QTextFormat::FontPointSize) ? format.fontPointSize()
-                                                                       : document.defaultFont().pointSizeF();
+    const double size =
+        format.hasProperty(QTextFormat::FontPointSize) ? format.fontPointSize() : document.defaultFont().pointSizeF();
     QString text = QStringLiteral("%1 %2").arg(family).arg(size);
     if (format.fontWeight() > QFont::Medium)
         text += QStringLiteral(" bold");
@@ -105,8 +105,8 @@ QString describeBlock(const QTextDocument& document, const QTextBlock& block)
     else if (alignment & Qt::AlignJustify)
         text += QStringLiteral(" justify");
     const std::pair<const char*, double> lengths[] = {
-        {"li", format.leftMargin()}, {"ri", format.rightMargin()}, {"fi", format.textIndent()},
-        {"sb", format.topMargin()}, {"sa", format.bottomMargin()},
+        {"li", format.leftMargin()}, {"ri", format.rightMargin()},  {"fi", format.textIndent()},
+        {"sb", format.topMargin()},  {"sa", format.bottomMargin()},
     };
     for (const auto& [name, pixels] : lengths) {
         if (twips(pixels) != 0)
@@ -192,11 +192,11 @@ QString describeFrame(const QTextDocument& document, const QTextFrame* frame)
     return text;
 }
 
-}
+}  // namespace
 
 QString describeDocument(const QTextDocument& document)
 {
     return describeFrame(document, document.rootFrame());
 }
 
-}
+}  // namespace dayvell::rtf::testing

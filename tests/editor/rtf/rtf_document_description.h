@@ -11,4 +11,4 @@ namespace dayvell::rtf::testing {
 // fonts and sizes as they take effect (the document default where a format sets none).
 QString describeDocument(const QTextDocument& document);
 
-}
+}  // namespace dayvell::rtf::testing

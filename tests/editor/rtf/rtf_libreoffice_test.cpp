@@ -31,8 +31,8 @@ const LibreOfficeCase libreOfficeCases[] = {
      "\\trowd\\cellx4000\\cellx6000\\pard\\intbl Wide\\cell E\\cell\\row"
      "\\trowd\\clvmgf\\cellx2000\\cellx4000\\cellx6000\\pard\\intbl Tall\\cell F\\cell G\\cell\\row"
      "\\trowd\\clvmrg\\cellx2000\\cellx4000\\cellx6000\\pard\\intbl\\cell H\\cell I\\cell\\row",
-     {"table:number-columns-spanned=\"2\"", "table:number-rows-spanned=\"2\"", "<table:covered-table-cell",
-      ">Big<", ">Wide<", ">Tall<", ">I<"}},
+     {"table:number-columns-spanned=\"2\"", "table:number-rows-spanned=\"2\"", "<table:covered-table-cell", ">Big<",
+      ">Wide<", ">Tall<", ">I<"}},
     {"list",
      "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}"
      "{\\levelnumbers\\'01;}}\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}"
@@ -41,7 +41,8 @@ const LibreOfficeCase libreOfficeCases[] = {
     {"double-underline", "plain {\\uldb twice} done\\par", {"style:text-underline-type=\"double\"", ">twice<"}},
     {"hidden-text", "shown {\\v kept hidden} shown\\par", {"text:display=\"none\"", "kept hidden"}},
     {"notes",
-     "{\\header \\pard\\plain Travel diary\\par}We left{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} At five.}"
+     "{\\header \\pard\\plain Travel diary\\par}We left{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} At "
+     "five.}"
      " and came back{\\super\\chftn}{\\footnote\\ftnalt\\pard\\plain{\\super\\chftn} Late.}\\par",
      {"text:note-class=\"footnote\"", "text:note-class=\"endnote\"", "At five.", "Late.", "Travel diary"}},
     {"nested-table",
@@ -61,9 +62,10 @@ const char* const joinedDocuments[] = {
 
 QByteArray documentOf(const char* body)
 {
-    return QByteArray("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}{\\f2 Courier New;}{\\f3 Georgia;}}"
-                      "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}")
-           + body + "}";
+    return QByteArray(
+               "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}{\\f2 Courier New;}{\\f3 Georgia;}}"
+               "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}") +
+           body + "}";
 }
 
 // Writes each case as we write it, converts all of them in one LibreOffice run and checks the text.
@@ -74,10 +76,13 @@ TEST(RtfLibreOffice, OpensWhatTheWriterWritesAndKeepsEachFormat)
         GTEST_SKIP() << "LibreOffice (soffice) is not installed";
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    QStringList arguments{QStringLiteral("-env:UserInstallation=")
-                              + QUrl::fromLocalFile(folder.filePath(QStringLiteral("profile"))).toString(),
-                          QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("fodt"),
-                          QStringLiteral("--outdir"), folder.path()};
+    QStringList arguments{QStringLiteral("-env:UserInstallation=") +
+                              QUrl::fromLocalFile(folder.filePath(QStringLiteral("profile"))).toString(),
+                          QStringLiteral("--headless"),
+                          QStringLiteral("--convert-to"),
+                          QStringLiteral("fodt"),
+                          QStringLiteral("--outdir"),
+                          folder.path()};
     for (const LibreOfficeCase& libreOfficeCase : libreOfficeCases) {
         QTextDocument document;
         readRtf(documentOf(libreOfficeCase.body), document);
@@ -136,9 +141,9 @@ TEST(RtfLibreOffice, OpensWhatTheWriterWritesAndKeepsEachFormat)
         EXPECT_GT(at, last) << expected << " missing or out of order";
         last = at;
     }
-    for (const char* expected : {"style:font-name=\"Courier New\"", "style:font-name=\"Georgia\"", "fo:color=\"#ff0000\"",
-                                 "fo:color=\"#0000ff\"", "<text:list "})
+    for (const char* expected : {"style:font-name=\"Courier New\"", "style:font-name=\"Georgia\"",
+                                 "fo:color=\"#ff0000\"", "fo:color=\"#0000ff\"", "<text:list "})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
 }
 
-}
+}  // namespace

@@ -31,19 +31,24 @@ TEST(RtfNotes, MarksShowTheirNumbersAndTheNotesAreKept)
     readRtf(rtf, document);
 
     EXPECT_EQ(document.toPlainText().toStdString(),
-              (QStringLiteral("We left at dawn1 and reached the coasti before noon*") + unseen
-               + QStringLiteral(" and swam2.\n")).toStdString());
+              (QStringLiteral("We left at dawn1 and reached the coasti before noon*") + unseen +
+               QStringLiteral(" and swam2.\n"))
+                  .toStdString());
     EXPECT_EQ(rtfToPlainText(rtf).toStdString(), "We left at dawn1 and reached the coasti before noon* and swam2.\n");
 
     const QTextCharFormat first = formatOfText(document, QStringLiteral("1"));
     EXPECT_EQ(first.verticalAlignment(), QTextCharFormat::AlignSuperScript);
     EXPECT_EQ(first.property(NoteRtfProperty).toByteArray(),
               "{\\footnote\\pard\\plain\\f0\\fs16{\\super\\chftn} Half past five, by the station clock.}");
-    EXPECT_TRUE(formatOfText(document, QStringLiteral("i")).property(NoteRtfProperty).toByteArray().startsWith("{\\footnote\\ftnalt"));
+    EXPECT_TRUE(formatOfText(document, QStringLiteral("i"))
+                    .property(NoteRtfProperty)
+                    .toByteArray()
+                    .startsWith("{\\footnote\\ftnalt"));
 
     EXPECT_EQ(keptGroups(document),
-              QByteArrayList({"{\\header \\pard\\plain \\qc\\f1\\fs20 Travel diary\\par}",
-                              "{\\footerr \\pard\\plain \\qr\\f0\\fs16 Page {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}\\par}"}));
+              QByteArrayList(
+                  {"{\\header \\pard\\plain \\qc\\f1\\fs20 Travel diary\\par}",
+                   "{\\footerr \\pard\\plain \\qr\\f0\\fs16 Page {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}\\par}"}));
 }
 
 // Each note goes back after its mark as it was written, the headers and footers before the text.
@@ -53,11 +58,12 @@ TEST(RtfNotes, NotesHeadersAndFootersAreWrittenBackUnchanged)
     readRtf(readFixture(QStringLiteral("notes.rtf")), document);
     const QByteArray written = writeRtf(document);
 
-    for (const char* group : {"{\\footnote\\pard\\plain\\f0\\fs16{\\super\\chftn} Half past five, by the station clock.}",
-                              "\\chftn}{\\footnote\\ftnalt\\pard\\plain\\f0\\fs16{\\super\\chftn} See the map at the end.}",
-                              "{\\footnote\\pard\\plain\\f0\\fs16{\\super *} A mark of the writer's own.}",
-                              "{\\header \\pard\\plain \\qc\\f1\\fs20 Travel diary\\par}",
-                              "{\\footerr \\pard\\plain \\qr\\f0\\fs16 Page {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}\\par}"})
+    for (const char* group :
+         {"{\\footnote\\pard\\plain\\f0\\fs16{\\super\\chftn} Half past five, by the station clock.}",
+          "\\chftn}{\\footnote\\ftnalt\\pard\\plain\\f0\\fs16{\\super\\chftn} See the map at the end.}",
+          "{\\footnote\\pard\\plain\\f0\\fs16{\\super *} A mark of the writer's own.}",
+          "{\\header \\pard\\plain \\qc\\f1\\fs20 Travel diary\\par}",
+          "{\\footerr \\pard\\plain \\qr\\f0\\fs16 Page {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}\\par}"})
         EXPECT_TRUE(written.contains(group)) << group << "\n" << written.constData();
     EXPECT_LT(written.indexOf("{\\header"), written.indexOf("We left"));
 
@@ -74,7 +80,7 @@ TEST(RtfNotes, TextTypedAfterAMarkIsKept)
     QTextDocument document;
     readRtf("{\\rtf1 see{\\super\\chftn}{\\footnote note} end}", document);
     QTextCursor cursor(&document);
-    cursor.setPosition(4);   // after "see1"
+    cursor.setPosition(4);  // after "see1"
     cursor.insertText(QStringLiteral("23"));
 
     QTextDocument reread;
@@ -129,4 +135,4 @@ INSTANTIATE_TEST_SUITE_P(Notes, RtfUnusualNotes, ::testing::ValuesIn(unusualNote
     return name;
 });
 
-}
+}  // namespace

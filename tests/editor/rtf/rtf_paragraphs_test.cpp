@@ -24,7 +24,7 @@ namespace {
 
 QStringList corpusFiles()
 {
-    QStringList folders {QStringLiteral(DAYVELL_TEST_DATA "/rtf")};
+    QStringList folders{QStringLiteral(DAYVELL_TEST_DATA "/rtf")};
     if (const QString extra = qEnvironmentVariable("DAYVELL_RTF_CORPUS"); !extra.isEmpty())
         folders.append(extra);
     QStringList files;
@@ -98,7 +98,7 @@ TEST(RtfTableRowCount, CountsTheRowsEveryTableGetsInEveryFile)
         }
         QList<int> counted = countTableRows(rtf);
         if (counted.isEmpty())
-            counted = QList<int>(rows.size(), 1);   // without a row end every table is one row
+            counted = QList<int>(rows.size(), 1);  // without a row end every table is one row
         EXPECT_EQ(counted, rows) << path.toStdString();
     }
 }

@@ -1,6 +1,6 @@
+#include "editor/rtf/RtfDocumentBuilder.h"
 #include "editor/rtf/RtfFormatProperties.h"
 #include "editor/rtf/RtfPlainText.h"
-#include "editor/rtf/RtfDocumentBuilder.h"
 #include "editor/rtf/RtfReader.h"
 #include "editor/rtf/RtfSource.h"
 #include "editor/rtf/RtfTableRowCounter.h"
@@ -45,8 +45,8 @@ QString documentText(const QByteArray& rtf)
 
 const TextCase textCases[] = {
     TextCase{"wordpad.rtf", QStringLiteral("Dear diary,\nBold, italic, underlined, struck.\nCentred red Times 14\n"
-                                               "Right on blue\nJustified and indented\na\tb\tc\nnext line\n"
-                                               "caf\u00e9 \u20ac\n")},
+                                           "Right on blue\nJustified and indented\na\tb\tc\nnext line\n"
+                                           "caf\u00e9 \u20ac\n")},
     TextCase{"word.rtf", QStringLiteral("Heading\n\u2022\tFirst item\nSee the page, it\u2019s \u2713 ok.\n")},
     TextCase{"libreoffice.rtf",
              QStringLiteral("Plain serif 12\nGreen bold italic\nIndented by a centimetre, 5 mm after\n\n"
@@ -140,21 +140,23 @@ const QByteArray symbolFonts = "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 S
 
 INSTANTIATE_TEST_SUITE_P(
     SymbolFonts, RtfInlineText,
-    ::testing::Values(
-        InlineTextCase{"greek_letters", symbolFonts + "{\\f1 abgd} ABGD}", QStringLiteral("\u03b1\u03b2\u03b3\u03b4 ABGD")},
-        InlineTextCase{"bullet_byte", symbolFonts + "{\\f1\\'b7}}", QStringLiteral("\u2022")},
-        InlineTextCase{"private_use_escape", symbolFonts + "{\\f1\\u-3913 ?\\u-3867 ?}}", QStringLiteral("\u2022\u2211")},
-        InlineTextCase{"wingdings", symbolFonts + "{\\f2\\'fc\\'6c\\'a7}}", QStringLiteral("\u2714\u25cf\u25aa")},
-        InlineTextCase{"other_symbol_font", symbolFonts + "{\\f3 a}}", QStringLiteral("\uf061")}),
+    ::testing::Values(InlineTextCase{"greek_letters", symbolFonts + "{\\f1 abgd} ABGD}",
+                                     QStringLiteral("\u03b1\u03b2\u03b3\u03b4 ABGD")},
+                      InlineTextCase{"bullet_byte", symbolFonts + "{\\f1\\'b7}}", QStringLiteral("\u2022")},
+                      InlineTextCase{"private_use_escape", symbolFonts + "{\\f1\\u-3913 ?\\u-3867 ?}}",
+                                     QStringLiteral("\u2022\u2211")},
+                      InlineTextCase{"wingdings", symbolFonts + "{\\f2\\'fc\\'6c\\'a7}}",
+                                     QStringLiteral("\u2714\u25cf\u25aa")},
+                      InlineTextCase{"other_symbol_font", symbolFonts + "{\\f3 a}}", QStringLiteral("\uf061")}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // Characters that are no text are dropped; a soft hyphen is kept; a UTF-8 byte-order mark may come first.
 INSTANTIATE_TEST_SUITE_P(
     Characters, RtfInlineText,
-    ::testing::Values(
-        InlineTextCase{"soft_hyphen", "{\\rtf1 soft\\-hyphen}", QStringLiteral("soft\u00adhyphen")},
-        InlineTextCase{"non_characters", "{\\rtf1 a\\u-2?b\\u-1?c\\u-257?d\\u-560?e}", QStringLiteral("abcde")},
-        InlineTextCase{"byte_order_mark", "\xEF\xBB\xBF{\\rtf1 text}", QStringLiteral("text")}),
+    ::testing::Values(InlineTextCase{"soft_hyphen", "{\\rtf1 soft\\-hyphen}", QStringLiteral("soft\u00adhyphen")},
+                      InlineTextCase{"non_characters", "{\\rtf1 a\\u-2?b\\u-1?c\\u-257?d\\u-560?e}",
+                                     QStringLiteral("abcde")},
+                      InlineTextCase{"byte_order_mark", "\xEF\xBB\xBF{\\rtf1 text}", QStringLiteral("text")}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // Text runs are scanned many bytes at a time and skipped groups passed over without tokens: what stops
@@ -166,14 +168,17 @@ INSTANTIATE_TEST_SUITE_P(
                        QStringLiteral("0123456789abcdef0123456789abcdefg")},
         InlineTextCase{"brace_after_sixteen_bytes", "{\\rtf1 0123456789abcdefg{\\b h}0123456789abcdefghi\\par j}",
                        QStringLiteral("0123456789abcdefgh0123456789abcdefghi\nj")},
-        InlineTextCase{"escapes_in_skipped_group", "{\\rtf1 a{\\*\\unknown \\} \\{ {inner} \\\\}b}", QStringLiteral("ab")},
+        InlineTextCase{"escapes_in_skipped_group", "{\\rtf1 a{\\*\\unknown \\} \\{ {inner} \\\\}b}",
+                       QStringLiteral("ab")},
         InlineTextCase{"binary_braces_in_skipped_group", "{\\rtf1 a{\\*\\unknown \\bin3 }}}}b}", QStringLiteral("ab")},
         InlineTextCase{"skipped_group_never_closed", "{\\rtf1 a{\\*\\unknown {x} \\", QStringLiteral("a")},
         InlineTextCase{"skipped_stylesheet", "{\\rtf1{\\stylesheet{\\s1 Heading;}{\\s2 Body;}}text}",
                        QStringLiteral("text")},
         InlineTextCase{"code_page_byte_in_long_run", "{\\rtf1\\ansi 0123456789\x80xyz\xe9\xfc}",
                        QStringLiteral("0123456789\u20acxyz\u00e9\u00fc")},
-        InlineTextCase{"control_bytes_in_long_run", "{\\rtf1 01234567\x01" "89\tabcdefgh}",
+        InlineTextCase{"control_bytes_in_long_run",
+                       "{\\rtf1 01234567\x01"
+                       "89\tabcdefgh}",
                        QStringLiteral("0123456789\tabcdefgh")}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
@@ -253,7 +258,8 @@ TEST(RtfReader, ListsBecomeQtListsWithTheirStyleLevelAndLabel)
         EXPECT_EQ(block.blockFormat().leftMargin(), 0) << "the list's indent replaces the paragraph's";
     }
     // Qt numbers from 1; the start number is kept for writing.
-    EXPECT_EQ(blockWithText(document, QStringLiteral("Third")).textList()->format().property(ListStartProperty).toInt(), 3);
+    EXPECT_EQ(blockWithText(document, QStringLiteral("Third")).textList()->format().property(ListStartProperty).toInt(),
+              3);
     EXPECT_EQ(blockWithText(document, QStringLiteral("Label without a list")).textList(), nullptr);
     EXPECT_EQ(blockWithText(document, QStringLiteral("Shopping")).textList(), nullptr);
 }
@@ -265,16 +271,16 @@ TEST(RtfReader, UnderlineStylesBaselinesCapitalsSpacingAndDirection)
     readRtf(readFixture(QStringLiteral("formats.rtf")), document);
 
     const std::pair<const char*, QTextCharFormat::UnderlineStyle> underlines[] = {
-        {"dotted", QTextCharFormat::DotLine}, {"dash", QTextCharFormat::DashUnderline},
-        {"dashdot", QTextCharFormat::DashDotLine}, {"dashdotdot", QTextCharFormat::DashDotDotLine},
-        {"wave", QTextCharFormat::WaveUnderline}, {"thick", QTextCharFormat::SingleUnderline},
+        {"dotted", QTextCharFormat::DotLine},        {"dash", QTextCharFormat::DashUnderline},
+        {"dashdot", QTextCharFormat::DashDotLine},   {"dashdotdot", QTextCharFormat::DashDotDotLine},
+        {"wave", QTextCharFormat::WaveUnderline},    {"thick", QTextCharFormat::SingleUnderline},
         {"words", QTextCharFormat::SingleUnderline}, {"double", QTextCharFormat::SingleUnderline}};
     for (const auto& [text, style] : underlines)
         EXPECT_EQ(formatOfText(document, QString::fromLatin1(text)).underlineStyle(), style) << text;
     EXPECT_TRUE(formatOfText(document, QStringLiteral("thick")).boolProperty(ThickUnderlineProperty));
     EXPECT_TRUE(formatOfText(document, QStringLiteral("double")).boolProperty(DoubleUnderlineProperty));
 
-    EXPECT_DOUBLE_EQ(formatOfText(document, QStringLiteral("up")).baselineOffset(), 30);   // 3 pt of 10 pt
+    EXPECT_DOUBLE_EQ(formatOfText(document, QStringLiteral("up")).baselineOffset(), 30);  // 3 pt of 10 pt
     EXPECT_DOUBLE_EQ(formatOfText(document, QStringLiteral("down")).baselineOffset(), -20);
     EXPECT_EQ(formatOfText(document, QStringLiteral("caps")).fontCapitalization(), QFont::AllUppercase);
     EXPECT_EQ(formatOfText(document, QStringLiteral("smallcaps")).fontCapitalization(), QFont::SmallCaps);
@@ -448,15 +454,21 @@ TEST(RtfReader, RunsAfterAFontTableTakeItsFonts)
          "Georgia", "Courier New"},
         {"the first table after text", "{\\rtf1 one {\\b bold} {\\fonttbl{\\f0 Courier New;}}two}", "Arial",
          "Courier New"},
-        {"the default font of a plain run", "{\\rtf1{\\fonttbl{\\f0 Georgia;}}\\plain one {\\i x}{\\fonttbl{\\f0 Courier New;}}"
-         "\\plain two}", "Georgia", "Courier New"},
+        {"the default font of a plain run",
+         "{\\rtf1{\\fonttbl{\\f0 Georgia;}}\\plain one {\\i x}{\\fonttbl{\\f0 Courier New;}}"
+         "\\plain two}",
+         "Georgia", "Courier New"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QTextDocument document;
         readRtf(c.rtf, document);
         const auto familyOf = [&](const char* text) {
-            return formatOfText(document, QString::fromLatin1(text)).fontFamilies().toStringList().value(0).toStdString();
+            return formatOfText(document, QString::fromLatin1(text))
+                .fontFamilies()
+                .toStringList()
+                .value(0)
+                .toStdString();
         };
         EXPECT_EQ(familyOf("one"), c.before);
         EXPECT_EQ(familyOf("two"), c.after);
@@ -565,8 +577,7 @@ TEST_P(RtfTableRows, EveryTableKeepsExactlyItsRows)
         if (auto* table = qobject_cast<QTextTable*>(it.currentFrame())) {
             rows.append(table->rows());
             const int last = table->rows() - 1;
-            EXPECT_EQ(table->cellAt(last, 1).firstCursorPosition().block().text(),
-                      QStringLiteral("last%1").arg(last));
+            EXPECT_EQ(table->cellAt(last, 1).firstCursorPosition().block().text(), QStringLiteral("last%1").arg(last));
         }
     }
     EXPECT_EQ(rows, tableCase.rowsPerTable);
@@ -579,15 +590,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(
         ::testing::Values(
             TableRowsCase{"long_table", "{\\rtf1 " + tableRows(3000) + "\\pard after\\par}", {3000}},
-            TableRowsCase{"two_tables", "{\\rtf1 " + tableRows(700) + "\\pard between\\par " + tableRows(900) + "}",
-                          {700, 900}},
+            TableRowsCase{
+                "two_tables", "{\\rtf1 " + tableRows(700) + "\\pard between\\par " + tableRows(900) + "}", {700, 900}},
             TableRowsCase{"rows_outside_tables", "{\\rtf1 " + tableRows(40) + "\\pard x\\row y\\row z\\row}", {40}},
             TableRowsCase{"document_ends_in_a_cell", "{\\rtf1 " + tableRows(50, "\\cell") + "}", {50}},
             TableRowsCase{"row_words_in_a_skipped_group",
-                          "{\\rtf1 " + tableRows(30) + "{\\*\\unknown " + QByteArray(4000, 'x').replace("x", "\\row ") + "}}",
+                          "{\\rtf1 " + tableRows(30) + "{\\*\\unknown " + QByteArray(4000, 'x').replace("x", "\\row ") +
+                              "}}",
                           {30}},
-            TableRowsCase{"rows_ended_twice", "{\\rtf1 " + tableRows(3) +
-                          "\\row\\row \\pard\\intbl a\\cell last5\\cell\\row\\pard\\par}", {6}}),
+            TableRowsCase{"rows_ended_twice",
+                          "{\\rtf1 " + tableRows(3) + "\\row\\row \\pard\\intbl a\\cell last5\\cell\\row\\pard\\par}",
+                          {6}}),
         ::testing::Values(RowCount::Counted, RowCount::Missing, RowCount::TooMany)),
     tableRowsCaseName);
 
@@ -641,7 +654,8 @@ TEST(RtfReader, EveryCellGetsItsOwnTextInRowsOfEveryShape)
                 continue;
             }
             EXPECT_EQ(tableCell.firstCursorPosition().block().text(), expected) << "row " << row;
-            const auto* inner = qobject_cast<QTextTable*>(document.frameAt(tableCell.lastCursorPosition().position() - 2));
+            const auto* inner =
+                qobject_cast<QTextTable*>(document.frameAt(tableCell.lastCursorPosition().position() - 2));
             ASSERT_NE(inner, nullptr) << "row " << row;
             EXPECT_EQ(textOf(inner->cellAt(0, 0)), QStringLiteral("in"));
             EXPECT_GT(inner->firstPosition(), tableCell.firstPosition());
@@ -657,10 +671,12 @@ TEST(RtfReader, EveryCellGetsItsOwnTextInRowsOfEveryShape)
 TEST(RtfReader, ATableInACellEndsWithItsRow)
 {
     QTextDocument document;
-    readRtf("{\\rtf1 \\trowd\\cellx1000\\cellx2000\\pard\\intbl\\itap2 a\\nestcell{\\*\\nesttableprops\\trowd\\cellx500\\nestrow}\\row "
-            "\\trowd\\cellx1000\\cellx2000\\pard\\intbl\\itap2 b\\nestcell{\\*\\nesttableprops\\trowd\\cellx500\\nestrow}"
-            "\\pard\\intbl\\itap1 x\\cell y\\cell\\row \\pard after\\par}",
-            document);
+    readRtf(
+        "{\\rtf1 \\trowd\\cellx1000\\cellx2000\\pard\\intbl\\itap2 "
+        "a\\nestcell{\\*\\nesttableprops\\trowd\\cellx500\\nestrow}\\row "
+        "\\trowd\\cellx1000\\cellx2000\\pard\\intbl\\itap2 b\\nestcell{\\*\\nesttableprops\\trowd\\cellx500\\nestrow}"
+        "\\pard\\intbl\\itap1 x\\cell y\\cell\\row \\pard after\\par}",
+        document);
     QTextTable* table = qobject_cast<QTextTable*>(document.rootFrame()->childFrames().value(0));
     ASSERT_NE(table, nullptr);
     ASSERT_EQ(table->rows(), 2);
@@ -747,7 +763,8 @@ TEST(RtfReader, HyperlinkFieldsBecomeAnchors)
 {
     QTextDocument document;
     readRtf(readFixture(QStringLiteral("hyperlink.rtf")), document);
-    EXPECT_EQ(formatOfText(document, QStringLiteral("the site")).anchorHref(), QStringLiteral("http://example.com/a b"));
+    EXPECT_EQ(formatOfText(document, QStringLiteral("the site")).anchorHref(),
+              QStringLiteral("http://example.com/a b"));
     EXPECT_EQ(formatOfText(document, QStringLiteral("here")).anchorHref(), QStringLiteral("#mark"));
     EXPECT_FALSE(formatOfText(document, QStringLiteral("7")).isAnchor());
     EXPECT_FALSE(formatOfText(document, QStringLiteral("Visit")).isAnchor());
@@ -758,7 +775,8 @@ TEST(RtfReader, PageBreaksBreakBeforeTheFollowingParagraph)
     QTextDocument document;
     readRtf(readFixture(QStringLiteral("page-break.rtf")), document);
     auto breaksBefore = [&document](const QString& text) {
-        return bool(blockWithText(document, text).blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
+        return bool(blockWithText(document, text).blockFormat().pageBreakPolicy() &
+                    QTextFormat::PageBreak_AlwaysBefore);
     };
     EXPECT_FALSE(breaksBefore(QStringLiteral("First")));
     EXPECT_TRUE(breaksBefore(QStringLiteral("Second")));
@@ -811,27 +829,26 @@ TEST_P(RtfMalformedInput, BothPathsReadWhatTheyCan)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RtfMalformedInput,
-    ::testing::Values(
-        MalformedCase{"empty", "", ""},
-        MalformedCase{"only the opening", "{\\rtf1", ""},
-        MalformedCase{"missing closing braces", "{\\rtf1 {\\b one\\par {two", "one\ntwo"},
-        MalformedCase{"nested a hundred thousand deep", deeplyNested(100000), "adeep end"},
-        MalformedCase{"unclosed nesting", "{\\rtf1 x" + QByteArray(100000, '{') + "y", "xy"},
-        MalformedCase{"huge numbers", "{\\rtf1\\fs99999999999999999999\\li-99999999999999 a\\u99999999999 b"
-                                      "\\uc2147483647 c\\'zz d}",
-                      "aczz d"},
-        MalformedCase{"binary longer than the file", "{\\rtf1 a\\bin2147483647 bcd}", "a"},
-        MalformedCase{"negative binary length", "{\\rtf1 a\\bin-5 b}", "ab"},
-        MalformedCase{"lone backslash at the end", "{\\rtf1 a\\", "a"},
-        MalformedCase{"control word at the end", "{\\rtf1 a\\par", "a\n"},
-        MalformedCase{"picture without data", "{\\rtf1 a{\\pict\\pngblip}b}", "ab"},
-        MalformedCase{"broken png", "{\\rtf1 a{\\pict\\pngblip 89504e470d0a1a0a0000ffff74455874}b}", "ab"},
-        MalformedCase{"unicode frame markers", "{\\rtf1 a\\u-560?\\u-559?\\u-4?\\u8233?b\\u0?}",
-                      "a\nb"},
-        MalformedCase{"cells outside a table", "{\\rtf1 a\\cell b\\row c}", "a\tb\nc"},
-        MalformedCase{"destination words inside a group's text", "{\\rtf1 a \\info b\\*\\foo c{\\b \\fonttbl d}}",
-                      "a bcd"},
-        MalformedCase{"text after the document", "{\\rtf1 a}{\\rtf1 b}", "a"}));
+    ::testing::Values(MalformedCase{"empty", "", ""}, MalformedCase{"only the opening", "{\\rtf1", ""},
+                      MalformedCase{"missing closing braces", "{\\rtf1 {\\b one\\par {two", "one\ntwo"},
+                      MalformedCase{"nested a hundred thousand deep", deeplyNested(100000), "adeep end"},
+                      MalformedCase{"unclosed nesting", "{\\rtf1 x" + QByteArray(100000, '{') + "y", "xy"},
+                      MalformedCase{"huge numbers",
+                                    "{\\rtf1\\fs99999999999999999999\\li-99999999999999 a\\u99999999999 b"
+                                    "\\uc2147483647 c\\'zz d}",
+                                    "aczz d"},
+                      MalformedCase{"binary longer than the file", "{\\rtf1 a\\bin2147483647 bcd}", "a"},
+                      MalformedCase{"negative binary length", "{\\rtf1 a\\bin-5 b}", "ab"},
+                      MalformedCase{"lone backslash at the end", "{\\rtf1 a\\", "a"},
+                      MalformedCase{"control word at the end", "{\\rtf1 a\\par", "a\n"},
+                      MalformedCase{"picture without data", "{\\rtf1 a{\\pict\\pngblip}b}", "ab"},
+                      MalformedCase{"broken png", "{\\rtf1 a{\\pict\\pngblip 89504e470d0a1a0a0000ffff74455874}b}",
+                                    "ab"},
+                      MalformedCase{"unicode frame markers", "{\\rtf1 a\\u-560?\\u-559?\\u-4?\\u8233?b\\u0?}", "a\nb"},
+                      MalformedCase{"cells outside a table", "{\\rtf1 a\\cell b\\row c}", "a\tb\nc"},
+                      MalformedCase{"destination words inside a group's text",
+                                    "{\\rtf1 a \\info b\\*\\foo c{\\b \\fonttbl d}}", "a bcd"},
+                      MalformedCase{"text after the document", "{\\rtf1 a}{\\rtf1 b}", "a"}));
 
 TEST(RtfMalformedInput, RandomBytesNeverStopTheReader)
 {
@@ -879,4 +896,4 @@ TEST(RtfFuzzRegressions, PngWhoseChunkRunsPastTheDataIsNotDecoded)
         EXPECT_FALSE(it.fragment().charFormat().isImageFormat());
 }
 
-}
+}  // namespace

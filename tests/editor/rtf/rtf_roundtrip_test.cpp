@@ -82,9 +82,9 @@ const DocumentCase documentCases[] = {
      }},
     {"underlines, baselines, capitals, spacing, outline and right-to-left runs",
      [](QTextDocument&, QTextCursor& cursor) {
-         for (const auto style : {QTextCharFormat::SingleUnderline, QTextCharFormat::DotLine,
-                                  QTextCharFormat::DashUnderline, QTextCharFormat::DashDotLine,
-                                  QTextCharFormat::DashDotDotLine, QTextCharFormat::WaveUnderline})
+         for (const auto style :
+              {QTextCharFormat::SingleUnderline, QTextCharFormat::DotLine, QTextCharFormat::DashUnderline,
+               QTextCharFormat::DashDotLine, QTextCharFormat::DashDotDotLine, QTextCharFormat::WaveUnderline})
              cursor.insertText(QStringLiteral("under "), charFormat([style](auto& f) { f.setUnderlineStyle(style); }));
          for (const int own : {ThickUnderlineProperty, DoubleUnderlineProperty})
              cursor.insertText(QStringLiteral("own line "), charFormat([own](auto& f) {
@@ -93,13 +93,16 @@ const DocumentCase documentCases[] = {
                                }));
          cursor.insertText(QStringLiteral("raised "), charFormat([](auto& f) { f.setBaselineOffset(30); }));
          cursor.insertText(QStringLiteral("lowered "), charFormat([](auto& f) { f.setBaselineOffset(-20); }));
-         cursor.insertText(QStringLiteral("caps "), charFormat([](auto& f) { f.setFontCapitalization(QFont::AllUppercase); }));
-         cursor.insertText(QStringLiteral("small caps "), charFormat([](auto& f) { f.setFontCapitalization(QFont::SmallCaps); }));
+         cursor.insertText(QStringLiteral("caps "),
+                           charFormat([](auto& f) { f.setFontCapitalization(QFont::AllUppercase); }));
+         cursor.insertText(QStringLiteral("small caps "),
+                           charFormat([](auto& f) { f.setFontCapitalization(QFont::SmallCaps); }));
          cursor.insertText(QStringLiteral("spaced "), charFormat([](auto& f) {
                                f.setFontLetterSpacingType(QFont::AbsoluteSpacing);
                                f.setFontLetterSpacing(2);
                            }));
-         cursor.insertText(QStringLiteral("outlined "), charFormat([](auto& f) { f.setProperty(OutlineProperty, true); }));
+         cursor.insertText(QStringLiteral("outlined "),
+                           charFormat([](auto& f) { f.setProperty(OutlineProperty, true); }));
          cursor.insertText(QStringLiteral("\u05e9\u05dc\u05d5\u05dd"), charFormat([](auto& f) {
                                f.setProperty(RightToLeftRunProperty, true);
                                f.setFontWeight(QFont::Bold);
@@ -107,7 +110,8 @@ const DocumentCase documentCases[] = {
      }},
     {"line spacing and right-to-left paragraphs",
      [](QTextDocument&, QTextCursor& cursor) {
-         cursor.setBlockFormat(blockFormat([](auto& f) { f.setLineHeight(150, QTextBlockFormat::ProportionalHeight); }));
+         cursor.setBlockFormat(
+             blockFormat([](auto& f) { f.setLineHeight(150, QTextBlockFormat::ProportionalHeight); }));
          cursor.insertText(QStringLiteral("one and a half"));
          cursor.insertBlock(blockFormat([](auto& f) { f.setLineHeight(20, QTextBlockFormat::MinimumHeight); }));
          cursor.insertText(QStringLiteral("at least"));
@@ -151,10 +155,9 @@ const DocumentCase documentCases[] = {
          }));
          cursor.insertText(QStringLiteral("justified and indented"));
          cursor.insertBlock(blockFormat([](auto& f) {
-             f.setTabPositions({QTextOption::Tab(96, QTextOption::LeftTab),
-                                QTextOption::Tab(192, QTextOption::CenterTab),
-                                QTextOption::Tab(288, QTextOption::RightTab),
-                                QTextOption::Tab(384, QTextOption::DelimiterTab)});
+             f.setTabPositions(
+                 {QTextOption::Tab(96, QTextOption::LeftTab), QTextOption::Tab(192, QTextOption::CenterTab),
+                  QTextOption::Tab(288, QTextOption::RightTab), QTextOption::Tab(384, QTextOption::DelimiterTab)});
          }));
          cursor.insertText(QStringLiteral("a\tb\tc\td\te"));
          cursor.insertBlock(blockFormat([](auto& f) { f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore); }));
@@ -172,7 +175,8 @@ const DocumentCase documentCases[] = {
      [](QTextDocument&, QTextCursor& cursor) {
          cursor.insertText(QStringLiteral("back\\slash {braces} tab\there line\u2028break no\u00a0break"));
          cursor.insertBlock();
-         cursor.insertText(QStringLiteral("caf\u00e9 \u20ac \u0416\u0443\u043a \u4e2d\u6587 \U0001F600 \uf000 \ufffd soft\u00adhyphen"));
+         cursor.insertText(QStringLiteral(
+             "caf\u00e9 \u20ac \u0416\u0443\u043a \u4e2d\u6587 \U0001F600 \uf000 \ufffd soft\u00adhyphen"));
      }},
     {"image",
      [](QTextDocument& document, QTextCursor& cursor) {
@@ -269,8 +273,8 @@ const DocumentCase documentCases[] = {
          outer.insertBlock();
          QTextTable* nested = outer.insertTable(2, 2);
          nested->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("n1"));
-         nested->cellAt(1, 1).firstCursorPosition().insertText(
-             QStringLiteral("n4"), charFormat([](auto& f) { f.setFontItalic(true); }));
+         nested->cellAt(1, 1).firstCursorPosition().insertText(QStringLiteral("n4"),
+                                                               charFormat([](auto& f) { f.setFontItalic(true); }));
          table->cellAt(1, 1).firstCursorPosition().insertText(QStringLiteral("last"));
      }},
     {"merged cells",
@@ -327,10 +331,10 @@ TEST_P(RtfFixtureRoundTrip, WritingWhatWasReadKeepsEverything)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, RtfFixtureRoundTrip,
-                         ::testing::Values("wordpad.rtf", "word.rtf", "libreoffice.rtf", "old-writer.rtf",
-                                           "table.rtf", "table-late-row-definition.rtf", "hyperlink.rtf", "lists.rtf", "formats.rtf", "hidden.rtf", "notes.rtf",
-                                           "unicode.rtf", "codepage.rtf", "picture.rtf", "picture-bitmap.rtf",
-                                           "page-break.rtf", "truncated.rtf", "not-rtf.txt"),
+                         ::testing::Values("wordpad.rtf", "word.rtf", "libreoffice.rtf", "old-writer.rtf", "table.rtf",
+                                           "table-late-row-definition.rtf", "hyperlink.rtf", "lists.rtf", "formats.rtf",
+                                           "hidden.rtf", "notes.rtf", "unicode.rtf", "codepage.rtf", "picture.rtf",
+                                           "picture-bitmap.rtf", "page-break.rtf", "truncated.rtf", "not-rtf.txt"),
                          [](const auto& fixture) {
                              std::string name = fixture.param;
                              for (char& c : name) {
@@ -340,4 +344,4 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, RtfFixtureRoundTrip,
                              return name;
                          });
 
-}
+}  // namespace

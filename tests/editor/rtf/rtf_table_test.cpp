@@ -6,8 +6,8 @@
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTextDocumentFragment>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextFrame>
 #include <QTextTable>
 
@@ -57,8 +57,8 @@ QString layoutOf(const QTextTable& table)
 
 struct TableCase {
     const char* name;
-    const char* body;       // between the header and the closing brace
-    const char* layout;     // of the one table the document must hold
+    const char* body;  // between the header and the closing brace
+    const char* layout;  // of the one table the document must hold
 };
 
 void PrintTo(const TableCase& tableCase, std::ostream* out)
@@ -103,8 +103,7 @@ const TableCase tableCases[] = {
      "{\\trowd\\cellx2000\\cellx4000\\pard\\intbl e\\cell f\\cell\\row}",
      "a | b\nc | d\ne | f"},
     {"text in a merged-away cell is kept in the merged cell",
-     "\\trowd\\clmgf\\cellx2000\\clmrg\\cellx4000\\pard\\intbl first\\cell second\\cell\\row",
-     "first second 1x2"},
+     "\\trowd\\clmgf\\cellx2000\\clmrg\\cellx4000\\pard\\intbl first\\cell second\\cell\\row", "first second 1x2"},
     {"merge words without a cell to merge with are ignored",
      "\\trowd\\clmrg\\cellx2000\\clvmrg\\cellx4000\\pard\\intbl a\\cell b\\cell\\row"
      "\\trowd\\clvmgf\\cellx2000\\cellx4000\\pard\\intbl c\\cell d\\cell\\row"
@@ -116,8 +115,8 @@ class RtfTableLayout : public ::testing::TestWithParam<TableCase> {};
 
 TEST_P(RtfTableLayout, ReadsAsMergedCellsAndWritesBackTheSame)
 {
-    const QByteArray rtf = QByteArray("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}") + GetParam().body
-                         + "\\pard after\\par}";
+    const QByteArray rtf =
+        QByteArray("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}") + GetParam().body + "\\pard after\\par}";
     QTextDocument document;
     readRtf(rtf, document);
     const QList<QTextTable*> tables = tablesIn(document.rootFrame());
@@ -139,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Tables, RtfTableLayout, ::testing::ValuesIn(tableCases)
     return name;
 });
 
-}
+}  // namespace
 
 namespace {
 
@@ -177,7 +176,8 @@ QStringList searchedParagraphs(const QByteArray& rtf)
 // written, also after writing it back (it gained a tab with every round trip before).
 TEST(RtfTableRowWidth, CellsPastTheMostARowHoldsJoinItsLastCellAndAFullRowStaysAsWritten)
 {
-    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}" + rowOf(63) + rowOf(65) + "\\pard after\\par}";
+    const QByteArray rtf =
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}" + rowOf(63) + rowOf(65) + "\\pard after\\par}";
     QTextDocument document;
     readRtf(rtf, document);
     const QList<QTextTable*> tables = tablesIn(document.rootFrame());
@@ -193,4 +193,4 @@ TEST(RtfTableRowWidth, CellsPastTheMostARowHoldsJoinItsLastCellAndAFullRowStaysA
     EXPECT_EQ(describeDocument(reread).toStdString(), describeDocument(document).toStdString());
 }
 
-}
+}  // namespace

@@ -54,4 +54,4 @@ inline double twips(double pixels)
     return pixels * 15;
 }
 
-}
+}  // namespace dayvell::rtf::testing

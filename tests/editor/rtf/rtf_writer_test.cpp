@@ -4,14 +4,14 @@
 
 #include <QImage>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextList>
 #include <QTextTable>
-#include <QTextDocument>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -174,7 +174,8 @@ TEST(RtfWriter, PicturesTheDecoderCannotWhollyReadAreWrittenTheSameEachTime)
 
     QTextDocument reread;
     readRtf(first, reread);
-    EXPECT_EQ(reread.toPlainText().toStdString(), QStringLiteral("Png cut short: \nBitmap without its pixels: \ufffc end.\n").toStdString());
+    EXPECT_EQ(reread.toPlainText().toStdString(),
+              QStringLiteral("Png cut short: \nBitmap without its pixels: \ufffc end.\n").toStdString());
 }
 
 QByteArray joined(const std::vector<QByteArray>& documents, int* headerPieces = nullptr)
@@ -223,7 +224,8 @@ TEST(RtfJoinedWriter, OneHeaderCoversTheFontsColoursAndListsOfEveryDocument)
     const QTextCharFormat three = formatOfText(reread, QStringLiteral("three"));
     EXPECT_EQ(three.fontFamilies().toStringList().value(0), QStringLiteral("Courier New"));
     EXPECT_EQ(three.foreground().color(), QColor(255, 0, 0));
-    EXPECT_EQ(formatOfText(reread, QStringLiteral("first")).fontFamilies().toStringList().value(0), QStringLiteral("Arial"));
+    EXPECT_EQ(formatOfText(reread, QStringLiteral("first")).fontFamilies().toStringList().value(0),
+              QStringLiteral("Arial"));
 
     const QTextList* second = blockWithText(reread, QStringLiteral("one")).textList();
     ASSERT_NE(second, nullptr);
@@ -236,7 +238,8 @@ TEST(RtfJoinedWriter, OneHeaderCoversTheFontsColoursAndListsOfEveryDocument)
 // A document's page header would stand over every document of the file: it is left out, its text kept.
 TEST(RtfJoinedWriter, LeavesOutTheHeadersAndFootersOfADocument)
 {
-    const QByteArray rtf = joined({"{\\rtf1\\ansi{\\header \\pard\\plain Travel diary\\par}first}", "{\\rtf1\\ansi second}"});
+    const QByteArray rtf =
+        joined({"{\\rtf1\\ansi{\\header \\pard\\plain Travel diary\\par}first}", "{\\rtf1\\ansi second}"});
     EXPECT_FALSE(rtf.contains("Travel diary")) << rtf.constData();
     QTextDocument reread;
     readRtf(rtf, reread);
@@ -252,7 +255,8 @@ TEST(RtfJoinedWriter, HandsALongHeaderOutInPieces)
 {
     std::vector<QByteArray> documents;
     for (int i = 0; i < 300; ++i)
-        documents.push_back("{\\rtf1\\ansi{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec}item " + QByteArray::number(i) + "\\par}");
+        documents.push_back("{\\rtf1\\ansi{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec}item " + QByteArray::number(i) +
+                            "\\par}");
     int pieces = 0;
     const QByteArray rtf = joined(documents, &pieces);
     EXPECT_GT(pieces, 2);
@@ -299,11 +303,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FontCase{"document default", [](QTextCharFormat&) {}, "{\\plain\\f0\\fs20 x}"},
         FontCase{"point size", [](QTextCharFormat& f) { f.setFontPointSize(10.5); }, "\\fs21 x"},
-        FontCase{"pixel size", [](QTextCharFormat& f) { f.setProperty(QTextFormat::FontPixelSize, 16); },
-                 "\\fs24 x"},
+        FontCase{"pixel size", [](QTextCharFormat& f) { f.setProperty(QTextFormat::FontPixelSize, 16); }, "\\fs24 x"},
         FontCase{"family list", [](QTextCharFormat& f) { f.setFontFamilies({QStringLiteral("Georgia")}); },
                  "\\f1\\fs20 x"},
-        FontCase{"single family", [](QTextCharFormat& f) { f.setProperty(QTextFormat::FontFamily, QStringLiteral("Georgia")); },
+        FontCase{"single family",
+                 [](QTextCharFormat& f) { f.setProperty(QTextFormat::FontFamily, QStringLiteral("Georgia")); },
                  "\\f1\\fs20 x"}));
 
 // unrtf is a reader written independently of ours; what it makes of our RTF shows that others can read it.
@@ -357,9 +361,9 @@ QByteArray sampleEntry()
 TEST_F(RtfWriterWithUnrtf, TextModeShowsEveryWordOfTheEntry)
 {
     const QString text = unrtf(sampleEntry(), QStringLiteral("--text"));
-    for (const QString& expected : {QStringLiteral("Plain start, bold words and italic"),
-                                    QStringLiteral("Underlined {braces} back\\slash"),
-                                    QStringLiteral("Caf\u00e9 "), QStringLiteral(" na\u00efve")})
+    for (const QString& expected :
+         {QStringLiteral("Plain start, bold words and italic"), QStringLiteral("Underlined {braces} back\\slash"),
+          QStringLiteral("Caf\u00e9 "), QStringLiteral(" na\u00efve")})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " missing from:\n" << text.toStdString();
 }
 
@@ -388,4 +392,4 @@ TEST_F(RtfWriterWithUnrtf, HtmlModeShowsTablesAsTables)
     EXPECT_TRUE(html.contains(QStringLiteral("bottom right"))) << html.toStdString();
 }
 
-}
+}  // namespace

@@ -50,8 +50,9 @@ TEST(BackupRotationTest, KeepsSevenDailyFourWeeklyAndTwelveMonthlyCopies)
           "2024-03-31", "2024-02-29", "2024-01-31", "2023-12-31", "2023-11-30", "2023-10-31", "2023-09-30",
           "2023-08-31", "2023-07-31", "2023-06-30", "2023-05-31", "2023-04-30"}},
         {"copies with gaps",
-         {2024y / May / 6, 2024y / May / 1, 2024y / April / 2, 2024y / March / 3, 2024y / March / 1, 2024y / January / 9,
-          2023y / December / 1, 2023y / November / 11, 2023y / November / 10, 2023y / October / 1, 2023y / October / 2},
+         {2024y / May / 6, 2024y / May / 1, 2024y / April / 2, 2024y / March / 3, 2024y / March / 1,
+          2024y / January / 9, 2023y / December / 1, 2023y / November / 11, 2023y / November / 10, 2023y / October / 1,
+          2023y / October / 2},
          {"2024-05-06", "2024-05-01", "2024-04-02", "2024-03-03", "2024-03-01", "2024-01-09", "2023-12-01",
           // weeks: 11-11 (a Saturday) and 11-10 share a week, 10-02 and 10-01 do not
           "2023-11-11", "2023-10-02", "2023-10-01"}},

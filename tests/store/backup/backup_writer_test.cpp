@@ -1,9 +1,9 @@
+#include "platform/FaultInjectingFileSystem.h"
+#include "platform/SimulatedDisk.h"
 #include "store/backup/BackupRotation.h"
 #include "store/backup/BackupWriter.h"
 #include "store/engine/ChildProcess.h"
 #include "store/engine/EngineError.h"
-#include "platform/FaultInjectingFileSystem.h"
-#include "platform/SimulatedDisk.h"
 #include "store/engine/TableTestSupport.h"
 #include "support/TemporaryFolder.h"
 
@@ -15,9 +15,9 @@
 using namespace dayvell::backup;
 using dayvell::engine::testing::Child;
 using dayvell::engine::testing::FaultInjectingFileSystem;
-using dayvell::engine::testing::SimulatedDisk;
 using dayvell::engine::testing::folderImage;
 using dayvell::engine::testing::readBytes;
+using dayvell::engine::testing::SimulatedDisk;
 using dayvell::engine::testing::writeBytes;
 using dayvell::testing::TemporaryFolder;
 using ::testing::ElementsAre;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "store/engine/EngineError.h"
-#include "store/engine/dbf/FieldDefinition.h"
 #include "store/engine/Table.h"
+#include "store/engine/dbf/FieldDefinition.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>

@@ -124,7 +124,7 @@ namespace {
 std::map<std::string, std::string> writeDiaryWithDeletedEntries(const std::filesystem::path& file)
 {
     Table::create(file, diaryFields());
-    Table table(file, TableOptions {false});
+    Table table(file, TableOptions{false});
     table.createIndexTag({}, "DATE", "date");
     std::map<std::string, std::string> live;
     for (int day = 0; day < 300; ++day) {
@@ -167,7 +167,7 @@ TEST(TableCrash, AKilledPackLosesNothing)
     TemporaryFolder pristine;
     const auto expected = writeDiaryWithDeletedEntries(pristine / "DAYVELL.DBF");
 
-    std::chrono::microseconds packTime {};
+    std::chrono::microseconds packTime{};
     {
         TemporaryFolder timing;
         copyFolder(pristine.path(), timing.path());
@@ -209,9 +209,9 @@ namespace {
 // Every state a pack passes through on disk, as a crash would leave it.
 struct PackState {
     const char* name;
-    bool tableCopy;   // DAYVELL.DBF.new present
-    bool memoCopy;    // DAYVELL.FPT.new present
-    bool memoSwapped; // DAYVELL.FPT already replaced
+    bool tableCopy;  // DAYVELL.DBF.new present
+    bool memoCopy;  // DAYVELL.FPT.new present
+    bool memoSwapped;  // DAYVELL.FPT already replaced
     bool tableSwapped;
     bool marker;
     bool packedAfterOpen;
@@ -250,11 +250,10 @@ TEST_P(InterruptedPack, IsFinishedOrUndoneAtOpen)
     expectNoPackLeftovers(folder.path());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    States, InterruptedPack,
-    ::testing::Values(PackState {"MemoCopyBeingWritten", false, true, false, false, false, false},
-                      PackState {"BothCopiesWritten", true, true, false, false, false, false},
-                      PackState {"Committed", true, true, false, false, true, true},
-                      PackState {"MemoSwappedIn", true, false, true, false, true, true},
-                      PackState {"BothSwappedIn", false, false, true, true, true, true}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(States, InterruptedPack,
+                         ::testing::Values(PackState{"MemoCopyBeingWritten", false, true, false, false, false, false},
+                                           PackState{"BothCopiesWritten", true, true, false, false, false, false},
+                                           PackState{"Committed", true, true, false, false, true, true},
+                                           PackState{"MemoSwappedIn", true, false, true, false, true, true},
+                                           PackState{"BothSwappedIn", false, false, true, true, true, true}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });

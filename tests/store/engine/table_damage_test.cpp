@@ -68,16 +68,27 @@ TEST_P(DamageFoundAtOpen, RaisesAnErrorNamingTheFileAndTheFault)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamageFoundAtOpen,
-    ::testing::Values(
-        OpenDamage {"TableCutInTheHeader", "DBF", [](std::string& b) { b.resize(10); }, "too short"},
-        OpenDamage {"UnknownVersion", "DBF", [](std::string& b) { b[0] = 0x00; }, "version byte"},
-        OpenDamage {"HeaderLengthBeyondTheFile", "DBF", [](std::string& b) { b[8] = 0x60; b[9] = char(0xEA); }, "header length"},
-        OpenDamage {"NoEndOfFields", "DBF", [](std::string& b) { b[96] = 'X'; }, "runs past the header"},
-        OpenDamage {"RecordLengthWrong", "DBF", [](std::string& b) { b[10] = 30; }, "record length 30"},
-        OpenDamage {"FieldOfWidthZero", "DBF", [](std::string& b) { b[32 + 16] = 0; }, "width 0"},
-        OpenDamage {"MemoFileCutInItsHeader", "FPT", [](std::string& b) { b.resize(100); }, "shorter than its 512-byte header"},
-        OpenDamage {"MemoBlockSizeZero", "FPT", [](std::string& b) { b[6] = 0; b[7] = 0; }, "block size is 0"},
-        OpenDamage {"NextFreeBlockInTheHeader", "FPT", [](std::string& b) { b[3] = 2; }, "inside the header"}),
+    ::testing::Values(OpenDamage{"TableCutInTheHeader", "DBF", [](std::string& b) { b.resize(10); }, "too short"},
+                      OpenDamage{"UnknownVersion", "DBF", [](std::string& b) { b[0] = 0x00; }, "version byte"},
+                      OpenDamage{"HeaderLengthBeyondTheFile", "DBF",
+                                 [](std::string& b) {
+                                     b[8] = 0x60;
+                                     b[9] = char(0xEA);
+                                 },
+                                 "header length"},
+                      OpenDamage{"NoEndOfFields", "DBF", [](std::string& b) { b[96] = 'X'; }, "runs past the header"},
+                      OpenDamage{"RecordLengthWrong", "DBF", [](std::string& b) { b[10] = 30; }, "record length 30"},
+                      OpenDamage{"FieldOfWidthZero", "DBF", [](std::string& b) { b[32 + 16] = 0; }, "width 0"},
+                      OpenDamage{"MemoFileCutInItsHeader", "FPT", [](std::string& b) { b.resize(100); },
+                                 "shorter than its 512-byte header"},
+                      OpenDamage{"MemoBlockSizeZero", "FPT",
+                                 [](std::string& b) {
+                                     b[6] = 0;
+                                     b[7] = 0;
+                                 },
+                                 "block size is 0"},
+                      OpenDamage{"NextFreeBlockInTheHeader", "FPT", [](std::string& b) { b[3] = 2; },
+                                 "inside the header"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(DamagedTable, AMissingMemoFileIsNamed)
@@ -154,10 +165,10 @@ TEST_P(DamagedMemo, FailsOnlyForItsOwnRecord)
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedMemo,
     ::testing::Values(
-        MemoDamage {"PointerPastTheEnd", "DBF", kFirstRecord + kMemoField, "   9999999", "past the end"},
-        MemoDamage {"PointerIntoTheHeader", "DBF", kFirstRecord + kMemoField, "         1", "inside the file header"},
-        MemoDamage {"PointerNotANumber", "DBF", kFirstRecord + kMemoField, "12ab      ", "not a block number"},
-        MemoDamage {"LengthBeyondTheFile", "FPT", 512 + 4, std::string("\x7f\xff\xff\xff", 4), "claims"}),
+        MemoDamage{"PointerPastTheEnd", "DBF", kFirstRecord + kMemoField, "   9999999", "past the end"},
+        MemoDamage{"PointerIntoTheHeader", "DBF", kFirstRecord + kMemoField, "         1", "inside the file header"},
+        MemoDamage{"PointerNotANumber", "DBF", kFirstRecord + kMemoField, "12ab      ", "not a block number"},
+        MemoDamage{"LengthBeyondTheFile", "FPT", 512 + 4, std::string("\x7f\xff\xff\xff", 4), "claims"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // Another program may cut the memo file short while the table is open; the
@@ -169,9 +180,11 @@ TEST_F(DamagedTable, AMemoFileCutShortWhileOpenFailsOnlyTheLostEntries)
     open.setOrder(1);
     std::filesystem::resize_file(memo, 512 + 64);
     ASSERT_TRUE(open.seek("20010303"));
-    EXPECT_THAT([&] { open.memoText("ENTRY"); }, ::testing::ThrowsMessage<dayvell::platform::FileError>(HasSubstr("DAYVELL.FPT")));
+    EXPECT_THAT([&] { open.memoText("ENTRY"); },
+                ::testing::ThrowsMessage<dayvell::platform::FileError>(HasSubstr("DAYVELL.FPT")));
     ASSERT_TRUE(open.seek("20010302"));
-    EXPECT_THAT([&] { open.memoText("ENTRY"); }, ::testing::ThrowsMessage<dayvell::platform::FileError>(HasSubstr("DAYVELL.FPT")));
+    EXPECT_THAT([&] { open.memoText("ENTRY"); },
+                ::testing::ThrowsMessage<dayvell::platform::FileError>(HasSubstr("DAYVELL.FPT")));
     ASSERT_TRUE(open.seek("20010301"));
     EXPECT_EQ(open.memoText("ENTRY"), "first entry");
 }
@@ -208,11 +221,9 @@ const std::vector<CounterDamage>& counterDamages()
         {"next free block inside live data",
          [](const auto& f) { patchFile(f / "DAYVELL.FPT", 0, std::string("\0\0\0\x09", 4)); },
          "DAYVELL.FPT: the next free block 9 lies inside the memo of record 3", kThreeEntries},
-        {"record count too low",
-         [](const auto& f) { patchFile(f / "DAYVELL.DBF", 4, std::string("\x01", 1)); },
+        {"record count too low", [](const auto& f) { patchFile(f / "DAYVELL.DBF", 4, std::string("\x01", 1)); },
          "DAYVELL.DBF: the header counts 1 records, but the file holds 3", kThreeEntries},
-        {"record count too high",
-         [](const auto& f) { patchFile(f / "DAYVELL.DBF", 4, std::string("\xE8\x03", 2)); },
+        {"record count too high", [](const auto& f) { patchFile(f / "DAYVELL.DBF", 4, std::string("\xE8\x03", 2)); },
          "DAYVELL.DBF: the header counts 1000 records, but the file holds only 3", kThreeEntries},
         {"table file cut inside its last record",
          [](const auto& f) {
@@ -220,8 +231,7 @@ const std::vector<CounterDamage>& counterDamages()
          },
          "DAYVELL.DBF: the header counts 3 records, but the file holds only 2",
          {{"20010301", "first entry"}, {"20010302", "second entry"}}},
-        {"record count zero",
-         [](const auto& f) { patchFile(f / "DAYVELL.DBF", 4, std::string("\x00", 1)); },
+        {"record count zero", [](const auto& f) { patchFile(f / "DAYVELL.DBF", 4, std::string("\x00", 1)); },
          "the header counts 0 records, but the file holds 3", kThreeEntries},
         {"next free block near 2^32",
          [](const auto& f) { patchFile(f / "DAYVELL.FPT", 0, std::string("\xff\xff\xff\xf0", 4)); },

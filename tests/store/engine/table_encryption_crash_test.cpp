@@ -2,8 +2,8 @@
 #include "TableTestSupport.h"
 
 #include "store/engine/EngineError.h"
-#include "store/engine/crypto/MemoCipher.h"
 #include "store/engine/Table.h"
+#include "store/engine/crypto/MemoCipher.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ using namespace dayvell::engine::testing;
 
 namespace {
 
-constexpr TableOptions kQuickKeys {true, MemoCipher::kQuickTestCost};
+constexpr TableOptions kQuickKeys{true, MemoCipher::kQuickTestCost};
 const std::string kPassword = "Iris 42";
 // Every entry holds this word, so plain text on disk is easy to find.
 const std::string kPlainWord = "hollyhock";
@@ -44,7 +44,7 @@ std::string entryText(int day)
 std::map<std::string, std::string> writeDiary(const std::filesystem::path& file)
 {
     Table::create(file, diaryFields());
-    Table table(file, TableOptions {false});
+    Table table(file, TableOptions{false});
     table.createIndexTag({}, "DATE", "date");
     std::map<std::string, std::string> live;
     for (int day = 0; day < 600; ++day) {
@@ -149,7 +149,7 @@ TEST_P(KilledConversion, LeavesTheTableWhollyOldOrWhollyNew)
         table.encryptAll();
     }
 
-    std::chrono::microseconds duration {};
+    std::chrono::microseconds duration{};
     {
         TemporaryFolder timing;
         copyFolder(pristine.path(), timing.path());
@@ -195,5 +195,5 @@ TEST_P(KilledConversion, LeavesTheTableWhollyOldOrWhollyNew)
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, KilledConversion,
-                         ::testing::Values(Conversion {"Encrypt", false}, Conversion {"Decrypt", true}),
+                         ::testing::Values(Conversion{"Encrypt", false}, Conversion{"Decrypt", true}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });

@@ -1,8 +1,8 @@
 #include "TableTestSupport.h"
 
 #include "store/engine/EngineError.h"
-#include "store/engine/crypto/MemoCipher.h"
 #include "store/engine/Table.h"
+#include "store/engine/crypto/MemoCipher.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@ using ::testing::HasSubstr;
 
 namespace {
 
-constexpr TableOptions kQuickKeys {true, MemoCipher::kQuickTestCost};
+constexpr TableOptions kQuickKeys{true, MemoCipher::kQuickTestCost};
 const std::string kPassword = "Tulip 7";
 
 // Where the table's key settings live in the memo file (after the block
@@ -69,12 +69,12 @@ protected:
 
     TemporaryFolder folder;
     std::filesystem::path file = folder / "DAYVELL.DBF";
-    const std::map<std::string, std::string> entries {
+    const std::map<std::string, std::string> entries{
         {"19991231", "{\\rtf1 Party with \\b fireworks\\b0 }"},
         {"20010305", "{\\rtf1 Dear diary, the tulips came up.}"},
         {"20240229", "{\\rtf1 Leap day, " + std::string(3000, 'z') + " snowdrops}"},
     };
-    const std::vector<std::string> words {"marigold", "fireworks", "tulips", "snowdrops", "zzzzzzzz"};
+    const std::vector<std::string> words{"marigold", "fireworks", "tulips", "snowdrops", "zzzzzzzz"};
 };
 
 TEST_F(EncryptedDiary, EncryptingSealsEveryMemoAndLeavesTheDatesReadable)
@@ -266,8 +266,7 @@ TEST_P(WrongPassword, ChangesNothingOnDisk)
         {
             auto table = open(password);
             ASSERT_TRUE(table->seek("20010305"));
-            EXPECT_THAT(messageOf([&] { GetParam().change(*table); }), HasSubstr("password"))
-                << '"' << password << '"';
+            EXPECT_THAT(messageOf([&] { GetParam().change(*table); }), HasSubstr("password")) << '"' << password << '"';
         }
         EXPECT_EQ(folderImage(folder.path()), before) << '"' << password << '"';
     }
@@ -275,24 +274,23 @@ TEST_P(WrongPassword, ChangesNothingOnDisk)
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, WrongPassword,
-    ::testing::Values(
-        RefusedChange {"EncryptWithoutPassword", false, [](Table& table) { table.encryptAll(); }},
-        RefusedChange {"EncryptUnderAnotherPassword", true, [](Table& table) { table.encryptAll(); }},
-        RefusedChange {"Decrypt", true, [](Table& table) { table.decryptAll(); }},
-        RefusedChange {"Edit", true,
-                       [](Table& table) {
-                           table.edit();
-                           table.setMemoText("ENTRY", "overwritten");
-                           table.post();
-                       }},
-        RefusedChange {"EditOnlyTheDate", true,
-                       [](Table& table) {
-                           table.edit();
-                           table.setFieldText("DATE", "20010306");
-                           table.post();
-                       }},
-        RefusedChange {"Append", true, [](Table& table) { appendEntry(table, "20250101", "new"); }},
-        RefusedChange {"Delete", true, [](Table& table) { table.deleteRecord(); }}),
+    ::testing::Values(RefusedChange{"EncryptWithoutPassword", false, [](Table& table) { table.encryptAll(); }},
+                      RefusedChange{"EncryptUnderAnotherPassword", true, [](Table& table) { table.encryptAll(); }},
+                      RefusedChange{"Decrypt", true, [](Table& table) { table.decryptAll(); }},
+                      RefusedChange{"Edit", true,
+                                    [](Table& table) {
+                                        table.edit();
+                                        table.setMemoText("ENTRY", "overwritten");
+                                        table.post();
+                                    }},
+                      RefusedChange{"EditOnlyTheDate", true,
+                                    [](Table& table) {
+                                        table.edit();
+                                        table.setFieldText("DATE", "20010306");
+                                        table.post();
+                                    }},
+                      RefusedChange{"Append", true, [](Table& table) { appendEntry(table, "20250101", "new"); }},
+                      RefusedChange{"Delete", true, [](Table& table) { table.deleteRecord(); }}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // Swaps the memo references of two records in the table file.

@@ -1,7 +1,7 @@
 #include "TableTestSupport.h"
 
-#include "store/engine/crypto/MemoCipher.h"
 #include "store/engine/Table.h"
+#include "store/engine/crypto/MemoCipher.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -92,7 +92,7 @@ TEST(TableInterop, AnotherXBaseReaderSeesTheDatesOfAnEncryptedTable)
     Table::create(file, diaryFields());
     const std::string secret = "{\\rtf1 the key is under the mat}";
     {
-        Table table(file, TableOptions {true, MemoCipher::kQuickTestCost});
+        Table table(file, TableOptions{true, MemoCipher::kQuickTestCost});
         table.createIndexTag({}, "DATE", "date");
         appendEntry(table, "19961210", secret);
         appendEntry(table, "20010305", secret);

@@ -1,9 +1,9 @@
 #include "TableTestSupport.h"
 
+#include "store/engine/ByteCoding.h"
 #include "store/engine/EngineError.h"
 #include "store/engine/Table.h"
 #include "store/engine/crypto/MemoCipher.h"
-#include "store/engine/ByteCoding.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -71,7 +71,7 @@ protected:
     TemporaryFolder folder;
     std::filesystem::path table = folder / "DAYVELL.DBF";
     std::filesystem::path memo = folder / "DAYVELL.FPT";
-    TableOptions options {true, MemoCipher::kQuickTestCost};
+    TableOptions options{true, MemoCipher::kQuickTestCost};
 };
 
 TEST_P(OldVersions, AreGoneFromTheMemoFileAndARolledBackPointerReadsAsAnError)
@@ -104,10 +104,10 @@ TEST_P(OldVersions, AreGoneFromTheMemoFileAndARolledBackPointerReadsAsAnError)
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, OldVersions,
-                         ::testing::Values(ChangeCase {"PlainReplaced", false, false},
-                                           ChangeCase {"PlainEmptied", false, true},
-                                           ChangeCase {"EncryptedReplaced", true, false},
-                                           ChangeCase {"EncryptedEmptied", true, true}),
+                         ::testing::Values(ChangeCase{"PlainReplaced", false, false},
+                                           ChangeCase{"PlainEmptied", false, true},
+                                           ChangeCase{"EncryptedReplaced", true, false},
+                                           ChangeCase{"EncryptedEmptied", true, true}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // In a damaged table two records may point to the same memo; replacing the

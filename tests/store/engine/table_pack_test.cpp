@@ -1,8 +1,8 @@
 #include "DiaryTableFixture.h"
 
 #include "store/engine/EngineError.h"
-#include "store/engine/index/CompoundIndexFile.h"
 #include "store/engine/Table.h"
+#include "store/engine/index/CompoundIndexFile.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

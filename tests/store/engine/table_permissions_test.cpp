@@ -30,15 +30,12 @@ std::map<std::string, unsigned> permissionsIn(const std::filesystem::path& folde
     return found;
 }
 
-const std::map<std::string, unsigned> kPrivate {{"DAYVELL.CDX", 0600}, {"DAYVELL.DBF", 0600}, {"DAYVELL.FPT", 0600}};
+const std::map<std::string, unsigned> kPrivate{{"DAYVELL.CDX", 0600}, {"DAYVELL.DBF", 0600}, {"DAYVELL.FPT", 0600}};
 
 class TablePermissions : public ::testing::Test {
 protected:
     void SetUp() override { saved_ = ::umask(022); }
-    void TearDown() override
-    {
-        EXPECT_EQ(::umask(saved_), 022) << "the umask was changed";
-    }
+    void TearDown() override { EXPECT_EQ(::umask(saved_), 022) << "the umask was changed"; }
 
     TemporaryFolder folder;
     std::filesystem::path file = folder / "DAYVELL.DBF";
@@ -50,7 +47,7 @@ private:
 TEST_F(TablePermissions, EveryFileStaysPrivateThroughEveryRewrite)
 {
     Table::create(file, diaryFields());
-    Table table(file, TableOptions {true, MemoCipher::kQuickTestCost});
+    Table table(file, TableOptions{true, MemoCipher::kQuickTestCost});
     table.createIndexTag({}, "DATE", "date");
     appendEntry(table, "20010301", "first entry");
     EXPECT_EQ(permissionsIn(folder.path()), kPrivate) << "new";

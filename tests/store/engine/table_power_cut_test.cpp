@@ -1,10 +1,10 @@
 #include "TableTestSupport.h"
 
+#include "platform/FaultInjectingFileSystem.h"
+#include "platform/SimulatedDisk.h"
 #include "store/engine/EngineError.h"
 #include "store/engine/Table.h"
 #include "store/engine/crypto/MemoCipher.h"
-#include "platform/FaultInjectingFileSystem.h"
-#include "platform/SimulatedDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -49,11 +49,11 @@ const std::string kNewPassword = "Aster 7";
 
 struct Change {
     const char* name;
-    bool encrypted;                                // the diary is encrypted before the change
+    bool encrypted;  // the diary is encrypted before the change
     std::function<void(Table&)> apply;
-    std::function<void(Entries&)> expected;        // what the change does to the entries
+    std::function<void(Entries&)> expected;  // what the change does to the entries
     bool encryptedAfter;
-    bool changesPassword = false;                  // to kNewPassword
+    bool changesPassword = false;  // to kNewPassword
 };
 
 void saveEntry(Table& table, const std::string& date, const std::string& text)
@@ -101,7 +101,7 @@ class TablePowerCut : public ::testing::TestWithParam<Change> {
 protected:
     TableOptions options()
     {
-        TableOptions options {true, MemoCipher::kQuickTestCost};
+        TableOptions options{true, MemoCipher::kQuickTestCost};
         options.fileSystem = &faulty;
         return options;
     }
@@ -148,7 +148,7 @@ protected:
     }
 
     SimulatedDisk disk;
-    FaultInjectingFileSystem faulty {disk};
+    FaultInjectingFileSystem faulty{disk};
 };
 
 TEST_P(TablePowerCut, EveryWriteStepLeavesTheOldOrTheNewEntriesWhole)
@@ -251,8 +251,8 @@ TEST(TablePowerCutAtFullSize, APasswordChangeOfACenturyIsWhollyOldOrWhollyNewAnd
 {
     constexpr int kDays = 36500;
     SimulatedDisk disk;
-    FaultInjectingFileSystem faulty {disk};
-    TableOptions options {true, MemoCipher::kQuickTestCost};
+    FaultInjectingFileSystem faulty{disk};
+    TableOptions options{true, MemoCipher::kQuickTestCost};
     options.fileSystem = &faulty;
 
     Entries entries;
@@ -264,12 +264,12 @@ TEST(TablePowerCutAtFullSize, APasswordChangeOfACenturyIsWhollyOldOrWhollyNewAnd
         Table table(kTable, building);
         table.setPassword(kPassword);
         table.createIndexTag({}, "DATE", "date");
-        std::chrono::sys_days day = std::chrono::year {1926} / std::chrono::January / 1;
-        for (int n = 0; n < kDays; ++n, day += std::chrono::days {1}) {
-            const std::chrono::year_month_day date {day};
+        std::chrono::sys_days day = std::chrono::year{1926} / std::chrono::January / 1;
+        for (int n = 0; n < kDays; ++n, day += std::chrono::days{1}) {
+            const std::chrono::year_month_day date{day};
             const auto twoDigits = [](unsigned v) { return std::string(v < 10 ? "0" : "") + std::to_string(v); };
-            const std::string key = std::to_string(int(date.year())) + twoDigits(unsigned(date.month()))
-                + twoDigits(unsigned(date.day()));
+            const std::string key =
+                std::to_string(int(date.year())) + twoDigits(unsigned(date.month())) + twoDigits(unsigned(date.day()));
             std::string text = "{\\rtf1 " + kPlainWord + " " + key + " ";
             text.append(400 + std::size_t(n % 5) * 100, char('a' + n % 26));
             text += "}";

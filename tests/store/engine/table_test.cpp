@@ -1,8 +1,8 @@
 #include "DiaryTableFixture.h"
 
-#include "store/engine/index/CompoundIndexFile.h"
 #include "store/engine/EngineError.h"
 #include "store/engine/Table.h"
+#include "store/engine/index/CompoundIndexFile.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -73,17 +73,16 @@ TEST_P(RefusedFieldList, CreatesNothing)
     EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RefusedFieldList,
-    ::testing::Values(BadFieldsCase {"NoFields", {}},
-                      BadFieldsCase {"NameTooLong", {{"ELEVENCHARS", 'C', 8, 0}}},
-                      BadFieldsCase {"NameWithBlank", {{"MY DATE", 'C', 8, 0}}},
-                      BadFieldsCase {"NameTwice", {{"DATE", 'C', 8, 0}, {"date", 'C', 4, 0}}},
-                      BadFieldsCase {"NumericType", {{"AMOUNT", 'N', 8, 2}}},
-                      BadFieldsCase {"ZeroWidth", {{"DATE", 'C', 0, 0}}},
-                      BadFieldsCase {"TooWide", {{"DATE", 'C', 255, 0}}},
-                      BadFieldsCase {"MemoNotTenWide", {{"ENTRY", 'M', 4, 0}}}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedFieldList,
+                         ::testing::Values(BadFieldsCase{"NoFields", {}},
+                                           BadFieldsCase{"NameTooLong", {{"ELEVENCHARS", 'C', 8, 0}}},
+                                           BadFieldsCase{"NameWithBlank", {{"MY DATE", 'C', 8, 0}}},
+                                           BadFieldsCase{"NameTwice", {{"DATE", 'C', 8, 0}, {"date", 'C', 4, 0}}},
+                                           BadFieldsCase{"NumericType", {{"AMOUNT", 'N', 8, 2}}},
+                                           BadFieldsCase{"ZeroWidth", {{"DATE", 'C', 0, 0}}},
+                                           BadFieldsCase{"TooWide", {{"DATE", 'C', 255, 0}}},
+                                           BadFieldsCase{"MemoNotTenWide", {{"ENTRY", 'M', 4, 0}}}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(DiaryTable, CreatingOverAnExistingTableFailsAndKeepsIt)
 {
@@ -130,7 +129,7 @@ TEST_F(DiaryTable, EntriesSurviveReopening)
 // back whole and without bytes of their neighbours.
 TEST_F(DiaryTable, MemosAroundTheLengthOfOneReadComeBackWhole)
 {
-    const std::vector<std::size_t> lengths {4087, 4088, 4089, 20000, 1};
+    const std::vector<std::size_t> lengths{4087, 4088, 4089, 20000, 1};
     auto textOf = [](std::size_t entry, std::size_t length) {
         std::string text(length, ' ');
         for (std::size_t i = 0; i < length; ++i)
@@ -194,12 +193,10 @@ TEST_P(SeekInDiary, FindsTheFirstKeyThatStartsWithTheSoughtOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, SeekInDiary,
-                         ::testing::Values(SeekCase {"19961211", true, "19961211"},
-                                           SeekCase {"20010305", true, "20010305"},
-                                           SeekCase {"1996", true, "19961210"},
-                                           SeekCase {"19961212", false, ""},
-                                           SeekCase {"19000101", false, ""},
-                                           SeekCase {"20990101", false, ""}));
+                         ::testing::Values(SeekCase{"19961211", true, "19961211"},
+                                           SeekCase{"20010305", true, "20010305"}, SeekCase{"1996", true, "19961210"},
+                                           SeekCase{"19961212", false, ""}, SeekCase{"19000101", false, ""},
+                                           SeekCase{"20990101", false, ""}));
 
 TEST_F(DiaryTable, SeekNeedsAnIndexOrder)
 {
@@ -351,16 +348,15 @@ TEST_P(RefusedTag, LeavesTheOrdersAsTheyWere)
     EXPECT_EQ(table->tagOrder(c.tag), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RefusedTag,
-    ::testing::Values(RefusedTagCase {"Function", "DATE", "upper(date)", "", false, false},
-                      RefusedTagCase {"UnknownField", "DATE", "day", "", false, false},
-                      RefusedTagCase {"MemoField", "ENTRY", "entry", "", false, false},
-                      RefusedTagCase {"Condition", "DATE", "date", "date > '2000'", false, false},
-                      RefusedTagCase {"Descending", "DATE", "date", "", true, false},
-                      RefusedTagCase {"Unique", "DATE", "date", "", false, true},
-                      RefusedTagCase {"BadTagName", "TWO WORDS", "date", "", false, false}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedTag,
+                         ::testing::Values(RefusedTagCase{"Function", "DATE", "upper(date)", "", false, false},
+                                           RefusedTagCase{"UnknownField", "DATE", "day", "", false, false},
+                                           RefusedTagCase{"MemoField", "ENTRY", "entry", "", false, false},
+                                           RefusedTagCase{"Condition", "DATE", "date", "date > '2000'", false, false},
+                                           RefusedTagCase{"Descending", "DATE", "date", "", true, false},
+                                           RefusedTagCase{"Unique", "DATE", "date", "", false, true},
+                                           RefusedTagCase{"BadTagName", "TWO WORDS", "date", "", false, false}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(DiaryTable, IndexCreationReportsProgressFromZeroToHundred)
 {

@@ -1,8 +1,8 @@
 #include "TableTestSupport.h"
 
+#include "platform/FaultInjectingFileSystem.h"
 #include "store/engine/EngineError.h"
 #include "store/engine/Table.h"
-#include "platform/FaultInjectingFileSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -44,15 +44,14 @@ protected:
     void failMemoWrites()
     {
         faulty.setFault([this, seen = 0](const Call& call) mutable {
-            return call.kind == GetParam().kind && call.path.extension() == ".FPT" &&
-                   ++seen == GetParam().occurrence;
+            return call.kind == GetParam().kind && call.path.extension() == ".FPT" && ++seen == GetParam().occurrence;
         });
     }
 
     TemporaryFolder folder;
     std::filesystem::path table = folder / "DAYVELL.DBF";
     std::filesystem::path memo = folder / "DAYVELL.FPT";
-    FaultInjectingFileSystem faulty {platform::FileSystem::posix()};
+    FaultInjectingFileSystem faulty{platform::FileSystem::posix()};
 };
 
 TEST_P(FailingSave, LeavesTheMemoFileAsItWasAndTheTableUsable)
@@ -67,15 +66,15 @@ TEST_P(FailingSave, LeavesTheMemoFileAsItWasAndTheTableUsable)
     EXPECT_EQ(open.recordCount(), 1u);
     appendEntry(open, "20010303", "third entry");
     open.setOrder(open.tagOrder("DATE"));
-    EXPECT_EQ(datesInOrder(open), (std::vector<std::string> {"20010301", "20010303"}));
+    EXPECT_EQ(datesInOrder(open), (std::vector<std::string>{"20010301", "20010303"}));
     ASSERT_TRUE(open.seek("20010301"));
     EXPECT_EQ(open.memoText("ENTRY"), "first entry");
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, FailingSave,
-                         ::testing::Values(MemoFault {"TheMemoBlock", CallKind::Write, 1},
-                                           MemoFault {"TheHeaderAfterTheBlock", CallKind::Write, 2},
-                                           MemoFault {"TheFlush", CallKind::Sync, 1}),
+                         ::testing::Values(MemoFault{"TheMemoBlock", CallKind::Write, 1},
+                                           MemoFault{"TheHeaderAfterTheBlock", CallKind::Write, 2},
+                                           MemoFault{"TheFlush", CallKind::Sync, 1}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace

@@ -32,8 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QTextDocument reread;
     dayvell::rtf::readRtf(written, reread);
     if (reread.toPlainText() != document.toPlainText()) {
-        std::fprintf(stderr, "Text changed by writing and reading again:\n%s\n%s\n",
-                     qPrintable(document.toPlainText()), qPrintable(reread.toPlainText()));
+        std::fprintf(stderr, "Text changed by writing and reading again:\n%s\n%s\n", qPrintable(document.toPlainText()),
+                     qPrintable(reread.toPlainText()));
         std::abort();
     }
     return 0;

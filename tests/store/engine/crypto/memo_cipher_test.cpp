@@ -30,8 +30,7 @@ protected:
         otherSalt.reset();
     }
 
-    static std::string expectOpenError(const MemoCipher& cipher, const std::string& sealed,
-                                       const std::string& dateKey)
+    static std::string expectOpenError(const MemoCipher& cipher, const std::string& sealed, const std::string& dateKey)
     {
         try {
             (void)cipher.open(sealed, dateKey);
@@ -115,9 +114,7 @@ TEST_F(MemoCipherTest, TruncatedMemoIsReportedAsTruncated)
     const std::string sealed = diary->seal(rtf, "20240101");
     for (std::size_t length : {std::size_t{4}, std::size_t{5}, MemoCipher::kHeaderSize,
                                MemoCipher::kHeaderSize + MemoCipher::kTagSize - 1}) {
-        EXPECT_THAT(expectOpenError(*diary, sealed.substr(0, length), "20240101"),
-                    HasSubstr("truncated"))
-            << length;
+        EXPECT_THAT(expectOpenError(*diary, sealed.substr(0, length), "20240101"), HasSubstr("truncated")) << length;
     }
     EXPECT_THROW((void)diary->open(sealed.substr(0, sealed.size() - 1), "20240101"), EngineError);
 }
@@ -154,7 +151,8 @@ TEST_F(MemoCipherTest, DamagedKeyCheckIsAnError)
     EXPECT_THAT(
         [] {
             try {
-                (void)diary->verifyKeyCheck("\x89" "DVM\x01short");
+                (void)diary->verifyKeyCheck("\x89"
+                                            "DVM\x01short");
             } catch (const EngineError& error) {
                 return std::string(error.what());
             }

@@ -78,7 +78,7 @@ TEST(Secret, IsKeptOutOfSwapWhereTheSystemAllowsItUntilItIsDropped)
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer turns mlock into a no-op, so nothing can be seen locked";
 #endif
-    rlimit limit {};
+    rlimit limit{};
     ASSERT_EQ(getrlimit(RLIMIT_MEMLOCK, &limit), 0);
     if (limit.rlim_cur < 64 * 1024 || lockedKilobytes() < 0)
         GTEST_SKIP() << "this system lets the process lock too little memory to tell";

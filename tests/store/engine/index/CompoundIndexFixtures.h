@@ -15,18 +15,21 @@ namespace dayvell::engine::testing {
 
 using dayvell::testing::TemporaryFolder;
 
-inline std::vector<std::uint8_t> readBytes(const std::filesystem::path& file) {
+inline std::vector<std::uint8_t> readBytes(const std::filesystem::path& file)
+{
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-inline void writeBytes(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
+inline void writeBytes(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes)
+{
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 // The diary's tag: the eight-digit date key on field DATE.
-inline TagDefinition dateTagDefinition() {
+inline TagDefinition dateTagDefinition()
+{
     TagDefinition definition;
     definition.name = "DATE";
     definition.expression = "date";
@@ -35,7 +38,8 @@ inline TagDefinition dateTagDefinition() {
 }
 
 // `count` consecutive days from 1 January 1990 as "yyyymmdd" keys, records 1 up.
-inline std::vector<IndexEntry> dailyEntries(std::size_t count) {
+inline std::vector<IndexEntry> dailyEntries(std::size_t count)
+{
     static constexpr int kDaysInMonth[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     std::vector<IndexEntry> entries;
     int year = 1990, month = 1, day = 1;
@@ -56,6 +60,9 @@ inline std::vector<IndexEntry> dailyEntries(std::size_t count) {
     return entries;
 }
 
-inline IndexTag dateTag(std::vector<IndexEntry> entries) { return {dateTagDefinition(), std::move(entries)}; }
+inline IndexTag dateTag(std::vector<IndexEntry> entries)
+{
+    return {dateTagDefinition(), std::move(entries)};
+}
 
 }  // namespace dayvell::engine::testing

@@ -1,5 +1,5 @@
-#include "store/engine/index/CompoundIndexFile.h"
 #include "store/engine/EngineError.h"
+#include "store/engine/index/CompoundIndexFile.h"
 #include "store/engine/index/CompoundIndexFixtures.h"
 
 #include <gmock/gmock.h>
@@ -12,31 +12,38 @@
 #include <vector>
 
 using namespace dayvell::engine;
-using dayvell::testing::TemporaryFolder;
 using dayvell::engine::testing::dailyEntries;
 using dayvell::engine::testing::dateTag;
 using dayvell::engine::testing::readBytes;
 using dayvell::engine::testing::writeBytes;
+using dayvell::testing::TemporaryFolder;
 using ::testing::HasSubstr;
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-void put16(Bytes& bytes, std::size_t at, std::uint16_t value) {
+void put16(Bytes& bytes, std::size_t at, std::uint16_t value)
+{
     bytes[at] = static_cast<std::uint8_t>(value);
     bytes[at + 1] = static_cast<std::uint8_t>(value >> 8);
 }
-void put32(Bytes& bytes, std::size_t at, std::uint32_t value) {
-    for (std::size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+void put32(Bytes& bytes, std::size_t at, std::uint32_t value)
+{
+    for (std::size_t i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
-void putBig32(Bytes& bytes, std::size_t at, std::uint32_t value) {
-    for (std::size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * (3 - i)));
+void putBig32(Bytes& bytes, std::size_t at, std::uint32_t value)
+{
+    for (std::size_t i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * (3 - i)));
 }
-std::uint32_t get32(const Bytes& bytes, std::size_t at) {
+std::uint32_t get32(const Bytes& bytes, std::size_t at)
+{
     return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) | (std::uint32_t{bytes[at + 3]} << 24);
 }
-std::uint32_t getBig32(const Bytes& bytes, std::size_t at) {
+std::uint32_t getBig32(const Bytes& bytes, std::size_t at)
+{
     return (std::uint32_t{bytes[at]} << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3];
 }
 
@@ -48,34 +55,43 @@ enum class Fixture { Small, ManyKeys, TwoTags, Unique };
 constexpr std::size_t kTagHeader = 1536;
 constexpr std::size_t kLeaf = 2560;
 
-std::vector<IndexTag> fixtureTags(Fixture fixture) {
+std::vector<IndexTag> fixtureTags(Fixture fixture)
+{
     switch (fixture) {
-        case Fixture::Small:
-            return {dateTag({{std::string(8, ' '), 3}, {"19961210", 1}, {"19961211", 2}})};
-        case Fixture::ManyKeys:
-            return {dateTag(dailyEntries(36500))};
-        case Fixture::TwoTags: {
-            IndexTag a = dateTag({});
-            a.definition.name = "A";
-            IndexTag b = dateTag({});
-            b.definition.name = "B";
-            return {a, b};
-        }
-        case Fixture::Unique: {
-            IndexTag tag = dateTag({{"19961210", 1}, {"19961211", 2}});
-            tag.definition.unique = true;
-            return {tag};
-        }
+    case Fixture::Small:
+        return {dateTag({{std::string(8, ' '), 3}, {"19961210", 1}, {"19961211", 2}})};
+    case Fixture::ManyKeys:
+        return {dateTag(dailyEntries(36500))};
+    case Fixture::TwoTags: {
+        IndexTag a = dateTag({});
+        a.definition.name = "A";
+        IndexTag b = dateTag({});
+        b.definition.name = "B";
+        return {a, b};
+    }
+    case Fixture::Unique: {
+        IndexTag tag = dateTag({{"19961210", 1}, {"19961211", 2}});
+        tag.definition.unique = true;
+        return {tag};
+    }
     }
     return {};
 }
 
 // In the many-keys fixture: the root and its first child.
-std::uint32_t rootOf(const Bytes& bytes) { return get32(bytes, kTagHeader); }
-std::uint32_t firstChildOf(const Bytes& bytes, std::uint32_t node) { return getBig32(bytes, node + 12 + 8 + 4); }
-std::uint32_t firstLeafOf(const Bytes& bytes) {
+std::uint32_t rootOf(const Bytes& bytes)
+{
+    return get32(bytes, kTagHeader);
+}
+std::uint32_t firstChildOf(const Bytes& bytes, std::uint32_t node)
+{
+    return getBig32(bytes, node + 12 + 8 + 4);
+}
+std::uint32_t firstLeafOf(const Bytes& bytes)
+{
     std::uint32_t node = rootOf(bytes);
-    while ((bytes[node] & 2) == 0) node = firstChildOf(bytes, node);
+    while ((bytes[node] & 2) == 0)
+        node = firstChildOf(bytes, node);
     return node;
 }
 
@@ -86,7 +102,8 @@ struct Damage {
     std::string message;
 };
 
-std::vector<Damage> damages() {
+std::vector<Damage> damages()
+{
     using F = Fixture;
     return {
         // The file as a whole
@@ -135,14 +152,16 @@ std::vector<Damage> damages() {
         {"KeysOutOfOrder", F::Small, [](Bytes& b) { b[kLeaf + 503] = '/'; }, "keys are out of order"},
         {"UniqueTagRepeatsKey", F::Unique, [](Bytes& b) { b[kLeaf + 503] = '0'; }, "is unique but repeats a key"},
         // Trees of several levels
-        {"ChildPointsBackToTheRoot", F::ManyKeys,
-         [](Bytes& b) { putBig32(b, rootOf(b) + 12 + 12, rootOf(b)); }, "overlaps"},
+        {"ChildPointsBackToTheRoot", F::ManyKeys, [](Bytes& b) { putBig32(b, rootOf(b) + 12 + 12, rootOf(b)); },
+         "overlaps"},
         {"InteriorNodeWithoutKeys", F::ManyKeys, [](Bytes& b) { put16(b, rootOf(b) + 2, 0); }, "holds no keys"},
-        {"InteriorKeyCountBeyondNode", F::ManyKeys, [](Bytes& b) { put16(b, rootOf(b) + 2, 32); }, "32 keys do not fit"},
-        {"InteriorKeyBelowItsChild", F::ManyKeys,
-         [](Bytes& b) { std::fill_n(b.begin() + rootOf(b) + 12, 8, '0'); }, "lower than the keys of its child"},
+        {"InteriorKeyCountBeyondNode", F::ManyKeys, [](Bytes& b) { put16(b, rootOf(b) + 2, 32); },
+         "32 keys do not fit"},
+        {"InteriorKeyBelowItsChild", F::ManyKeys, [](Bytes& b) { std::fill_n(b.begin() + rootOf(b) + 12, 8, '0'); },
+         "lower than the keys of its child"},
         {"ChildMarkedAsRoot", F::ManyKeys, [](Bytes& b) { b[firstChildOf(b, rootOf(b))] |= 1; }, "marked as root"},
-        {"LeafChainBroken", F::ManyKeys, [](Bytes& b) { put32(b, firstLeafOf(b) + 8, 0xFFFFFFFF); }, "sibling pointers"},
+        {"LeafChainBroken", F::ManyKeys, [](Bytes& b) { put32(b, firstLeafOf(b) + 8, 0xFFFFFFFF); },
+         "sibling pointers"},
         {"EmptyLeafBelowTheRoot", F::ManyKeys,
          [](Bytes& b) {
              const std::uint32_t leaf = firstLeafOf(b);
@@ -155,7 +174,8 @@ std::vector<Damage> damages() {
 
 class DamagedCompoundIndex : public ::testing::TestWithParam<Damage> {};
 
-TEST_P(DamagedCompoundIndex, IsReportedWithTheFileAndTheFault) {
+TEST_P(DamagedCompoundIndex, IsReportedWithTheFileAndTheFault)
+{
     TemporaryFolder folder;
     const auto file = folder / "DAYVELL.CDX";
     writeCompoundIndex(file, fixtureTags(GetParam().fixture));
@@ -176,7 +196,8 @@ INSTANTIATE_TEST_SUITE_P(Damages, DamagedCompoundIndex, ::testing::ValuesIn(dama
 
 // Any damage either reads as some index or is reported; nothing else may
 // happen (run under the sanitizers to catch reads out of bounds).
-void expectReadOrEngineError(const std::filesystem::path& file, const Bytes& bytes) {
+void expectReadOrEngineError(const std::filesystem::path& file, const Bytes& bytes)
+{
     writeBytes(file, bytes);
     try {
         readCompoundIndex(file);
@@ -184,14 +205,16 @@ void expectReadOrEngineError(const std::filesystem::path& file, const Bytes& byt
     }
 }
 
-TEST(DamagedCompoundIndexSweep, EveryByteOfASmallIndex) {
+TEST(DamagedCompoundIndexSweep, EveryByteOfASmallIndex)
+{
     TemporaryFolder folder;
     const auto file = folder / "DAYVELL.CDX";
     writeCompoundIndex(file, fixtureTags(Fixture::Small));
     const Bytes original = readBytes(file);
     for (std::size_t at = 0; at < original.size(); ++at) {
-        for (const std::uint8_t value : {std::uint8_t{0x00}, std::uint8_t{0xFF}, static_cast<std::uint8_t>(original[at] ^ 0x01),
-                                         static_cast<std::uint8_t>(original[at] ^ 0x80)}) {
+        for (const std::uint8_t value :
+             {std::uint8_t{0x00}, std::uint8_t{0xFF}, static_cast<std::uint8_t>(original[at] ^ 0x01),
+              static_cast<std::uint8_t>(original[at] ^ 0x80)}) {
             Bytes damaged = original;
             damaged[at] = value;
             expectReadOrEngineError(file, damaged);
@@ -199,7 +222,8 @@ TEST(DamagedCompoundIndexSweep, EveryByteOfASmallIndex) {
     }
 }
 
-TEST(DamagedCompoundIndexSweep, RandomDamageToATreeOfSeveralLevels) {
+TEST(DamagedCompoundIndexSweep, RandomDamageToATreeOfSeveralLevels)
+{
     TemporaryFolder folder;
     const auto file = folder / "DAYVELL.CDX";
     writeCompoundIndex(file, fixtureTags(Fixture::ManyKeys));
@@ -209,7 +233,8 @@ TEST(DamagedCompoundIndexSweep, RandomDamageToATreeOfSeveralLevels) {
     std::uniform_int_distribution<int> byte(0, 255);
     for (int round = 0; round < 1500; ++round) {
         Bytes damaged = original;
-        for (int i = round % 4; i >= 0; --i) damaged[position(random)] = static_cast<std::uint8_t>(byte(random));
+        for (int i = round % 4; i >= 0; --i)
+            damaged[position(random)] = static_cast<std::uint8_t>(byte(random));
         expectReadOrEngineError(file, damaged);
     }
     for (std::size_t size = 0; size < original.size(); size += 512 + 37) {

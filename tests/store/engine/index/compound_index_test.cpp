@@ -1,5 +1,5 @@
-#include "store/engine/index/CompoundIndexFile.h"
 #include "store/engine/EngineError.h"
+#include "store/engine/index/CompoundIndexFile.h"
 #include "store/engine/index/CompoundIndexFixtures.h"
 
 #include <gmock/gmock.h>
@@ -12,26 +12,31 @@
 #include <vector>
 
 using namespace dayvell::engine;
-using dayvell::testing::TemporaryFolder;
 using dayvell::engine::testing::dailyEntries;
 using dayvell::engine::testing::dateTag;
 using dayvell::engine::testing::dateTagDefinition;
 using dayvell::engine::testing::readBytes;
+using dayvell::testing::TemporaryFolder;
 using ::testing::HasSubstr;
 
 namespace {
 
-std::uint32_t little32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+std::uint32_t little32(const std::vector<std::uint8_t>& bytes, std::size_t at)
+{
     return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) | (std::uint32_t{bytes[at + 3]} << 24);
 }
-std::uint16_t little16(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+std::uint16_t little16(const std::vector<std::uint8_t>& bytes, std::size_t at)
+{
     return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
 }
-std::uint32_t big32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+std::uint32_t big32(const std::vector<std::uint8_t>& bytes, std::size_t at)
+{
     return (std::uint32_t{bytes[at]} << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3];
 }
-std::string text(const std::vector<std::uint8_t>& bytes, std::size_t at, std::size_t length) {
-    return std::string(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + static_cast<std::ptrdiff_t>(at + length));
+std::string text(const std::vector<std::uint8_t>& bytes, std::size_t at, std::size_t length)
+{
+    return std::string(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                       bytes.begin() + static_cast<std::ptrdiff_t>(at + length));
 }
 
 const std::string kBlankDate(8, ' ');
@@ -43,12 +48,14 @@ struct RoundTripCase {
     std::vector<IndexTag> tags;
 };
 
-std::vector<IndexEntry> duplicateKeys() {
+std::vector<IndexEntry> duplicateKeys()
+{
     return {{kBlankDate, 4}, {kBlankDate, 9}, {"20010305", 1}, {"20010305", 2}, {"20010305", 7}, {"20010306", 3}};
 }
 
 // Keys sharing prefixes and trailing blanks of every length, in both orders.
-IndexTag prefixAndBlankTag() {
+IndexTag prefixAndBlankTag()
+{
     TagDefinition definition{"WORDS", "upper(word)", "", false, false, 12};
     std::vector<IndexEntry> entries;
     for (const std::string word : {"", "A", "AB", "AB C", "ABC", "ABCDEFGHIJKL", "B", "B B", "BB"}) {
@@ -60,7 +67,8 @@ IndexTag prefixAndBlankTag() {
 }
 
 // Longest keys, high bytes and NULs inside keys, record numbers up to the maximum.
-IndexTag wideTag() {
+IndexTag wideTag()
+{
     TagDefinition definition{"WIDE", "memo_key", "", false, false, 240};
     std::vector<IndexEntry> entries;
     for (std::uint32_t i = 0; i < 40; ++i) {
@@ -70,12 +78,12 @@ IndexTag wideTag() {
         key[100] = '\0';
         entries.push_back({key, i == 39 ? 0xFFFFFFFFu : 1000000u * i + 1});
     }
-    std::sort(entries.begin(), entries.end(),
-              [](const IndexEntry& a, const IndexEntry& b) { return a.key < b.key; });
+    std::sort(entries.begin(), entries.end(), [](const IndexEntry& a, const IndexEntry& b) { return a.key < b.key; });
     return {definition, entries};
 }
 
-std::vector<RoundTripCase> roundTripCases() {
+std::vector<RoundTripCase> roundTripCases()
+{
     std::vector<RoundTripCase> cases;
     cases.push_back({"NoTags", {}});
     cases.push_back({"EmptyTag", {dateTag({})}});
@@ -106,7 +114,8 @@ std::vector<RoundTripCase> roundTripCases() {
 
 class CompoundIndexRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
 
-TEST_P(CompoundIndexRoundTrip, ReadsBackWhatWasWritten) {
+TEST_P(CompoundIndexRoundTrip, ReadsBackWhatWasWritten)
+{
     TemporaryFolder folder;
     const auto file = folder / "DAYVELL.CDX";
     writeCompoundIndex(file, GetParam().tags);
@@ -116,7 +125,8 @@ TEST_P(CompoundIndexRoundTrip, ReadsBackWhatWasWritten) {
 INSTANTIATE_TEST_SUITE_P(Cases, CompoundIndexRoundTrip, ::testing::ValuesIn(roundTripCases()),
                          [](const auto& caseInfo) { return caseInfo.param.name; });
 
-TEST(CompoundIndexFile, RewritingReplacesTheWholeFile) {
+TEST(CompoundIndexFile, RewritingReplacesTheWholeFile)
+{
     TemporaryFolder folder;
     const auto file = folder / "DAYVELL.CDX";
     writeCompoundIndex(file, {dateTag(dailyEntries(5000))});
@@ -131,7 +141,8 @@ TEST(CompoundIndexFile, RewritingReplacesTheWholeFile) {
 // Directory header, one directory leaf, the tag's header and one leaf.
 class CompoundIndexLayout : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         file_ = folder_ / "DAYVELL.CDX";
         writeCompoundIndex(file_, {dateTag({{kBlankDate, 3}, {"19961210", 1}, {"19961211", 2}})});
         bytes_ = readBytes(file_);
@@ -143,25 +154,28 @@ protected:
     std::vector<std::uint8_t> bytes_;
 };
 
-TEST_F(CompoundIndexLayout, TagDirectoryHeader) {
-    EXPECT_EQ(little32(bytes_, 0), 1024u);         // root node
-    EXPECT_EQ(little32(bytes_, 4), 0xFFFFFFFFu);   // no free list
-    EXPECT_EQ(little16(bytes_, 12), 10);           // tag names are the keys
-    EXPECT_EQ(bytes_[14], 0xE0);                   // compact, compound, tag directory
-    EXPECT_EQ(bytes_[15], 1);                      // signature
-    EXPECT_EQ(little16(bytes_, 502), 0);           // ascending
-    EXPECT_EQ(little16(bytes_, 510), 1);           // empty key expression
+TEST_F(CompoundIndexLayout, TagDirectoryHeader)
+{
+    EXPECT_EQ(little32(bytes_, 0), 1024u);  // root node
+    EXPECT_EQ(little32(bytes_, 4), 0xFFFFFFFFu);  // no free list
+    EXPECT_EQ(little16(bytes_, 12), 10);  // tag names are the keys
+    EXPECT_EQ(bytes_[14], 0xE0);  // compact, compound, tag directory
+    EXPECT_EQ(bytes_[15], 1);  // signature
+    EXPECT_EQ(little16(bytes_, 502), 0);  // ascending
+    EXPECT_EQ(little16(bytes_, 510), 1);  // empty key expression
 }
 
 // Files written before the tag directory carried 0xE0 hold 0x60 there.
-TEST_F(CompoundIndexLayout, ATagDirectoryWithoutItsOwnBitStillReads) {
+TEST_F(CompoundIndexLayout, ATagDirectoryWithoutItsOwnBitStillReads)
+{
     const auto tags = readCompoundIndex(file_);
     bytes_[14] = 0x60;
     dayvell::engine::testing::writeBytes(file_, bytes_);
     EXPECT_EQ(readCompoundIndex(file_), tags);
 }
 
-TEST_F(CompoundIndexLayout, TagDirectoryLeafPointsAtTheTagHeader) {
+TEST_F(CompoundIndexLayout, TagDirectoryLeafPointsAtTheTagHeader)
+{
     const std::size_t node = 1024;
     EXPECT_EQ(little16(bytes_, node), 3);  // root and leaf
     EXPECT_EQ(little16(bytes_, node + 2), 1);
@@ -183,7 +197,8 @@ TEST_F(CompoundIndexLayout, TagDirectoryLeafPointsAtTheTagHeader) {
     EXPECT_EQ(little16(bytes_, node + 12), 488 - 3 - 4);
 }
 
-TEST_F(CompoundIndexLayout, TagHeader) {
+TEST_F(CompoundIndexLayout, TagHeader)
+{
     const std::size_t header = 1536;
     EXPECT_EQ(little32(bytes_, header), 2560u);
     EXPECT_EQ(little32(bytes_, header + 4), 0xFFFFFFFFu);
@@ -197,7 +212,8 @@ TEST_F(CompoundIndexLayout, TagHeader) {
     EXPECT_EQ(text(bytes_, header + 512, 6), std::string("date\0\0", 6));
 }
 
-TEST_F(CompoundIndexLayout, TagLeafCompressesKeys) {
+TEST_F(CompoundIndexLayout, TagLeafCompressesKeys)
+{
     const std::size_t node = 2560;
     EXPECT_EQ(little16(bytes_, node), 3);
     EXPECT_EQ(little16(bytes_, node + 2), 3);
@@ -218,7 +234,8 @@ TEST_F(CompoundIndexLayout, TagLeafCompressesKeys) {
     EXPECT_TRUE(std::all_of(bytes_.begin() + node + 30, bytes_.begin() + node + 503, [](auto b) { return b == 0; }));
 }
 
-TEST_F(CompoundIndexLayout, TagHeaderFlags) {
+TEST_F(CompoundIndexLayout, TagHeaderFlags)
+{
     TagDefinition definition = dateTagDefinition();
     definition.unique = true;
     definition.descending = true;
@@ -231,7 +248,8 @@ TEST_F(CompoundIndexLayout, TagHeaderFlags) {
     EXPECT_EQ(text(bytes_, 1536 + 512, 16), std::string("date\0!deleted()\0", 16));
 }
 
-TEST(CompoundIndexTree, InteriorNodesHoldTheLastKeyOfEachChild) {
+TEST(CompoundIndexTree, InteriorNodesHoldTheLastKeyOfEachChild)
+{
     TemporaryFolder folder;
     const auto file = folder / "DAYVELL.CDX";
     const auto entries = dailyEntries(36500);
@@ -276,13 +294,15 @@ struct InvalidTagCase {
     std::string message;
 };
 
-IndexTag dateTagWith(void (*change)(IndexTag&)) {
+IndexTag dateTagWith(void (*change)(IndexTag&))
+{
     IndexTag tag = dateTag({{"19961210", 1}, {"19961211", 2}});
     change(tag);
     return tag;
 }
 
-std::vector<InvalidTagCase> invalidTagCases() {
+std::vector<InvalidTagCase> invalidTagCases()
+{
     return {
         {"EmptyName", dateTagWith([](IndexTag& t) { t.definition.name = ""; }), "tag name"},
         {"NameTooLong", dateTagWith([](IndexTag& t) { t.definition.name = "ABCDEFGHIJK"; }), "tag name"},
@@ -300,8 +320,7 @@ std::vector<InvalidTagCase> invalidTagCases() {
         {"KeysOutOfOrder", dateTagWith([](IndexTag& t) { std::swap(t.entries[0].key, t.entries[1].key); }),
          "entry 2 is out of"},
         {"RepeatedEntry", dateTagWith([](IndexTag& t) { t.entries[1] = t.entries[0]; }), "entry 2 is out of"},
-        {"UniqueRepeatsKey",
-         dateTagWith([](IndexTag& t) {
+        {"UniqueRepeatsKey", dateTagWith([](IndexTag& t) {
              t.definition.unique = true;
              t.entries[1].key = t.entries[0].key;
          }),
@@ -311,7 +330,8 @@ std::vector<InvalidTagCase> invalidTagCases() {
 
 class CompoundIndexInvalidTag : public ::testing::TestWithParam<InvalidTagCase> {};
 
-TEST_P(CompoundIndexInvalidTag, IsRefusedAndTheOldFileKept) {
+TEST_P(CompoundIndexInvalidTag, IsRefusedAndTheOldFileKept)
+{
     TemporaryFolder folder;
     const auto file = folder / "DAYVELL.CDX";
     const std::vector<IndexTag> original{dateTag(dailyEntries(10))};
@@ -330,19 +350,24 @@ TEST_P(CompoundIndexInvalidTag, IsRefusedAndTheOldFileKept) {
 INSTANTIATE_TEST_SUITE_P(Cases, CompoundIndexInvalidTag, ::testing::ValuesIn(invalidTagCases()),
                          [](const auto& caseInfo) { return caseInfo.param.name; });
 
-TEST(CompoundIndexFile, RefusesTwoTagsOfTheSameName) {
+TEST(CompoundIndexFile, RefusesTwoTagsOfTheSameName)
+{
     TemporaryFolder folder;
     IndexTag other = dateTag({});
     other.definition.name = "Date";
-    EXPECT_THAT([&] { writeCompoundIndex(folder / "X.CDX", {dateTag({}), other}); },
-                ::testing::ThrowsMessage<EngineError>(HasSubstr("repeats tag \"DATE\"")));
+    EXPECT_THAT(
+        [&] {
+            writeCompoundIndex(folder / "X.CDX", {dateTag({}), other});
+        },
+        ::testing::ThrowsMessage<EngineError>(HasSubstr("repeats tag \"DATE\"")));
     EXPECT_FALSE(std::filesystem::exists(folder / "X.CDX"));
 }
 
 // ---------------------------------------------------------------- the file on disk
 
 // The owner's permissions are kept; group and others lose theirs.
-TEST(CompoundIndexFile, KeepsTheOwnersPermissionsOfTheFileItReplaces) {
+TEST(CompoundIndexFile, KeepsTheOwnersPermissionsOfTheFileItReplaces)
+{
     TemporaryFolder folder;
     const auto file = folder / "DAYVELL.CDX";
     writeCompoundIndex(file, {dateTag({})});
@@ -353,17 +378,20 @@ TEST(CompoundIndexFile, KeepsTheOwnersPermissionsOfTheFileItReplaces) {
     EXPECT_EQ(status.st_mode & 0777, 0600u);
 }
 
-TEST(CompoundIndexFile, WritingIntoAMissingFolderNamesTheFile) {
+TEST(CompoundIndexFile, WritingIntoAMissingFolderNamesTheFile)
+{
     TemporaryFolder folder;
     const auto file = folder / "missing" / "DAYVELL.CDX";
     EXPECT_THAT([&] { writeCompoundIndex(file, {dateTag({})}); },
                 ::testing::ThrowsMessage<dayvell::platform::FileError>(HasSubstr(file.string())));
 }
 
-TEST(CompoundIndexFile, ReadingAMissingFileNamesTheFile) {
+TEST(CompoundIndexFile, ReadingAMissingFileNamesTheFile)
+{
     TemporaryFolder folder;
     const auto file = folder / "DAYVELL.CDX";
-    EXPECT_THAT([&] { readCompoundIndex(file); }, ::testing::ThrowsMessage<dayvell::platform::FileError>(HasSubstr(file.string())));
+    EXPECT_THAT([&] { readCompoundIndex(file); },
+                ::testing::ThrowsMessage<dayvell::platform::FileError>(HasSubstr(file.string())));
 }
 
 }  // namespace

@@ -15,9 +15,9 @@
 #include <vector>
 
 using namespace dayvell::engine;
-using dayvell::testing::TemporaryFolder;
 using dayvell::engine::testing::dailyEntries;
 using dayvell::engine::testing::dateTag;
+using dayvell::testing::TemporaryFolder;
 
 namespace {
 
@@ -36,13 +36,15 @@ while (my ($key, $recno) = $index->fetch) {
 )perl";
 
 // A table of one character field DATE of 8 bytes holding `keys` (record 1 first).
-void writeDateTable(const std::filesystem::path& file, const std::vector<std::string>& keys) {
+void writeDateTable(const std::filesystem::path& file, const std::vector<std::string>& keys)
+{
     std::string header(32, '\0');
     header[0] = 0x03;
     header[1] = 124;
     header[2] = 12;
     header[3] = 11;
-    for (int i = 0; i < 4; ++i) header[4 + i] = static_cast<char>((keys.size() >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+        header[4 + i] = static_cast<char>((keys.size() >> (8 * i)) & 0xFF);
     header[8] = 65;  // 32 + one 32-byte field + terminator
     header[10] = 9;  // deletion flag + DATE
     std::string field(32, '\0');
@@ -52,16 +54,20 @@ void writeDateTable(const std::filesystem::path& file, const std::vector<std::st
 
     std::ofstream out(file, std::ios::binary);
     out << header << field << '\x0D';
-    for (const std::string& key : keys) out << (key == "        " ? '*' : ' ') << key;
+    for (const std::string& key : keys)
+        out << (key == "        " ? '*' : ' ') << key;
     out << '\x1A';
 }
 
-std::string run(const std::string& command) {
+std::string run(const std::string& command)
+{
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-    if (!pipe) return {};
+    if (!pipe)
+        return {};
     std::string output;
     char buffer[4096];
-    while (const std::size_t read = std::fread(buffer, 1, sizeof buffer, pipe.get())) output.append(buffer, read);
+    while (const std::size_t read = std::fread(buffer, 1, sizeof buffer, pipe.get()))
+        output.append(buffer, read);
     return output;
 }
 
@@ -79,25 +85,33 @@ for my $tag (@tags) {
 }
 )perl";
 
-bool xbaseReaderInstalled() { return std::system("perl -MXBase -MXBase::Index -e 1 2>/dev/null") == 0; }
+bool xbaseReaderInstalled()
+{
+    return std::system("perl -MXBase -MXBase::Index -e 1 2>/dev/null") == 0;
+}
 
-std::string rightTrimmed(std::string text) {
+std::string rightTrimmed(std::string text)
+{
     text.erase(text.find_last_not_of(' ') + 1);
     return text;
 }
 
-TEST(CompoundIndexXBaseReader, WalksTheDateTagInKeyOrder) {
+TEST(CompoundIndexXBaseReader, WalksTheDateTagInKeyOrder)
+{
     if (!xbaseReaderInstalled())
         GTEST_SKIP() << "Perl module XBase::Index not installed (package libdbd-xbase-perl)";
 
     // A hundred years of entries; some deleted (blanked), one date twice.
     std::vector<std::string> keys;
-    for (const IndexEntry& entry : dailyEntries(36500)) keys.push_back(entry.key);
-    for (std::size_t recno : {5u, 17u, 1000u, 36500u}) keys[recno - 1] = "        ";
+    for (const IndexEntry& entry : dailyEntries(36500))
+        keys.push_back(entry.key);
+    for (std::size_t recno : {5u, 17u, 1000u, 36500u})
+        keys[recno - 1] = "        ";
     keys[20000] = keys[19999];
 
     std::vector<IndexEntry> entries;
-    for (std::size_t i = 0; i < keys.size(); ++i) entries.push_back({keys[i], static_cast<std::uint32_t>(i + 1)});
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        entries.push_back({keys[i], static_cast<std::uint32_t>(i + 1)});
     std::stable_sort(entries.begin(), entries.end(),
                      [](const IndexEntry& a, const IndexEntry& b) { return a.key < b.key; });
 
@@ -112,16 +126,19 @@ TEST(CompoundIndexXBaseReader, WalksTheDateTagInKeyOrder) {
     std::ofstream(folder / "walk_tag.pl") << kWalkTagScript;
 
     std::ostringstream expected;
-    for (const IndexEntry& entry : entries) expected << '[' << rightTrimmed(entry.key) << "] " << entry.recno << '\n';
-    const std::string output = run("perl '" + (folder / "walk_tag.pl").string() + "' '" +
-                                   (folder / "DAYVELL.DBF").string() + "' '" + (folder / "DAYVELL.CDX").string() +
-                                   "' DATE 2>&1");
+    for (const IndexEntry& entry : entries)
+        expected << '[' << rightTrimmed(entry.key) << "] " << entry.recno << '\n';
+    const std::string output =
+        run("perl '" + (folder / "walk_tag.pl").string() + "' '" + (folder / "DAYVELL.DBF").string() + "' '" +
+            (folder / "DAYVELL.CDX").string() + "' DATE 2>&1");
     EXPECT_EQ(output, expected.str());
 }
 
 // So many tags that the tag directory itself needs interior nodes.
-TEST(CompoundIndexXBaseReader, FindsTagsThroughALargeTagDirectory) {
-    if (!xbaseReaderInstalled()) GTEST_SKIP() << "Perl module XBase::Index not installed (package libdbd-xbase-perl)";
+TEST(CompoundIndexXBaseReader, FindsTagsThroughALargeTagDirectory)
+{
+    if (!xbaseReaderInstalled())
+        GTEST_SKIP() << "Perl module XBase::Index not installed (package libdbd-xbase-perl)";
 
     std::vector<IndexTag> tags;
     for (int i = 0; i < 120; ++i) {

@@ -63,9 +63,9 @@ TEST_P(MemoFileRead, ReadsTheWholeMemoAsTheLastOfTheFileAndWithOthersAfterIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, MemoFileRead,
-                         ::testing::Values(MemoLength {"OneByte", 1}, MemoLength {"FillsTheFirstRead", kFitsTheFirstRead},
-                                           MemoLength {"OneByteMore", kFitsTheFirstRead + 1},
-                                           MemoLength {"SeveralReadsLong", 3 * MemoBlockRead::kFirstRead + 5}),
+                         ::testing::Values(MemoLength{"OneByte", 1}, MemoLength{"FillsTheFirstRead", kFitsTheFirstRead},
+                                           MemoLength{"OneByteMore", kFitsTheFirstRead + 1},
+                                           MemoLength{"SeveralReadsLong", 3 * MemoBlockRead::kFirstRead + 5}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(MemoFileReadCutShort, AMemoWhoseRestIsGoneIsAnErrorNamingTheFile)
@@ -78,7 +78,8 @@ TEST(MemoFileReadCutShort, AMemoWhoseRestIsGoneIsAnErrorNamingTheFile)
     // Another program cuts the file inside the memo's rest, past the first read.
     std::filesystem::resize_file(path, std::uint64_t(block) * MemoFileHeader::kDefaultBlockSize +
                                            2 * MemoBlockRead::kFirstRead);
-    EXPECT_THAT([&] { memo.read(block); }, ::testing::ThrowsMessage<dayvell::platform::FileError>(HasSubstr("DAYVELL.FPT")));
+    EXPECT_THAT([&] { memo.read(block); },
+                ::testing::ThrowsMessage<dayvell::platform::FileError>(HasSubstr("DAYVELL.FPT")));
 }
 
 // Heads asked in any order, some repeated, some spread wider than one run of

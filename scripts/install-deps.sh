@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libyaml-dev libsqlite3-dev
   fonts-liberation2 unrtf python3-dbfread libdbd-xbase-perl
-  clang libclang-rt-14-dev
+  clang clang-format libclang-rt-14-dev
   xvfb xauth imagemagick x11-utils openbox xdotool
   poppler-utils
 )

@@ -57,7 +57,7 @@ std::chrono::sys_days today()
 }
 
 void generateDiary(const std::filesystem::path& folder, std::size_t days, std::chrono::sys_days lastDay,
-                   std::size_t deletedEvery)
+                   std::size_t deletedEvery, const EntryMaker& entry)
 {
     const auto file = folder / "DAYVELL.DBF";
     engine::Table::create(file, {{"DATE", 'C', 8, 0}, {"ENTRY", 'M', 10, 0}});
@@ -67,7 +67,7 @@ void generateDiary(const std::filesystem::path& folder, std::size_t days, std::c
     for (std::size_t i = 0; i < days; ++i) {
         table.append();
         table.setFieldText("DATE", dateKey(firstDay + std::chrono::days(i)));
-        table.setMemoText("ENTRY", syntheticEntry(i));
+        table.setMemoText("ENTRY", entry(i));
         table.post();
     }
     if (deletedEvery == 0)

@@ -158,6 +158,11 @@ public:
     // Changes nothing, not even the password set. Keys are derived once per
     // password and kept, so setting a checked password costs nothing.
     bool checkPassword(std::string_view candidate) const;
+    // A copy of the key of the password set, for a reader of this table's
+    // files that must not derive it again (a scan beside the open table);
+    // nothing for a plain table. Throws EngineError when no password is set
+    // or it is not the table's.
+    std::optional<MemoCipher> memoKey() const;
     // Seals every memo under the password last set, with a fresh salt; does
     // nothing more than check the password when the table is encrypted
     // already. Crash-safe like pack: the table is found wholly plain or wholly

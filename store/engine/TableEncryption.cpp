@@ -13,6 +13,13 @@ bool Table::checkPassword(std::string_view candidate) const
     return sealing_.checkPassword(candidate);
 }
 
+std::optional<MemoCipher> Table::memoKey() const
+{
+    if (!sealing_.isEncrypted())
+        return std::nullopt;
+    return sealing_.key("hand its key to a reader");
+}
+
 // A sealed memo is bound to the record's key text: when that changes, the
 // memos that are not replaced are sealed again for the new text.
 void Table::resealMovedMemos(std::map<std::size_t, std::string>& memos, std::string_view before, std::string_view after,

@@ -46,7 +46,10 @@ std::int64_t countWords(QStringView text)
     bool inWord = false;
     bool wordCounted = false;
     for (const QChar c : text) {
-        if (isBlankOnOneLine(c)) {
+        const char16_t code = c.unicode();
+        // ASCII, by far the most common text, without the Unicode tables.
+        const bool blank = code < 0x80 ? code <= u' ' || code == 0x7F : isBlankOnOneLine(c);
+        if (blank) {
             inWord = false;
             continue;
         }
@@ -54,7 +57,12 @@ std::int64_t countWords(QStringView text)
             inWord = true;
             wordCounted = false;
         }
-        if (!wordCounted && (c.isLetterOrNumber() || c.isSurrogate())) {
+        if (wordCounted)
+            continue;
+        const bool letterOrDigit =
+            code < 0x80 ? (code >= u'0' && code <= u'9') || ((code | 0x20) >= u'a' && (code | 0x20) <= u'z')
+                        : c.isLetterOrNumber() || c.isSurrogate();
+        if (letterOrDigit) {
             ++words;
             wordCounted = true;
         }

@@ -28,5 +28,6 @@ ToolCommand importCommand();
 ToolCommand repairCommand();
 ToolCommand backupCommand();
 ToolCommand restoreCommand();
+ToolCommand searchCommand();
 
 }  // namespace dayvell::tools

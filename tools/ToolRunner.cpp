@@ -13,13 +13,14 @@ namespace {
 
 std::vector<ToolCommand> allCommands()
 {
-    return {checkCommand(), exportCommand(), importCommand(), repairCommand(), backupCommand(), restoreCommand()};
+    return {checkCommand(),  exportCommand(),  importCommand(), repairCommand(),
+            backupCommand(), restoreCommand(), searchCommand()};
 }
 
 void printToolHelp(const std::vector<ToolCommand>& commands, std::ostream& out)
 {
     out << "Usage: dayvell-tool COMMAND [--diary FOLDER] [OPTIONS]\n"
-           "Checks, mends, exports, imports and backs up a Dayvell diary.\n\n"
+           "Checks, mends, exports, imports, backs up and searches a Dayvell diary.\n\n"
            "Commands:\n";
     for (const ToolCommand& command : commands)
         out << "  " << std::left << std::setw(9) << command.name << command.summary << "\n";

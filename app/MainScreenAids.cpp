@@ -20,7 +20,7 @@ void TMainScreen::PSpeedButton1Click()
 {
     TDateSelector dialog([](const QDate& date) { return LongDateText(date); }, this);
     CenterOverMainScreen(&dialog);
-    dialog.Calendar->setDate(DiaryDate);
+    dialog.Calendar->setDate(diaryDate_);
     // Days with an entry are drawn bold; the dates come from the index, so an
     // encrypted diary shows them without decrypting anything.
     dialog.Calendar->setMarkedDays([this](int year, int month) {
@@ -41,19 +41,19 @@ void TMainScreen::SpellCheck1Click()
                              DialogMessages{[](const QString& text) { ShowInformation(text); },
                                             [](const QString& text) { ReportError(text); }},
                              this);
-    dialog.Editor = WPRichText1;
+    dialog.Editor = entryEditor_;
     CenterOverMainScreen(&dialog);
     dialog.exec();
 }
 
 void TMainScreen::mnuFindClick()
 {
-    WPRichText1->showFindDialog();
+    entryEditor_->showFindDialog();
 }
 
 void TMainScreen::Replace1Click()
 {
-    WPRichText1->showReplaceDialog();
+    entryEditor_->showReplaceDialog();
 }
 
 void TMainScreen::EnterDate1Click()
@@ -62,8 +62,8 @@ void TMainScreen::EnterDate1Click()
     // the covered page by any other way either.
     if (DiaryHidden())
         return;
-    WPRichText1->insertText(ShortDateText(QDate::currentDate()) + QLatin1Char(' '));
-    WPRichText1->invalidate();
+    entryEditor_->insertText(ShortDateText(QDate::currentDate()) + QLatin1Char(' '));
+    entryEditor_->invalidate();
     QCoreApplication::processEvents();
 }
 

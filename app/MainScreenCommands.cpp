@@ -36,8 +36,8 @@ void TMainScreen::HideButtonClick()
 
 void TMainScreen::mnuWrapTexttofitScreenClick()
 {
-    WPRichText1->setWordWrap(mnuWrapTexttofitScreen->isChecked());
-    WPRichText1->invalidate();
+    entryEditor_->setWordWrap(wrapAction_->isChecked());
+    entryEditor_->invalidate();
 }
 
 void TMainScreen::Contents1Click()

@@ -23,13 +23,13 @@ bool onlyCtrlHeld(const QKeyEvent* event)
 
 void TMainScreen::SetDateCaption()
 {
-    DateLabel->setText(LongDateText(DiaryDate));
+    dateLabel_->setText(LongDateText(diaryDate_));
 }
 
 void TMainScreen::FindDateRecord()
 {
     try {
-        EntryFound = openStore().FindDateRecord(DiaryDate);
+        entryFound_ = openStore().FindDateRecord(diaryDate_);
     } catch (...) {
         markEntryUnread();
         throw;
@@ -40,20 +40,20 @@ void TMainScreen::FindDateRecord()
 void TMainScreen::markEntryUnread()
 {
     entryUnread_ = true;
-    WPRichText1->clear();
-    WPRichText1->invalidate();
+    entryEditor_->clear();
+    entryEditor_->invalidate();
     SetDateCaption();
 }
 
 void TMainScreen::LoadRichText()
 {
     QByteArray rtf;
-    if (EntryFound) {
+    if (entryFound_) {
         try {
             rtf = openStore().LoadRichText();
             if (rtf.size() > MaximumEntryBytes)
                 throw std::runtime_error(
-                    EntryTooLargeText(DiaryDate, rtf.size(), QStringLiteral("It is not shown, and it stays as it is."))
+                    EntryTooLargeText(diaryDate_, rtf.size(), QStringLiteral("It is not shown, and it stays as it is."))
                         .toStdString());
         } catch (...) {
             markEntryUnread();
@@ -61,38 +61,38 @@ void TMainScreen::LoadRichText()
         }
     }
     entryUnread_ = false;
-    WPRichText1->clear();
+    entryEditor_->clear();
     if (!rtf.isEmpty())
-        WPRichText1->loadRtf(rtf);
-    WPRichText1->invalidate();
+        entryEditor_->loadRtf(rtf);
+    entryEditor_->invalidate();
 }
 
 void TMainScreen::SaveRichText()
 {
-    const bool documentIsEmpty = WPRichText1->isEmpty();
+    const bool documentIsEmpty = entryEditor_->isEmpty();
     if (entryUnread_)
         throw std::runtime_error(QStringLiteral("The entry of %1 could not be read, so it is not written over. "
                                                 "Copy your text elsewhere, then empty the page to move on.")
-                                     .arg(LongDateText(DiaryDate))
+                                     .arg(LongDateText(diaryDate_))
                                      .toStdString());
     const auto refuseIfTooLarge = [this](qint64 bytes) {
         if (bytes > MaximumEntryBytes)
             throw std::runtime_error(
-                EntryTooLargeText(DiaryDate, bytes, QStringLiteral("It is not stored; shorten it and save again."))
+                EntryTooLargeText(diaryDate_, bytes, QStringLiteral("It is not stored; shorten it and save again."))
                     .toStdString());
     };
     // The text alone tells most oversized pages before their RTF is made.
-    refuseIfTooLarge(WPRichText1->document()->characterCount());
-    const QByteArray rtf = documentIsEmpty ? QByteArray() : WPRichText1->rtf();
+    refuseIfTooLarge(entryEditor_->document()->characterCount());
+    const QByteArray rtf = documentIsEmpty ? QByteArray() : entryEditor_->rtf();
     refuseIfTooLarge(rtf.size());
     openStore().SaveRichText(rtf, documentIsEmpty);
-    EntryFound = !documentIsEmpty;
+    entryFound_ = !documentIsEmpty;
 }
 
 void TMainScreen::showChangedButtons(bool shown)
 {
-    SaveButton->setVisible(shown);
-    CancelButton->setVisible(shown);
+    saveButton_->setVisible(shown);
+    cancelButton_->setVisible(shown);
 }
 
 void TMainScreen::WPRichText1Change()
@@ -111,7 +111,7 @@ void TMainScreen::SaveButtonClick()
     }
     // An empty page over an entry that could not be read is left alone, so
     // that the user can move on and the entry stays as it is.
-    if (!(entryUnread_ && WPRichText1->isEmpty())) {
+    if (!(entryUnread_ && entryEditor_->isEmpty())) {
         SaveRichText();
         LoadRichText();
     }
@@ -126,7 +126,7 @@ void TMainScreen::CancelButtonClick()
 
 void TMainScreen::moveTo(const QDate& date)
 {
-    DiaryDate = date;
+    diaryDate_ = date;
     FindDateRecord();
     LoadRichText();
 }
@@ -136,7 +136,7 @@ void TMainScreen::stepTo(const QDate& date)
     // Behind the password panel only the date moves: nothing is read or
     // written before the password is given.
     if (DiaryHidden()) {
-        DiaryDate = date;
+        diaryDate_ = date;
         SetDateCaption();
         return;
     }
@@ -146,12 +146,12 @@ void TMainScreen::stepTo(const QDate& date)
 
 void TMainScreen::NextButtonClick()
 {
-    stepTo(DiaryDate.addDays(1));
+    stepTo(diaryDate_.addDays(1));
 }
 
 void TMainScreen::PriorButtonClick()
 {
-    stepTo(DiaryDate.addDays(-1));
+    stepTo(diaryDate_.addDays(-1));
 }
 
 void TMainScreen::ShapeButPop1Click()
@@ -170,7 +170,7 @@ void TMainScreen::WPRichText1KeyDown(QKeyEvent* event)
 {
     // The editor does not report what pasting and deleting a word change.
     if ((event->key() == Qt::Key_V || event->key() == Qt::Key_Delete) && onlyCtrlHeld(event))
-        WPRichText1->notifyChanged();
+        entryEditor_->notifyChanged();
 }
 
 void TMainScreen::FormKeyDown(QKeyEvent* event)

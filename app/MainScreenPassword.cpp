@@ -32,34 +32,34 @@ UserMessages windowMessages()
 
 void TMainScreen::buildPrivacyPanel()
 {
-    PrivacyPanel = new dayvell::PrivacyPanel([this](const QString& typed) { return opensDiary(typed); },
-                                             windowMessages(), RingPanel1);
-    PrivacyPanel->hide();
-    connect(PrivacyPanel, &dayvell::PrivacyPanel::passwordAccepted, this,
+    privacyPanel_ = new dayvell::PrivacyPanel([this](const QString& typed) { return opensDiary(typed); },
+                                              windowMessages(), ringPage_);
+    privacyPanel_->hide();
+    connect(privacyPanel_, &dayvell::PrivacyPanel::passwordAccepted, this,
             [this](const QString& password) { RunReportingErrors([this, &password] { uncoverDiary(password); }); });
-    connect(PrivacyPanel, &dayvell::PrivacyPanel::closeRequested, this, [this] { close(); });
+    connect(privacyPanel_, &dayvell::PrivacyPanel::closeRequested, this, [this] { close(); });
 }
 
 bool TMainScreen::DiaryHidden() const
 {
-    return !PrivacyPanel->isHidden();
+    return !privacyPanel_->isHidden();
 }
 
 void TMainScreen::HideAllThings(bool hide)
 {
-    PrivacyPanel->setGeometry(RingPanel1->rect());
-    PrivacyPanel->raise();
-    PrivacyPanel->setVisible(hide);
-    ActionPanel->setVisible(!hide);
-    ToolbarPanel->setVisible(!hide);
+    privacyPanel_->setGeometry(ringPage_->rect());
+    privacyPanel_->raise();
+    privacyPanel_->setVisible(hide);
+    buttonBar_->setVisible(!hide);
+    toolbarPanel_->setVisible(!hide);
     if (hide)
         menuLock_->lock();
     else
         menuLock_->unlock();
     // The covered page takes no keys, so that nothing typed lands in it unseen.
-    WPRichText1->setFocusPolicy(hide ? Qt::NoFocus : editorFocusPolicy_);
-    if (hide && WPRichText1->hasFocus())
-        PrivacyPanel->Pass->setFocus();
+    entryEditor_->setFocusPolicy(hide ? Qt::NoFocus : editorFocusPolicy_);
+    if (hide && entryEditor_->hasFocus())
+        privacyPanel_->Pass->setFocus();
     FormResize();
 }
 
@@ -73,21 +73,21 @@ bool TMainScreen::opensDiary(const QString& typed) const
         const BusyCursor busy;
         return protection->checkPassword(typed);
     }
-    return typed == DiaryPassword;
+    return typed == diaryPassword_;
 }
 
 void TMainScreen::uncoverDiary(const QString& password)
 {
     const BusyCursor busy;
-    const bool storedPasswordLost = password != DiaryPassword;
-    DiaryPassword = password;
+    const bool storedPasswordLost = password != diaryPassword_;
+    diaryPassword_ = password;
     if (PasswordProtection* protection = tableProtection())
-        protection->setPassword(DiaryPassword);
+        protection->setPassword(diaryPassword_);
     HideAllThings(false);
-    WPRichText1->setFocus();
+    entryEditor_->setFocus();
     // A damaged diary opened read-only is left exactly as it is found, DV.INI too.
     if (storedPasswordLost && !readOnly_)
-        RunReportingErrors([this] { preferences_.SavePreferences(DiaryPassword); });
+        RunReportingErrors([this] { preferences_.SavePreferences(diaryPassword_); });
     if (PasswordProtection* protection = tableProtection(); protection && !protection->isEncrypted() && !readOnly_)
         RunReportingErrors([this, protection] { finishInterruptedEncryption(*protection); });
     if (tableOpen_) {
@@ -131,7 +131,7 @@ void TMainScreen::mnuSecurityClick()
     PasswordProtection& protection = openProtection();
     protection.closeIndexes();
     try {
-        TGetPassword dialog(DiaryPassword, preferences_, protection.Encryption(), windowMessages(), this);
+        TGetPassword dialog(diaryPassword_, preferences_, protection.Encryption(), windowMessages(), this);
         CenterOverMainScreen(&dialog);
         dialog.exec();
     } catch (...) {

@@ -104,7 +104,7 @@ void TMainScreen::PrintReport(const QString& mode)
     QList<print::UnreadableDay> unreadable;
     {
         print::TPrintStatusForm form(
-            entriesOf(store), output, *WPRichText1, DiaryDate, dateWriting(),
+            entriesOf(store), output, *entryEditor_, diaryDate_, dateWriting(),
             [](const QString& text) { ReportError(text); }, this);
         CenterOverMainScreen(&form);
         form.PrintMode = mode;
@@ -121,17 +121,17 @@ void TMainScreen::putPageBackAfterPrinting()
 {
     FindDateRecord();
     // Printing reads the stored entries only; typing not saved yet stays on the page, unsaved.
-    if (!SaveButton->isVisible())
+    if (!saveButton_->isVisible())
         LoadRichText();
 }
 
 void TMainScreen::PrintPreviewCurrentEntryClick()
 {
     print::PrintOutput output(Printer(), askForPdfFile(this), documentsFolder());
-    print::PrintPreview preview(entriesOf(openStore()), output, *WPRichText1, dateWriting(), this);
+    print::PrintPreview preview(entriesOf(openStore()), output, *entryEditor_, dateWriting(), this);
     bool shown = false;
     try {
-        shown = preview.showEntry(DiaryDate);
+        shown = preview.showEntry(diaryDate_);
     } catch (...) {
         putPageBackAfterPrinting();
         throw;
@@ -139,15 +139,15 @@ void TMainScreen::PrintPreviewCurrentEntryClick()
     putPageBackAfterPrinting();
     if (!shown)
         ShowInformation(
-            QStringLiteral("No entry is stored for %1, so there is nothing to preview.").arg(LongDateText(DiaryDate)));
+            QStringLiteral("No entry is stored for %1, so there is nothing to preview.").arg(LongDateText(diaryDate_)));
 }
 
 void TMainScreen::PrintPreviewMergedClick()
 {
     print::PrintOutput output(Printer(), askForPdfFile(this), documentsFolder());
-    print::PrintPreview preview(entriesOf(openStore()), output, *WPRichText1, dateWriting(), this);
+    print::PrintPreview preview(entriesOf(openStore()), output, *entryEditor_, dateWriting(), this);
     try {
-        preview.showMerged(DiaryDate);
+        preview.showMerged(diaryDate_);
     } catch (...) {
         putPageBackAfterPrinting();
         throw;

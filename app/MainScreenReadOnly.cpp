@@ -29,9 +29,10 @@ QString ExitQuestionText(const QString& reason)
 void TMainScreen::openReadOnly(const QString& reason)
 {
     readOnly_ = true;
-    WPRichText1->setReadOnly(true);
-    WPToolBar2->setEnabled(false);
-    for (QAction* writes : {mnuSecurity, RebuildIndexes1, Replace1, SpellCheck1, EnterDate1})
+    entryEditor_->setReadOnly(true);
+    formatToolBar_->setEnabled(false);
+    for (QAction* writes :
+         {passwordAction_, rebuildIndexesAction_, replaceAction_, spellCheckAction_, insertDateAction_})
         writes->setEnabled(false);
     QMetaObject::invokeMethod(
         this, [reason] { ShowInformation(DamagedDiaryText(reason)); }, Qt::QueuedConnection);

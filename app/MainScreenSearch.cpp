@@ -24,25 +24,25 @@ void TMainScreen::mnuFindentrycontainingClick()
     }
     if (text.isEmpty())
         return;
-    SearchText = text;
-    SearchFound = false;
-    finishSearch(openStore().FindEntryContaining(SearchText, SearchStart::FirstRecord), QStringLiteral("No matches"));
+    searchText_ = text;
+    searchFound_ = false;
+    finishSearch(openStore().FindEntryContaining(searchText_, SearchStart::FirstRecord), QStringLiteral("No matches"));
 }
 
 void TMainScreen::mnuFindNextBigClick()
 {
-    SearchFound = false;
-    finishSearch(openStore().FindEntryContaining(SearchText, SearchStart::AfterCurrentRecord),
+    searchFound_ = false;
+    finishSearch(openStore().FindEntryContaining(searchText_, SearchStart::AfterCurrentRecord),
                  QStringLiteral("No more matches"));
 }
 
 // Typing not saved in the shown entry is replaced by the entry reloaded here.
 void TMainScreen::finishSearch(const std::optional<QDate>& found, const QString& noneFound)
 {
-    SearchFound = found.has_value();
-    mnuFindNextBig->setEnabled(SearchFound);
-    if (SearchFound)
-        DiaryDate = *found;
+    searchFound_ = found.has_value();
+    findNextEntryAction_->setEnabled(searchFound_);
+    if (searchFound_)
+        diaryDate_ = *found;
     else
         ShowInformation(noneFound);
     FindDateRecord();

@@ -80,9 +80,9 @@ TMainScreen::TMainScreen(std::unique_ptr<EntryStore> store, const QString& progr
 
     buildPage();
     buildButtonBar();
-    stack->addWidget(ToolbarPanel);
-    stack->addWidget(RingPanel1, 1);
-    stack->addWidget(ActionPanel);
+    stack->addWidget(toolbarPanel_);
+    stack->addWidget(ringPage_, 1);
+    stack->addWidget(buttonBar_);
     buildMenus();
     buildPrivacyPanel();
     connectCommands();
@@ -103,82 +103,82 @@ TMainScreen::~TMainScreen()
 
 void TMainScreen::buildPage()
 {
-    RingPanel1 = new TRingPanel(this);
-    RingPanel1->setObjectName(QStringLiteral("RingPanel1"));
-    RingPanel1->SetDoubleRing(true);
-    RingPanel1->SetSmallRing(true);
-    RingPanel1->LeftEdge = 31;
-    RingPanel1->RightEdge = 15;
+    ringPage_ = new TRingPanel(this);
+    ringPage_->setObjectName(QStringLiteral("RingPanel1"));
+    ringPage_->SetDoubleRing(true);
+    ringPage_->SetSmallRing(true);
+    ringPage_->LeftEdge = 31;
+    ringPage_->RightEdge = 15;
 
-    DateLabel = new QLabel(RingPanel1);
-    DateLabel->setObjectName(QStringLiteral("DateLabel"));
-    DateLabel->setFont(arial(12, true, true));
-    QPalette purple = DateLabel->palette();
+    dateLabel_ = new QLabel(ringPage_);
+    dateLabel_->setObjectName(QStringLiteral("DateLabel"));
+    dateLabel_->setFont(arial(12, true, true));
+    QPalette purple = dateLabel_->palette();
     purple.setColor(QPalette::WindowText, QColor(128, 0, 128));
-    DateLabel->setPalette(purple);
+    dateLabel_->setPalette(purple);
 
-    TopLine = new TLineShape(RingPanel1);
-    TopLine->setObjectName(QStringLiteral("TopLine"));
-    BottomLine = new TLineShape(RingPanel1);
-    BottomLine->setObjectName(QStringLiteral("BottomLine"));
+    topLine_ = new TLineShape(ringPage_);
+    topLine_->setObjectName(QStringLiteral("TopLine"));
+    bottomLine_ = new TLineShape(ringPage_);
+    bottomLine_->setObjectName(QStringLiteral("BottomLine"));
 
-    WPRichText1 = new editor::RichTextEditor(RingPanel1);
-    WPRichText1->setObjectName(QStringLiteral("WPRichText1"));
-    editorFocusPolicy_ = WPRichText1->focusPolicy();
-    connect(WPRichText1, &editor::RichTextEditor::changed, this, &TMainScreen::WPRichText1Change);
-    connect(WPRichText1, &editor::RichTextEditor::keyPressed, this, &TMainScreen::WPRichText1KeyDown);
-    WPRichText1->setInsertLimit(MaximumEntryBytes);
-    connect(WPRichText1, &editor::RichTextEditor::insertRefused, this, [this](qint64 bytes) {
-        ShowInformation(EntryTooLargeText(DiaryDate, bytes, QStringLiteral("The text is not pasted.")));
+    entryEditor_ = new editor::RichTextEditor(ringPage_);
+    entryEditor_->setObjectName(QStringLiteral("WPRichText1"));
+    editorFocusPolicy_ = entryEditor_->focusPolicy();
+    connect(entryEditor_, &editor::RichTextEditor::changed, this, &TMainScreen::WPRichText1Change);
+    connect(entryEditor_, &editor::RichTextEditor::keyPressed, this, &TMainScreen::WPRichText1KeyDown);
+    entryEditor_->setInsertLimit(MaximumEntryBytes);
+    connect(entryEditor_, &editor::RichTextEditor::insertRefused, this, [this](qint64 bytes) {
+        ShowInformation(EntryTooLargeText(diaryDate_, bytes, QStringLiteral("The text is not pasted.")));
     });
 
-    WPRichTextAllPurpose = new editor::RichTextEditor(RingPanel1);
-    WPRichTextAllPurpose->setObjectName(QStringLiteral("WPRichTextAllPurpose"));
-    WPRichTextAllPurpose->setFrameStyle(QFrame::Box | QFrame::Plain);
-    WPRichTextAllPurpose->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    WPRichTextAllPurpose->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    WPRichTextAllPurpose->hide();
+    scratchEditor_ = new editor::RichTextEditor(ringPage_);
+    scratchEditor_->setObjectName(QStringLiteral("WPRichTextAllPurpose"));
+    scratchEditor_->setFrameStyle(QFrame::Box | QFrame::Plain);
+    scratchEditor_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scratchEditor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scratchEditor_->hide();
 
-    ToolbarPanel = new BevelPanel(this);
-    ToolbarPanel->setObjectName(QStringLiteral("ToolbarPanel"));
-    ToolbarPanel->setSingleBorder(true);
-    ToolbarPanel->setFixedHeight(ToolbarHeight);
-    WPToolBar2 = new editor::FormatToolBar(*WPRichText1, ToolbarPanel);
-    WPToolBar2->setObjectName(QStringLiteral("WPToolBar2"));
-    ToolbarPanel->placeChild(WPToolBar2, QRect(21, 2, 455, 26));
+    toolbarPanel_ = new BevelPanel(this);
+    toolbarPanel_->setObjectName(QStringLiteral("ToolbarPanel"));
+    toolbarPanel_->setSingleBorder(true);
+    toolbarPanel_->setFixedHeight(ToolbarHeight);
+    formatToolBar_ = new editor::FormatToolBar(*entryEditor_, toolbarPanel_);
+    formatToolBar_->setObjectName(QStringLiteral("WPToolBar2"));
+    toolbarPanel_->placeChild(formatToolBar_, QRect(21, 2, 455, 26));
 }
 
 void TMainScreen::buildButtonBar()
 {
-    ActionPanel = new BevelPanel(this);
-    ActionPanel->setObjectName(QStringLiteral("ActionPanel"));
-    ActionPanel->setFixedHeight(ButtonBarHeight);
+    buttonBar_ = new BevelPanel(this);
+    buttonBar_->setObjectName(QStringLiteral("ActionPanel"));
+    buttonBar_->setFixedHeight(ButtonBarHeight);
 
     const auto textButton = [this](const char* name, const QString& caption, const QColor& color, const QRect& place) {
-        auto* button = new TextButton(caption, color, ActionPanel);
+        auto* button = new TextButton(caption, color, buttonBar_);
         button->setObjectName(QString::fromLatin1(name));
-        ActionPanel->placeChild(button, place);
+        buttonBar_->placeChild(button, place);
         return button;
     };
     const auto pictureButton = [this](const char* name, const QPixmap& glyph, const QRect& place) {
-        auto* button = new PictureButton(glyph, ActionPanel);
+        auto* button = new PictureButton(glyph, buttonBar_);
         button->setObjectName(QString::fromLatin1(name));
         button->setFocusPolicy(Qt::NoFocus);
-        ActionPanel->placeChild(button, place);
+        buttonBar_->placeChild(button, place);
         return button;
     };
 
-    SaveButton = textButton("SaveButton", QStringLiteral("&Save"), QColor(0, 128, 0), {15, 4, 60, 22});
-    CancelButton = textButton("CancelButton", QStringLiteral("&Cancel"), QColor(255, 0, 0), {84, 4, 89, 22});
-    SaveButton->hide();
-    CancelButton->hide();
-    ShapeButPop2 = pictureButton("ShapeButPop2", glyphs::arrowLeftToBar(), {224, 4, 30, 28});
-    PriorButton = pictureButton("PriorButton", glyphs::arrowLeft(), {267, 4, 20, 29});
-    PSpeedButton1 = pictureButton("PSpeedButton1", glyphs::calendar(), {294, 4, 24, 27});
-    NextButton = pictureButton("NextButton", glyphs::arrowRight(), {325, 4, 20, 28});
-    ShapeButPop1 = pictureButton("ShapeButPop1", glyphs::arrowRightToBar(), {359, 4, 30, 28});
-    HideButton = textButton("HideButton", QStringLiteral("&Hide!"), QColor(128, 128, 128), {453, 4, 69, 22});
-    TransTextButton1 = textButton("TransTextButton1", QStringLiteral("E&xit"), Qt::white, {527, 4, 56, 22});
+    saveButton_ = textButton("SaveButton", QStringLiteral("&Save"), QColor(0, 128, 0), {15, 4, 60, 22});
+    cancelButton_ = textButton("CancelButton", QStringLiteral("&Cancel"), QColor(255, 0, 0), {84, 4, 89, 22});
+    saveButton_->hide();
+    cancelButton_->hide();
+    firstEntryButton_ = pictureButton("ShapeButPop2", glyphs::arrowLeftToBar(), {224, 4, 30, 28});
+    priorDayButton_ = pictureButton("PriorButton", glyphs::arrowLeft(), {267, 4, 20, 29});
+    calendarButton_ = pictureButton("PSpeedButton1", glyphs::calendar(), {294, 4, 24, 27});
+    nextDayButton_ = pictureButton("NextButton", glyphs::arrowRight(), {325, 4, 20, 28});
+    lastEntryButton_ = pictureButton("ShapeButPop1", glyphs::arrowRightToBar(), {359, 4, 30, 28});
+    hideButton_ = textButton("HideButton", QStringLiteral("&Hide!"), QColor(128, 128, 128), {453, 4, 69, 22});
+    exitButton_ = textButton("TransTextButton1", QStringLiteral("E&xit"), Qt::white, {527, 4, 56, 22});
 }
 
 void TMainScreen::buildMenus()
@@ -186,57 +186,57 @@ void TMainScreen::buildMenus()
     QMenuBar* MainMenu1 = menuBar();
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
 
-    mnuFile = MainMenu1->addMenu(QStringLiteral("File"));
-    mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    mnuSecurity = addItem(mnuFile, "mnuSecurity", QStringLiteral("Select or Change Password"));
-    addSeparator(mnuFile, "N2");
-    RebuildIndexes1 = addItem(mnuFile, "RebuildIndexes1", QStringLiteral("Rebuild Indexes (do this often!)"));
-    addSeparator(mnuFile, "N1");
-    PrintSetup1 = addItem(mnuFile, "PrintSetup1", QStringLiteral("Print Setup"));
-    Print1 = mnuFile->addMenu(QStringLiteral("Print"));
-    Print1->setObjectName(QStringLiteral("Print1"));
-    PrintcurrentEntryOnly = addItem(Print1, "PrintcurrentEntryOnly", QStringLiteral("Print Current Entry Only"));
-    PrintCurrentEntryForwardMerged =
-        addItem(Print1, "PrintCurrentEntryForwardMerged", QStringLiteral("Print From Current Entry Forward - Merged"));
-    PrintCurrentEntryForwardSeperatePages =
-        addItem(Print1, "PrintCurrentEntryForwardSeperatePages",
-                QStringLiteral("Print From Current Entry Forward - Separate Pages"));
-    addSeparator(Print1, "N7");
-    PrintPreviewCurrentEntry =
-        addItem(Print1, "PrintPreviewCurrentEntry", QStringLiteral("Print Preview Current Entry Only"));
-    PrintPreviewMerged =
-        addItem(Print1, "PrintPreviewMerged", QStringLiteral("Print Preview From Current Entry Forward - Merged"));
-    addSeparator(mnuFile, "N6");
-    exit1 = addItem(mnuFile, "exit1", QStringLiteral("E&xit"));
+    fileMenu_ = MainMenu1->addMenu(QStringLiteral("File"));
+    fileMenu_->setObjectName(QStringLiteral("mnuFile"));
+    passwordAction_ = addItem(fileMenu_, "mnuSecurity", QStringLiteral("Select or Change Password"));
+    addSeparator(fileMenu_, "N2");
+    rebuildIndexesAction_ = addItem(fileMenu_, "RebuildIndexes1", QStringLiteral("Rebuild Indexes (do this often!)"));
+    addSeparator(fileMenu_, "N1");
+    printSetupAction_ = addItem(fileMenu_, "PrintSetup1", QStringLiteral("Print Setup"));
+    printMenu_ = fileMenu_->addMenu(QStringLiteral("Print"));
+    printMenu_->setObjectName(QStringLiteral("Print1"));
+    printEntryAction_ = addItem(printMenu_, "PrintcurrentEntryOnly", QStringLiteral("Print Current Entry Only"));
+    printForwardMergedAction_ = addItem(printMenu_, "PrintCurrentEntryForwardMerged",
+                                        QStringLiteral("Print From Current Entry Forward - Merged"));
+    printForwardSeparateAction_ = addItem(printMenu_, "PrintCurrentEntryForwardSeperatePages",
+                                          QStringLiteral("Print From Current Entry Forward - Separate Pages"));
+    addSeparator(printMenu_, "N7");
+    previewEntryAction_ =
+        addItem(printMenu_, "PrintPreviewCurrentEntry", QStringLiteral("Print Preview Current Entry Only"));
+    previewMergedAction_ =
+        addItem(printMenu_, "PrintPreviewMerged", QStringLiteral("Print Preview From Current Entry Forward - Merged"));
+    addSeparator(fileMenu_, "N6");
+    exitAction_ = addItem(fileMenu_, "exit1", QStringLiteral("E&xit"));
 
-    mnuEdit = MainMenu1->addMenu(QStringLiteral("Edit"));
-    mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
-    mnuFind = addItem(mnuEdit, "mnuFind", QStringLiteral("&Find"), QKeySequence(Qt::CTRL | Qt::Key_F));
-    Replace1 = addItem(mnuEdit, "Replace1", QStringLiteral("&Replace"), QKeySequence(Qt::CTRL | Qt::Key_R));
-    addSeparator(mnuEdit, "N3");
-    SpellCheck1 = addItem(mnuEdit, "SpellCheck1", QStringLiteral("&Spell Check"), QKeySequence(Qt::CTRL | Qt::Key_S));
-    EnterDate1 =
-        addItem(mnuEdit, "EnterDate1", QStringLiteral("Insert Today's &Date "), QKeySequence(Qt::CTRL | Qt::Key_D));
-    addSeparator(mnuEdit, "N4");
-    mnuWrapTexttofitScreen = addItem(mnuEdit, "mnuWrapTexttofitScreen", QStringLiteral("&Wrap Text to fit Screen"));
-    mnuWrapTexttofitScreen->setCheckable(true);
-    mnuWrapTexttofitScreen->setChecked(true);
+    editMenu_ = MainMenu1->addMenu(QStringLiteral("Edit"));
+    editMenu_->setObjectName(QStringLiteral("mnuEdit"));
+    findAction_ = addItem(editMenu_, "mnuFind", QStringLiteral("&Find"), QKeySequence(Qt::CTRL | Qt::Key_F));
+    replaceAction_ = addItem(editMenu_, "Replace1", QStringLiteral("&Replace"), QKeySequence(Qt::CTRL | Qt::Key_R));
+    addSeparator(editMenu_, "N3");
+    spellCheckAction_ =
+        addItem(editMenu_, "SpellCheck1", QStringLiteral("&Spell Check"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    insertDateAction_ =
+        addItem(editMenu_, "EnterDate1", QStringLiteral("Insert Today's &Date "), QKeySequence(Qt::CTRL | Qt::Key_D));
+    addSeparator(editMenu_, "N4");
+    wrapAction_ = addItem(editMenu_, "mnuWrapTexttofitScreen", QStringLiteral("&Wrap Text to fit Screen"));
+    wrapAction_->setCheckable(true);
+    wrapAction_->setChecked(true);
 
-    mnuUtilities = MainMenu1->addMenu(QStringLiteral("Utilities"));
-    mnuUtilities->setObjectName(QStringLiteral("mnuUtilities"));
-    mnuFindentrycontaining = addItem(mnuUtilities, "mnuFindentrycontaining", QStringLiteral("Find entry containing..."),
-                                     QKeySequence(Qt::CTRL | Qt::Key_F4));
-    mnuFindNextBig =
-        addItem(mnuUtilities, "mnuFindNextBig", QStringLiteral("Find Next Entry"), QKeySequence(Qt::CTRL | Qt::Key_F5));
-    mnuFindNextBig->setEnabled(false);
+    utilitiesMenu_ = MainMenu1->addMenu(QStringLiteral("Utilities"));
+    utilitiesMenu_->setObjectName(QStringLiteral("mnuUtilities"));
+    findEntryAction_ = addItem(utilitiesMenu_, "mnuFindentrycontaining", QStringLiteral("Find entry containing..."),
+                               QKeySequence(Qt::CTRL | Qt::Key_F4));
+    findNextEntryAction_ = addItem(utilitiesMenu_, "mnuFindNextBig", QStringLiteral("Find Next Entry"),
+                                   QKeySequence(Qt::CTRL | Qt::Key_F5));
+    findNextEntryAction_->setEnabled(false);
 
-    Help1 = MainMenu1->addMenu(QStringLiteral("Help"));
-    Help1->setObjectName(QStringLiteral("Help1"));
-    Contents1 = addItem(Help1, "Contents1", QStringLiteral("Contents"));
-    addSeparator(Help1, "N5");
-    About1 = addItem(Help1, "About1", QStringLiteral("About"));
+    helpMenu_ = MainMenu1->addMenu(QStringLiteral("Help"));
+    helpMenu_->setObjectName(QStringLiteral("Help1"));
+    helpContentsAction_ = addItem(helpMenu_, "Contents1", QStringLiteral("Contents"));
+    addSeparator(helpMenu_, "N5");
+    aboutAction_ = addItem(helpMenu_, "About1", QStringLiteral("About"));
 
-    menuLock_ = std::make_unique<MenuLock>(QList<QMenu*>{mnuFile, mnuEdit, mnuUtilities});
+    menuLock_ = std::make_unique<MenuLock>(QList<QMenu*>{fileMenu_, editMenu_, utilitiesMenu_});
 }
 
 // One block per bar or menu: a command gets its connection in the block of
@@ -244,57 +244,56 @@ void TMainScreen::buildMenus()
 void TMainScreen::connectCommands()
 {
     // Button bar
-    connect(SaveButton, &QAbstractButton::clicked, this, reporting(&TMainScreen::SaveButtonClick));
-    connect(CancelButton, &QAbstractButton::clicked, this, reporting(&TMainScreen::CancelButtonClick));
-    connect(ShapeButPop2, &QAbstractButton::clicked, this, reporting(&TMainScreen::ShapeButPop2Click));
-    connect(PriorButton, &QAbstractButton::clicked, this, reporting(&TMainScreen::PriorButtonClick));
-    connect(PSpeedButton1, &QAbstractButton::clicked, this, reporting(&TMainScreen::PSpeedButton1Click));
-    connect(NextButton, &QAbstractButton::clicked, this, reporting(&TMainScreen::NextButtonClick));
-    connect(ShapeButPop1, &QAbstractButton::clicked, this, reporting(&TMainScreen::ShapeButPop1Click));
-    connect(HideButton, &QAbstractButton::clicked, this, reporting(&TMainScreen::HideButtonClick));
-    connect(TransTextButton1, &QAbstractButton::clicked, this, reporting(&TMainScreen::TransTextButton1Click));
+    connect(saveButton_, &QAbstractButton::clicked, this, reporting(&TMainScreen::SaveButtonClick));
+    connect(cancelButton_, &QAbstractButton::clicked, this, reporting(&TMainScreen::CancelButtonClick));
+    connect(firstEntryButton_, &QAbstractButton::clicked, this, reporting(&TMainScreen::ShapeButPop2Click));
+    connect(priorDayButton_, &QAbstractButton::clicked, this, reporting(&TMainScreen::PriorButtonClick));
+    connect(calendarButton_, &QAbstractButton::clicked, this, reporting(&TMainScreen::PSpeedButton1Click));
+    connect(nextDayButton_, &QAbstractButton::clicked, this, reporting(&TMainScreen::NextButtonClick));
+    connect(lastEntryButton_, &QAbstractButton::clicked, this, reporting(&TMainScreen::ShapeButPop1Click));
+    connect(hideButton_, &QAbstractButton::clicked, this, reporting(&TMainScreen::HideButtonClick));
+    connect(exitButton_, &QAbstractButton::clicked, this, reporting(&TMainScreen::TransTextButton1Click));
 
     // File
-    connect(mnuSecurity, &QAction::triggered, this, reporting(&TMainScreen::mnuSecurityClick));
-    connect(RebuildIndexes1, &QAction::triggered, this, reporting(&TMainScreen::RebuildIndexes1Click));
-    connect(PrintSetup1, &QAction::triggered, this, reporting(&TMainScreen::PrintSetup1Click));
-    connect(PrintcurrentEntryOnly, &QAction::triggered, this, reporting(&TMainScreen::PrintcurrentEntryOnlyClick));
-    connect(PrintCurrentEntryForwardMerged, &QAction::triggered, this,
+    connect(passwordAction_, &QAction::triggered, this, reporting(&TMainScreen::mnuSecurityClick));
+    connect(rebuildIndexesAction_, &QAction::triggered, this, reporting(&TMainScreen::RebuildIndexes1Click));
+    connect(printSetupAction_, &QAction::triggered, this, reporting(&TMainScreen::PrintSetup1Click));
+    connect(printEntryAction_, &QAction::triggered, this, reporting(&TMainScreen::PrintcurrentEntryOnlyClick));
+    connect(printForwardMergedAction_, &QAction::triggered, this,
             reporting(&TMainScreen::PrintCurrentEntryForwardMergedClick));
-    connect(PrintCurrentEntryForwardSeperatePages, &QAction::triggered, this,
+    connect(printForwardSeparateAction_, &QAction::triggered, this,
             reporting(&TMainScreen::PrintCurrentEntryForwardSeperatePagesClick));
-    connect(PrintPreviewCurrentEntry, &QAction::triggered, this,
-            reporting(&TMainScreen::PrintPreviewCurrentEntryClick));
-    connect(PrintPreviewMerged, &QAction::triggered, this, reporting(&TMainScreen::PrintPreviewMergedClick));
-    connect(exit1, &QAction::triggered, this, reporting(&TMainScreen::exit1Click));
+    connect(previewEntryAction_, &QAction::triggered, this, reporting(&TMainScreen::PrintPreviewCurrentEntryClick));
+    connect(previewMergedAction_, &QAction::triggered, this, reporting(&TMainScreen::PrintPreviewMergedClick));
+    connect(exitAction_, &QAction::triggered, this, reporting(&TMainScreen::exit1Click));
 
     // Edit
-    connect(mnuFind, &QAction::triggered, this, reporting(&TMainScreen::mnuFindClick));
-    connect(Replace1, &QAction::triggered, this, reporting(&TMainScreen::Replace1Click));
-    connect(SpellCheck1, &QAction::triggered, this, reporting(&TMainScreen::SpellCheck1Click));
-    connect(EnterDate1, &QAction::triggered, this, reporting(&TMainScreen::EnterDate1Click));
-    connect(mnuWrapTexttofitScreen, &QAction::triggered, this, reporting(&TMainScreen::mnuWrapTexttofitScreenClick));
+    connect(findAction_, &QAction::triggered, this, reporting(&TMainScreen::mnuFindClick));
+    connect(replaceAction_, &QAction::triggered, this, reporting(&TMainScreen::Replace1Click));
+    connect(spellCheckAction_, &QAction::triggered, this, reporting(&TMainScreen::SpellCheck1Click));
+    connect(insertDateAction_, &QAction::triggered, this, reporting(&TMainScreen::EnterDate1Click));
+    connect(wrapAction_, &QAction::triggered, this, reporting(&TMainScreen::mnuWrapTexttofitScreenClick));
 
     // Help
-    connect(Contents1, &QAction::triggered, this, reporting(&TMainScreen::Contents1Click));
-    connect(About1, &QAction::triggered, this, reporting(&TMainScreen::About1Click));
+    connect(helpContentsAction_, &QAction::triggered, this, reporting(&TMainScreen::Contents1Click));
+    connect(aboutAction_, &QAction::triggered, this, reporting(&TMainScreen::About1Click));
 
     // Utilities
-    connect(mnuFindentrycontaining, &QAction::triggered, this, reporting(&TMainScreen::mnuFindentrycontainingClick));
-    connect(mnuFindNextBig, &QAction::triggered, this, reporting(&TMainScreen::mnuFindNextBigClick));
+    connect(findEntryAction_, &QAction::triggered, this, reporting(&TMainScreen::mnuFindentrycontainingClick));
+    connect(findNextEntryAction_, &QAction::triggered, this, reporting(&TMainScreen::mnuFindNextBigClick));
 }
 
 // Below this size a control would be cut off: the widest bar keeps every
 // button, and the page keeps the password panel whole or a few lines of text.
 QSize TMainScreen::smallestWholeSize() const
 {
-    int barWidth = WPToolBar2->geometry().right();
-    for (const QWidget* button : ActionPanel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    int barWidth = formatToolBar_->geometry().right();
+    for (const QWidget* button : buttonBar_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         barWidth = std::max(barWidth, button->geometry().right());
-    const int width = barWidth + 2 * ActionPanel->frameWidth() + 8;
+    const int width = barWidth + 2 * buttonBar_->frameWidth() + 8;
 
-    const int fewLines = 3 * QFontMetrics(WPRichText1->font()).lineSpacing();
-    const int pageHeight = std::max(PrivacyPanel->minimumSizeHint().height(), EditorTop + fewLines + 22);
+    const int fewLines = 3 * QFontMetrics(entryEditor_->font()).lineSpacing();
+    const int pageHeight = std::max(privacyPanel_->minimumSizeHint().height(), EditorTop + fewLines + 22);
     const int height = menuBar()->sizeHint().height() + ToolbarHeight + pageHeight + ButtonBarHeight;
     return {width, height};
 }
@@ -329,13 +328,13 @@ void TMainScreen::FormCreate()
     PasswordProtection* protection = tableProtection();
     // A diary encrypted under a password that DV.INI no longer holds stays
     // covered until its owner gives that password.
-    const bool passwordLost = DiaryPassword.isEmpty() && protection && protection->isEncrypted();
-    HideAllThings(!DiaryPassword.isEmpty() || passwordLost);
+    const bool passwordLost = diaryPassword_.isEmpty() && protection && protection->isEncrypted();
+    HideAllThings(!diaryPassword_.isEmpty() || passwordLost);
     if (protection)
-        protection->setPassword(DiaryPassword);
+        protection->setPassword(diaryPassword_);
 
-    DiaryDate = QDate::currentDate();
-    EntryFound = false;
+    diaryDate_ = QDate::currentDate();
+    entryFound_ = false;
     SetDateCaption();
     // Behind the panel the page stays empty: the entry is loaded once the
     // password has been given.
@@ -351,20 +350,20 @@ void TMainScreen::FormCreate()
     }
     helpFile_ = AppFolder() + QStringLiteral("DAYVELL.HLP");
     if (DiaryHidden())
-        PrivacyPanel->Pass->setFocus();
+        privacyPanel_->Pass->setFocus();
     else
-        WPRichText1->setFocus();
+        entryEditor_->setFocus();
 }
 
 void TMainScreen::loadStoredPassword()
 {
     try {
-        DiaryPassword = preferences_.LoadPreferences();
+        diaryPassword_ = preferences_.LoadPreferences();
     } catch (const std::exception& error) {
         // Told, and treated like a missing file: an encrypted diary still
         // asks for its password.
         ReportError(QString::fromStdString(error.what()));
-        DiaryPassword.clear();
+        diaryPassword_.clear();
     }
 }
 
@@ -388,13 +387,13 @@ QString TMainScreen::openFailureText() const
 
 bool TMainScreen::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == RingPanel1 && event->type() == QEvent::Resize) {
+    if (watched == ringPage_ && event->type() == QEvent::Resize) {
         FormResize();
         return false;
     }
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return false;
-    if (watched == WPRichText1 && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste) && refusesPaste())
+    if (watched == entryEditor_ && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste) && refusesPaste())
         return true;
     auto* target = static_cast<QWidget*>(watched);
     if (target->window() != this)
@@ -417,27 +416,27 @@ bool TMainScreen::eventFilter(QObject* watched, QEvent* event)
 bool TMainScreen::refusesPaste()
 {
     const QMimeData* offered = QApplication::clipboard()->mimeData();
-    return offered && WPRichText1->refusesInsert(*offered);
+    return offered && entryEditor_->refusesInsert(*offered);
 }
 
 void TMainScreen::FormResize()
 {
     FitMaximisedWindow(this);
-    const int left = RingPanel1->LeftEdge + 15;
-    const int width = RingPanel1->width() - left - (RingPanel1->RightEdge + 5);
-    DateLabel->setGeometry(left, 8, width, DateLabel->sizeHint().height());
-    TopLine->setGeometry(left, 28, width, LineHeight);
-    BottomLine->setGeometry(left, RingPanel1->height() - 20, width, LineHeight);
-    WPRichText1->setGeometry(left, EditorTop, width, RingPanel1->height() - EditorTop - 22);
-    PrivacyPanel->setGeometry(RingPanel1->rect());
-    WPRichText1->cursorToStart();
-    WPRichText1->invalidate();
+    const int left = ringPage_->LeftEdge + 15;
+    const int width = ringPage_->width() - left - (ringPage_->RightEdge + 5);
+    dateLabel_->setGeometry(left, 8, width, dateLabel_->sizeHint().height());
+    topLine_->setGeometry(left, 28, width, LineHeight);
+    bottomLine_->setGeometry(left, ringPage_->height() - 20, width, LineHeight);
+    entryEditor_->setGeometry(left, EditorTop, width, ringPage_->height() - EditorTop - 22);
+    privacyPanel_->setGeometry(ringPage_->rect());
+    entryEditor_->cursorToStart();
+    entryEditor_->invalidate();
 }
 
 void TMainScreen::FormActivate()
 {
     if (DiaryHidden())
-        PrivacyPanel->Pass->setFocus(Qt::ActiveWindowFocusReason);
+        privacyPanel_->Pass->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void TMainScreen::changeEvent(QEvent* event)

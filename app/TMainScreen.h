@@ -60,55 +60,13 @@ public:
                          QWidget* parent = nullptr);
     ~TMainScreen() override;
 
-    QDate DiaryDate;
-    bool EntryFound = false;
+    // The date shown; FindDateRecord and LoadRichText read its entry.
+    QDate diaryDate() const { return diaryDate_; }
+    void setDiaryDate(const QDate& date) { diaryDate_ = date; }
+    // Whether the table holds an entry for the date shown (FindDateRecord).
+    bool entryFound() const { return entryFound_; }
     // In plain text; empty when the diary has none.
-    QString DiaryPassword;
-
-    // Components, named as the rest of the program refers to them.
-    BevelPanel* ToolbarPanel = nullptr;
-    editor::FormatToolBar* WPToolBar2 = nullptr;
-    TRingPanel* RingPanel1 = nullptr;
-    QLabel* DateLabel = nullptr;
-    TLineShape* TopLine = nullptr;
-    TLineShape* BottomLine = nullptr;
-    editor::RichTextEditor* WPRichText1 = nullptr;
-    editor::RichTextEditor* WPRichTextAllPurpose = nullptr;
-    dayvell::PrivacyPanel* PrivacyPanel = nullptr;
-    BevelPanel* ActionPanel = nullptr;
-    TextButton* SaveButton = nullptr;
-    TextButton* CancelButton = nullptr;
-    PictureButton* ShapeButPop2 = nullptr;
-    PictureButton* PriorButton = nullptr;
-    PictureButton* PSpeedButton1 = nullptr;
-    PictureButton* NextButton = nullptr;
-    PictureButton* ShapeButPop1 = nullptr;
-    TextButton* HideButton = nullptr;
-    TextButton* TransTextButton1 = nullptr;
-
-    QMenu* mnuFile = nullptr;
-    QAction* mnuSecurity = nullptr;
-    QAction* RebuildIndexes1 = nullptr;
-    QAction* PrintSetup1 = nullptr;
-    QMenu* Print1 = nullptr;
-    QAction* PrintcurrentEntryOnly = nullptr;
-    QAction* PrintCurrentEntryForwardMerged = nullptr;
-    QAction* PrintCurrentEntryForwardSeperatePages = nullptr;
-    QAction* PrintPreviewCurrentEntry = nullptr;
-    QAction* PrintPreviewMerged = nullptr;
-    QAction* exit1 = nullptr;
-    QMenu* mnuEdit = nullptr;
-    QAction* mnuFind = nullptr;
-    QAction* Replace1 = nullptr;
-    QAction* SpellCheck1 = nullptr;
-    QAction* EnterDate1 = nullptr;
-    QAction* mnuWrapTexttofitScreen = nullptr;
-    QMenu* mnuUtilities = nullptr;
-    QAction* mnuFindentrycontaining = nullptr;
-    QAction* mnuFindNextBig = nullptr;
-    QMenu* Help1 = nullptr;
-    QAction* Contents1 = nullptr;
-    QAction* About1 = nullptr;
+    const QString& diaryPassword() const { return diaryPassword_; }
 
     // The table behind the page; null when it could not be opened.
     EntryStore* Store() const { return tableOpen_ ? store_.get() : nullptr; }
@@ -139,9 +97,9 @@ public:
 
     // Search across the diary and the rebuild of the table (MainScreenSearch.cpp).
     // The text of the last search started; Find Next looks for it again.
-    QString SearchText;
+    const QString& searchText() const { return searchText_; }
     // Whether the last search or Find Next stopped at an entry.
-    bool SearchFound = false;
+    bool searchFound() const { return searchFound_; }
     void mnuFindentrycontainingClick();
     void mnuFindNextBigClick();
     void RebuildIndexes1Click();
@@ -224,6 +182,58 @@ private:
     // Search (MainScreenSearch.cpp).
     void finishSearch(const std::optional<QDate>& found, const QString& noneFound);
 
+    QDate diaryDate_;
+    bool entryFound_ = false;
+    QString diaryPassword_;
+    QString searchText_;
+    bool searchFound_ = false;
+
+    // The parts of the window; each carries the object name the user interface
+    // gives it (docs/ARCHITECTURE.md lists them), which tests find it by.
+    BevelPanel* toolbarPanel_ = nullptr;
+    editor::FormatToolBar* formatToolBar_ = nullptr;
+    TRingPanel* ringPage_ = nullptr;
+    QLabel* dateLabel_ = nullptr;
+    TLineShape* topLine_ = nullptr;
+    TLineShape* bottomLine_ = nullptr;
+    editor::RichTextEditor* entryEditor_ = nullptr;
+    editor::RichTextEditor* scratchEditor_ = nullptr;
+    dayvell::PrivacyPanel* privacyPanel_ = nullptr;
+    BevelPanel* buttonBar_ = nullptr;
+    TextButton* saveButton_ = nullptr;
+    TextButton* cancelButton_ = nullptr;
+    PictureButton* firstEntryButton_ = nullptr;
+    PictureButton* priorDayButton_ = nullptr;
+    PictureButton* calendarButton_ = nullptr;
+    PictureButton* nextDayButton_ = nullptr;
+    PictureButton* lastEntryButton_ = nullptr;
+    TextButton* hideButton_ = nullptr;
+    TextButton* exitButton_ = nullptr;
+
+    QMenu* fileMenu_ = nullptr;
+    QAction* passwordAction_ = nullptr;
+    QAction* rebuildIndexesAction_ = nullptr;
+    QAction* printSetupAction_ = nullptr;
+    QMenu* printMenu_ = nullptr;
+    QAction* printEntryAction_ = nullptr;
+    QAction* printForwardMergedAction_ = nullptr;
+    QAction* printForwardSeparateAction_ = nullptr;
+    QAction* previewEntryAction_ = nullptr;
+    QAction* previewMergedAction_ = nullptr;
+    QAction* exitAction_ = nullptr;
+    QMenu* editMenu_ = nullptr;
+    QAction* findAction_ = nullptr;
+    QAction* replaceAction_ = nullptr;
+    QAction* spellCheckAction_ = nullptr;
+    QAction* insertDateAction_ = nullptr;
+    QAction* wrapAction_ = nullptr;
+    QMenu* utilitiesMenu_ = nullptr;
+    QAction* findEntryAction_ = nullptr;
+    QAction* findNextEntryAction_ = nullptr;
+    QMenu* helpMenu_ = nullptr;
+    QAction* helpContentsAction_ = nullptr;
+    QAction* aboutAction_ = nullptr;
+
     std::unique_ptr<EntryStore> store_;
     QString programFolder_;
     PasswordPreferences preferences_;
@@ -234,7 +244,7 @@ private:
     // Shown above "Exit program?" when the program offers to end because the
     // diary could not be opened.
     QString exitReason_;
-    // The entry of DiaryDate could not be looked up or read: the page shows
+    // The entry of diaryDate_ could not be looked up or read: the page shows
     // none of it and must never be stored over it.
     bool entryUnread_ = false;
     std::unique_ptr<QPrinter> printer_;

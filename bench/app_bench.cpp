@@ -126,12 +126,14 @@ void BM_MainWindowShown(benchmark::State& state)
     const QString folder = Diary::instance().folderName();
     for (auto _ : state) {
         auto window = std::make_unique<TMainScreen>(std::make_unique<StoredEntries>(folder), folder);
-        bench::FirstPaint painted(window->WPRichText1->viewport());
+        bench::FirstPaint painted(
+            window->findChild<editor::RichTextEditor*>(QStringLiteral("WPRichText1"))->viewport());
         window->show();
         const bool shown = painted.wait();
 
         state.PauseTiming();
-        const bool entryLoaded = window->EntryFound && !window->WPRichText1->isEmpty();
+        const bool entryLoaded = window->entryFound() &&
+                                 !window->findChild<editor::RichTextEditor*>(QStringLiteral("WPRichText1"))->isEmpty();
         bench::destroyWindow(window);
         if (bench::messageShown(state))
             break;
@@ -180,10 +182,10 @@ std::unique_ptr<TMainScreen> windowOnDate(const std::string& copyName, const QDa
     const QString folder = Diary::instance().copy(copyName);
     auto entries = std::make_unique<StoredEntries>(folder, engine::TableOptions{false});
     auto window = std::make_unique<TMainScreen>(std::move(entries), folder);
-    bench::FirstPaint painted(window->WPRichText1->viewport());
+    bench::FirstPaint painted(window->findChild<editor::RichTextEditor*>(QStringLiteral("WPRichText1"))->viewport());
     window->show();
     painted.wait();
-    window->DiaryDate = date;
+    window->setDiaryDate(date);
     window->FindDateRecord();
     window->LoadRichText();
     return window;
@@ -196,23 +198,25 @@ QDate middleDay()
 
 void labelWithEntrySizes(benchmark::State& state, TMainScreen& window)
 {
-    const auto size = window.WPRichText1->rtf().size();
+    const auto size = window.findChild<editor::RichTextEditor*>(QStringLiteral("WPRichText1"))->rtf().size();
     window.NextButtonClick();
-    state.SetLabel("entries of " + std::to_string(size) + " and " + std::to_string(window.WPRichText1->rtf().size()) +
-                   " bytes of RTF");
+    state.SetLabel(
+        "entries of " + std::to_string(size) + " and " +
+        std::to_string(window.findChild<editor::RichTextEditor*>(QStringLiteral("WPRichText1"))->rtf().size()) +
+        " bytes of RTF");
     window.PriorButtonClick();
 }
 
 void alternateDays(benchmark::State& state, bool withPaint)
 {
     auto window = windowOnDate(withPaint ? "step-paint" : "step", middleDay());
-    if (!window->EntryFound) {
+    if (!window->entryFound()) {
         state.SkipWithError("the diary has no entry on the day the steps start from");
         return;
     }
     labelWithEntrySizes(state, *window);
     QCoreApplication::processEvents();
-    bench::FirstPaint painted(window->WPRichText1->viewport());
+    bench::FirstPaint painted(window->findChild<editor::RichTextEditor*>(QStringLiteral("WPRichText1"))->viewport());
 
     bool forward = true;
     for (auto _ : state) {
@@ -232,7 +236,7 @@ void alternateDays(benchmark::State& state, bool withPaint)
             state.ResumeTiming();
         }
     }
-    if (!window->EntryFound)
+    if (!window->entryFound())
         state.SkipWithError("the steps ended on a day without an entry");
     bench::messageShown(state);
     bench::destroyWindow(window);
@@ -258,12 +262,12 @@ void BM_DayStepWalkingForward(benchmark::State& state)
         window->NextButtonClick();
         state.PauseTiming();
         QCoreApplication::processEvents();
-        if (!window->EntryFound) {
+        if (!window->entryFound()) {
             state.SkipWithError("a step landed on a day without an entry");
             break;
         }
-        if (window->DiaryDate == Diary::instance().lastDay()) {
-            window->DiaryDate = start;
+        if (window->diaryDate() == Diary::instance().lastDay()) {
+            window->setDiaryDate(start);
             window->FindDateRecord();
             window->LoadRichText();
         }
@@ -302,13 +306,15 @@ void BM_UnlockAtProductionCost(benchmark::State& state)
         auto window = std::make_unique<TMainScreen>(std::make_unique<StoredEntries>(folder), folder);
         window->show();
         QCoreApplication::processEvents();
-        window->PrivacyPanel->Pass->setText(QString::fromLatin1(kUnlockPassword));
+        window->findChild<PrivacyPanel*>(QStringLiteral("PrivacyPanel"))
+            ->Pass->setText(QString::fromLatin1(kUnlockPassword));
         state.ResumeTiming();
 
-        window->PrivacyPanel->BitBtn1->click();
+        window->findChild<PrivacyPanel*>(QStringLiteral("PrivacyPanel"))->BitBtn1->click();
 
         state.PauseTiming();
-        const bool unlocked = !window->DiaryHidden() && window->EntryFound && !window->WPRichText1->isEmpty();
+        const bool unlocked = !window->DiaryHidden() && window->entryFound() &&
+                              !window->findChild<editor::RichTextEditor*>(QStringLiteral("WPRichText1"))->isEmpty();
         bench::destroyWindow(window);
         if (bench::messageShown(state))
             break;

@@ -58,7 +58,8 @@ int showMainWindow(const QString& folder)
     steps.createMainWindow = [&]() -> std::unique_ptr<QWidget> {
         auto entries = std::make_unique<dayvell::StoredEntries>(folder);
         auto window = std::make_unique<dayvell::TMainScreen>(std::move(entries), folder);
-        painted = std::make_unique<dayvell::bench::FirstPaint>(window->WPRichText1->viewport());
+        painted = std::make_unique<dayvell::bench::FirstPaint>(
+            window->findChild<editor::RichTextEditor*>(QStringLiteral("WPRichText1"))->viewport());
         return window;
     };
     steps.runMessageLoop = [&] {

@@ -157,12 +157,12 @@ std::unique_ptr<TMainScreen> windowOver(const QString& folder, const QString& pa
 {
     auto entries = std::make_unique<StoredEntries>(folder);
     auto window = std::make_unique<TMainScreen>(std::move(entries), folder);
-    bench::FirstPaint painted(window->WPRichText1->viewport());
+    bench::FirstPaint painted(window->findChild<editor::RichTextEditor*>(QStringLiteral("WPRichText1"))->viewport());
     window->show();
     painted.wait();
     if (!password.isEmpty()) {  // unlocked as the user does, which derives the key
-        window->PrivacyPanel->Pass->setText(password);
-        window->PrivacyPanel->BitBtn1Click();
+        window->findChild<PrivacyPanel*>(QStringLiteral("PrivacyPanel"))->Pass->setText(password);
+        window->findChild<PrivacyPanel*>(QStringLiteral("PrivacyPanel"))->BitBtn1Click();
     }
     return window;
 }
@@ -181,26 +181,27 @@ void searchEveryEntry(benchmark::State& state, bool encrypted)
 {
     const auto folder = Diaries::instance().searchable(kDays, encrypted);
     auto window = windowOver(QString::fromStdString(folder.string()), encrypted ? kPassword : QString());
-    const QDate start = window->DiaryDate.addDays(-1);
+    const QDate start = window->diaryDate().addDays(-1);
     ProcessCpu cpu(state);
     for (auto _ : state) {
         state.PauseTiming();
-        window->DiaryDate = start;
+        window->setDiaryDate(start);
         window->FindDateRecord();
         window->LoadRichText();
         QCoreApplication::processEvents();
-        bench::FirstPaint painted(window->WPRichText1->viewport());
+        bench::FirstPaint painted(
+            window->findChild<editor::RichTextEditor*>(QStringLiteral("WPRichText1"))->viewport());
         answerSearchDialog(QString::fromLatin1(kRareWord).toLower());
         state.ResumeTiming();
 
-        window->mnuFindentrycontaining->trigger();
+        window->findChild<QAction*>(QStringLiteral("mnuFindentrycontaining"))->trigger();
         painted.wait();
 
         state.PauseTiming();
         if (bench::messageShown(state))
             break;
-        if (window->DiaryDate != dayOf(bench::today())) {
-            const std::string error = "the search ended on " + window->DiaryDate.toString(Qt::ISODate).toStdString() +
+        if (window->diaryDate() != dayOf(bench::today())) {
+            const std::string error = "the search ended on " + window->diaryDate().toString(Qt::ISODate).toStdString() +
                                       ", not on the last entry";
             state.SkipWithError(error.c_str());
             break;
@@ -229,25 +230,28 @@ void BM_FindNextStoppingEarly(benchmark::State& state)
     auto window = windowOver(QString::fromStdString(folder.string()));
     const QDate middle = dayOf(bench::today() - std::chrono::days(kDays / 2));
     const QDate expected = middle.addDays(kDays / 10);
-    window->SearchText = QString::fromLatin1(kNearWord);
+    // A first search sets the text that Find Next looks for again.
+    answerSearchDialog(QString::fromLatin1(kNearWord));
+    window->findChild<QAction*>(QStringLiteral("mnuFindentrycontaining"))->trigger();
     ProcessCpu cpu(state);
     for (auto _ : state) {
         state.PauseTiming();
-        window->DiaryDate = middle;
+        window->setDiaryDate(middle);
         window->FindDateRecord();
         window->LoadRichText();
         QCoreApplication::processEvents();
-        bench::FirstPaint painted(window->WPRichText1->viewport());
+        bench::FirstPaint painted(
+            window->findChild<editor::RichTextEditor*>(QStringLiteral("WPRichText1"))->viewport());
         state.ResumeTiming();
 
-        window->mnuFindNextBig->setEnabled(true);
-        window->mnuFindNextBig->trigger();
+        window->findChild<QAction*>(QStringLiteral("mnuFindNextBig"))->setEnabled(true);
+        window->findChild<QAction*>(QStringLiteral("mnuFindNextBig"))->trigger();
         painted.wait();
 
         state.PauseTiming();
         if (bench::messageShown(state))
             break;
-        if (window->DiaryDate != expected) {
+        if (window->diaryDate() != expected) {
             state.SkipWithError("Find Next did not stop a tenth of the diary later");
             break;
         }
@@ -295,10 +299,11 @@ void BM_PackAndRebuild(benchmark::State& state)
         const QString folder = Diaries::instance().withDeletedRecords("rebuild");
         auto window = windowOver(folder);
         recordsBefore = window->Store()->RebuildTarget()->recordCount();
-        bench::FirstPaint painted(window->WPRichText1->viewport());
+        bench::FirstPaint painted(
+            window->findChild<editor::RichTextEditor*>(QStringLiteral("WPRichText1"))->viewport());
         state.ResumeTiming();
 
-        window->RebuildIndexes1->trigger();
+        window->findChild<QAction*>(QStringLiteral("RebuildIndexes1"))->trigger();
         painted.wait();
 
         state.PauseTiming();

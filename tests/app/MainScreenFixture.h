@@ -8,6 +8,7 @@
 #include "app/StoredEntries.h"
 #include "app/TMainScreen.h"
 #include "editor/RichTextEditor.h"
+#include "support/WidgetParts.h"
 #include "widgets/TextButton.h"
 
 #include <QApplication>
@@ -54,7 +55,7 @@ protected:
 
     void goTo(const QDate& date)
     {
-        window->DiaryDate = date;
+        window->setDiaryDate(date);
         window->FindDateRecord();
         window->LoadRichText();
     }
@@ -68,17 +69,18 @@ protected:
         return found;
     }
 
-    QString pageText() const { return window->WPRichText1->toPlainText(); }
+    QString pageText() const { return part<editor::RichTextEditor>(*window, "WPRichText1")->toPlainText(); }
     bool changedButtonsShown() const
     {
-        EXPECT_EQ(window->SaveButton->isVisible(), window->CancelButton->isVisible());
-        return window->SaveButton->isVisible();
+        EXPECT_EQ(part<TextButton>(*window, "SaveButton")->isVisible(),
+                  part<TextButton>(*window, "CancelButton")->isVisible());
+        return part<TextButton>(*window, "SaveButton")->isVisible();
     }
 
     void type(const QString& text)
     {
-        window->WPRichText1->setFocus();
-        QTest::keyClicks(window->WPRichText1, text);
+        part<editor::RichTextEditor>(*window, "WPRichText1")->setFocus();
+        QTest::keyClicks(part<editor::RichTextEditor>(*window, "WPRichText1"), text);
     }
 
     void storeEntry(const QDate& date, const QString& text)

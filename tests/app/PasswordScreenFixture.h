@@ -11,6 +11,7 @@
 #include "privacy/PrivacyPanel.h"
 #include "privacy/TGetPassword.h"
 #include "store/engine/crypto/MemoCipher.h"
+#include "support/WidgetParts.h"
 #include "widgets/BevelPanel.h"
 #include "widgets/TRingPanel.h"
 #include "widgets/TextButton.h"
@@ -86,17 +87,17 @@ protected:
 
     void goTo(const QDate& date)
     {
-        window->DiaryDate = date;
+        window->setDiaryDate(date);
         window->FindDateRecord();
         window->LoadRichText();
     }
 
-    QString pageText() const { return window->WPRichText1->toPlainText(); }
+    QString pageText() const { return part<editor::RichTextEditor>(*window, "WPRichText1")->toPlainText(); }
 
     void type(const QString& text)
     {
-        window->WPRichText1->setFocus();
-        QTest::keyClicks(window->WPRichText1, text);
+        part<editor::RichTextEditor>(*window, "WPRichText1")->setFocus();
+        QTest::keyClicks(part<editor::RichTextEditor>(*window, "WPRichText1"), text);
     }
 
     void writeEntries()
@@ -131,7 +132,7 @@ protected:
             if (dialog->isVisible())
                 dialog->reject();
         });
-        window->mnuSecurity->trigger();
+        part<QAction>(*window, "mnuSecurity")->trigger();
         EXPECT_TRUE(shown);
     }
 
@@ -155,8 +156,8 @@ protected:
 
     void typeOnPanel(const QString& text)
     {
-        window->PrivacyPanel->Pass->setText(text);
-        window->PrivacyPanel->BitBtn1->click();
+        part<PrivacyPanel>(*window, "PrivacyPanel")->Pass->setText(text);
+        part<PrivacyPanel>(*window, "PrivacyPanel")->BitBtn1->click();
     }
 
     Snapshot snapshot() const
@@ -176,7 +177,8 @@ protected:
     QList<QAction*> lockedCommands() const
     {
         QList<QAction*> actions;
-        for (QMenu* menu : {window->mnuFile, window->mnuEdit, window->mnuUtilities, window->Print1})
+        for (QMenu* menu : {part<QMenu>(*window, "mnuFile"), part<QMenu>(*window, "mnuEdit"),
+                            part<QMenu>(*window, "mnuUtilities"), part<QMenu>(*window, "Print1")})
             for (QAction* action : menu->actions())
                 if (!action->isSeparator() && !action->menu())
                     actions << action;
@@ -186,30 +188,34 @@ protected:
     void expectHidden()
     {
         EXPECT_TRUE(window->DiaryHidden());
-        EXPECT_TRUE(window->PrivacyPanel->isVisible());
-        EXPECT_EQ(window->PrivacyPanel->geometry(), window->RingPanel1->rect());
-        EXPECT_FALSE(window->ToolbarPanel->isVisible());
-        EXPECT_FALSE(window->ActionPanel->isVisible());
-        for (QMenu* menu : {window->mnuFile, window->mnuEdit, window->mnuUtilities})
+        EXPECT_TRUE(part<PrivacyPanel>(*window, "PrivacyPanel")->isVisible());
+        EXPECT_EQ(part<PrivacyPanel>(*window, "PrivacyPanel")->geometry(),
+                  part<TRingPanel>(*window, "RingPanel1")->rect());
+        EXPECT_FALSE(part<BevelPanel>(*window, "ToolbarPanel")->isVisible());
+        EXPECT_FALSE(part<BevelPanel>(*window, "ActionPanel")->isVisible());
+        for (QMenu* menu :
+             {part<QMenu>(*window, "mnuFile"), part<QMenu>(*window, "mnuEdit"), part<QMenu>(*window, "mnuUtilities")})
             EXPECT_FALSE(menu->menuAction()->isEnabled()) << menu->objectName().toStdString();
         for (QAction* action : lockedCommands())
             EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
-        EXPECT_TRUE(window->Help1->menuAction()->isEnabled());
-        EXPECT_TRUE(window->Contents1->isEnabled());
-        EXPECT_TRUE(window->About1->isEnabled());
+        EXPECT_TRUE(part<QMenu>(*window, "Help1")->menuAction()->isEnabled());
+        EXPECT_TRUE(part<QAction>(*window, "Contents1")->isEnabled());
+        EXPECT_TRUE(part<QAction>(*window, "About1")->isEnabled());
         EXPECT_EQ(pageText(), "") << "nothing of the diary lies behind the panel";
     }
 
     void expectOpen()
     {
         EXPECT_FALSE(window->DiaryHidden());
-        EXPECT_FALSE(window->PrivacyPanel->isVisible());
-        EXPECT_TRUE(window->ToolbarPanel->isVisible());
-        EXPECT_TRUE(window->ActionPanel->isVisible());
-        for (QMenu* menu : {window->mnuFile, window->mnuEdit, window->mnuUtilities})
+        EXPECT_FALSE(part<PrivacyPanel>(*window, "PrivacyPanel")->isVisible());
+        EXPECT_TRUE(part<BevelPanel>(*window, "ToolbarPanel")->isVisible());
+        EXPECT_TRUE(part<BevelPanel>(*window, "ActionPanel")->isVisible());
+        for (QMenu* menu :
+             {part<QMenu>(*window, "mnuFile"), part<QMenu>(*window, "mnuEdit"), part<QMenu>(*window, "mnuUtilities")})
             EXPECT_TRUE(menu->menuAction()->isEnabled()) << menu->objectName().toStdString();
         for (QAction* action : lockedCommands())
-            EXPECT_EQ(action->isEnabled(), action != window->mnuFindNextBig) << action->objectName().toStdString();
+            EXPECT_EQ(action->isEnabled(), action != part<QAction>(*window, "mnuFindNextBig"))
+                << action->objectName().toStdString();
     }
 };
 

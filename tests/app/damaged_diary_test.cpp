@@ -7,6 +7,7 @@
 #include "editor/RichTextEditor.h"
 #include "store/engine/TableTestSupport.h"
 #include "store/engine/memo/MemoReference.h"
+#include "support/WidgetParts.h"
 #include "tools/ToolRunner.h"
 
 #include <QAction>
@@ -19,6 +20,7 @@
 #include <sstream>
 
 using namespace dayvell;
+using dayvell::testing::part;
 using engine::testing::folderImage;
 using engine::testing::readBytes;
 using engine::testing::writeBytes;
@@ -167,24 +169,24 @@ TEST_F(DamagedDiaryTest, OpensReadOnlyShowsWhatCanBeReadWritesNothingAndRepairMe
             ASSERT_EQ(messages.informations.size(), 1);
             EXPECT_TRUE(messages.informations[0].contains("\"dayvell-tool repair\""));
             EXPECT_TRUE(messages.informations[0].contains(damage.reason)) << messages.informations[0].toStdString();
-            EXPECT_FALSE(window->mnuSecurity->isEnabled());
-            EXPECT_FALSE(window->RebuildIndexes1->isEnabled());
+            EXPECT_FALSE(part<QAction>(*window, "mnuSecurity")->isEnabled());
+            EXPECT_FALSE(part<QAction>(*window, "RebuildIndexes1")->isEnabled());
 
             // Paging from the day before the first entry to the day after the last.
-            window->DiaryDate = QDate(2001, 3, 4);
+            window->setDiaryDate(QDate(2001, 3, 4));
             window->FindDateRecord();
             window->LoadRichText();
             for (const auto& [date, text] : kEntries) {
                 const bool readable =
                     std::find(damage.unreadable.begin(), damage.unreadable.end(), date) == damage.unreadable.end();
-                QTest::keyClicks(window->WPRichText1, "typed over");
+                QTest::keyClicks(part<editor::RichTextEditor>(*window, "WPRichText1"), "typed over");
                 try {
                     window->NextButtonClick();
                     EXPECT_TRUE(readable) << date.toString().toStdString() << " read";
-                    EXPECT_EQ(window->WPRichText1->toPlainText().trimmed(), text);
+                    EXPECT_EQ(part<editor::RichTextEditor>(*window, "WPRichText1")->toPlainText().trimmed(), text);
                 } catch (const std::exception&) {
                     EXPECT_FALSE(readable) << date.toString().toStdString() << " did not read";
-                    window->DiaryDate = date;
+                    window->setDiaryDate(date);
                 }
                 if (readable) {
                     const auto found = window->Store()->FindEntryContaining(text, SearchStart::FirstRecord);
@@ -192,7 +194,7 @@ TEST_F(DamagedDiaryTest, OpensReadOnlyShowsWhatCanBeReadWritesNothingAndRepairMe
                     window->FindDateRecord();
                 }
             }
-            QTest::keyClicks(window->WPRichText1, "typed over");
+            QTest::keyClicks(part<editor::RichTextEditor>(*window, "WPRichText1"), "typed over");
             window->SaveButtonClick();
             window->NextButtonClick();
             EXPECT_THROW(window->Store()->SaveRichText(rtfOf("saved over"), false), std::exception);

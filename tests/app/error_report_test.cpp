@@ -4,6 +4,7 @@
 #include "app/MessageBoxes.h"
 #include "app/TMainScreen.h"
 #include "editor/RichTextEditor.h"
+#include "support/WidgetParts.h"
 #include "widgets/TextButton.h"
 
 #include <QTest>
@@ -13,6 +14,7 @@
 #include <stdexcept>
 
 using namespace dayvell;
+using dayvell::testing::part;
 
 namespace {
 
@@ -83,17 +85,17 @@ TEST_F(ErrorReportingApplicationTest, AFailedSaveIsShownAndTheWindowStaysUsable)
     MemoryEntryStore& memory = *store;
     TMainScreen window(std::move(store));
     window.show();
-    QTest::keyClicks(window.WPRichText1, "Words that must not be lost");
+    QTest::keyClicks(part<editor::RichTextEditor>(window, "WPRichText1"), "Words that must not be lost");
     memory.saveFails = true;
-    QTest::mouseClick(window.SaveButton, Qt::LeftButton);
+    QTest::mouseClick(part<TextButton>(window, "SaveButton"), Qt::LeftButton);
 
     EXPECT_EQ(shown, QStringList{"Dayvell|Unable to write to /x/DAYVELL.FPT: No space left on device"});
-    EXPECT_EQ(window.WPRichText1->toPlainText(), "Words that must not be lost");
-    EXPECT_TRUE(window.SaveButton->isVisible());
-    EXPECT_TRUE(window.CancelButton->isVisible());
+    EXPECT_EQ(part<editor::RichTextEditor>(window, "WPRichText1")->toPlainText(), "Words that must not be lost");
+    EXPECT_TRUE(part<TextButton>(window, "SaveButton")->isVisible());
+    EXPECT_TRUE(part<TextButton>(window, "CancelButton")->isVisible());
 
     memory.saveFails = false;
-    QTest::mouseClick(window.SaveButton, Qt::LeftButton);
-    EXPECT_FALSE(window.SaveButton->isVisible());
+    QTest::mouseClick(part<TextButton>(window, "SaveButton"), Qt::LeftButton);
+    EXPECT_FALSE(part<TextButton>(window, "SaveButton")->isVisible());
     EXPECT_EQ(entries.size(), 1u);
 }

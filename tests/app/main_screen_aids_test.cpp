@@ -10,6 +10,7 @@
 #include "app/TMainScreen.h"
 #include "editor/FindReplaceDialog.h"
 #include "editor/RichTextEditor.h"
+#include "support/WidgetParts.h"
 #include "widgets/PictureButton.h"
 #include "widgets/TextButton.h"
 
@@ -26,6 +27,7 @@
 #include <functional>
 
 using namespace dayvell;
+using dayvell::testing::part;
 using dayvell::testing::SpellingFolder;
 using dayvell::testing::Storage;
 using dayvell::testing::storageName;
@@ -60,7 +62,7 @@ protected:
 
     void goTo(const QDate& date)
     {
-        window->DiaryDate = date;
+        window->setDiaryDate(date);
         window->FindDateRecord();
         window->LoadRichText();
     }
@@ -74,8 +76,8 @@ protected:
 
     void type(const QString& text)
     {
-        window->WPRichText1->setFocus();
-        QTest::keyClicks(window->WPRichText1, text);
+        part<editor::RichTextEditor>(*window, "WPRichText1")->setFocus();
+        QTest::keyClicks(part<editor::RichTextEditor>(*window, "WPRichText1"), text);
     }
 
     bool stored(const QDate& date)
@@ -85,8 +87,12 @@ protected:
         return found;
     }
 
-    QString pageText() const { return window->WPRichText1->toPlainText(); }
-    bool changedButtonsShown() const { return window->SaveButton->isVisible() && window->CancelButton->isVisible(); }
+    QString pageText() const { return part<editor::RichTextEditor>(*window, "WPRichText1")->toPlainText(); }
+    bool changedButtonsShown() const
+    {
+        return part<TextButton>(*window, "SaveButton")->isVisible() &&
+               part<TextButton>(*window, "CancelButton")->isVisible();
+    }
 
     // Runs `act` on the modal dialog `open` shows, once that dialog is up.
     template <typename Dialog>
@@ -114,7 +120,7 @@ TEST_P(MainScreenAidsTest, TheCalendarOpensOnTheCurrentDateWithDaysOfEntriesBold
     storeEntry({1900, 4, 1}, "April");
     goTo({1900, 3, 15});
     type("typed, not saved");
-    withModal<TDateSelector>([&] { window->PSpeedButton1->click(); },
+    withModal<TDateSelector>([&] { part<PictureButton>(*window, "PSpeedButton1")->click(); },
                              [](TDateSelector& dialog) {
                                  EXPECT_EQ(dialog.Calendar->date(), QDate(1900, 3, 15));
                                  EXPECT_EQ(dialog.DateLabel->text(), LongDateText({1900, 3, 15}));
@@ -124,7 +130,7 @@ TEST_P(MainScreenAidsTest, TheCalendarOpensOnTheCurrentDateWithDaysOfEntriesBold
                                  EXPECT_TRUE(dialog.Calendar->isMarked(1));
                                  dialog.CancelButton->click();
                              });
-    EXPECT_EQ(window->DiaryDate, QDate(1900, 3, 15));
+    EXPECT_EQ(window->diaryDate(), QDate(1900, 3, 15));
     EXPECT_EQ(pageText(), "typed, not saved");
     EXPECT_TRUE(changedButtonsShown());
     EXPECT_FALSE(stored({1900, 3, 15}));
@@ -143,8 +149,8 @@ TEST_P(MainScreenAidsTest, OkStoresThePageAndMovesToTheDatePicked)
                                                    dialog.Calendar->dayRect(9).center());
                                  QTest::keyClick(dialog.Calendar, Qt::Key_Return);
                              });
-    EXPECT_EQ(window->DiaryDate, QDate(2005, 5, 9));
-    EXPECT_TRUE(window->EntryFound);
+    EXPECT_EQ(window->diaryDate(), QDate(2005, 5, 9));
+    EXPECT_TRUE(window->entryFound());
     EXPECT_EQ(pageText(), "ninth");
     EXPECT_FALSE(changedButtonsShown());
     goTo({2005, 5, 4});
@@ -157,7 +163,7 @@ TEST_P(MainScreenAidsTest, OkOnTheSameDateStoresThePageAndTodayHandsOverToday)
     type("kept");
     withModal<TDateSelector>([&] { window->PSpeedButton1Click(); },
                              [](TDateSelector& dialog) { dialog.OKButton->click(); });
-    EXPECT_EQ(window->DiaryDate, QDate(2005, 5, 4));
+    EXPECT_EQ(window->diaryDate(), QDate(2005, 5, 4));
     EXPECT_TRUE(stored({2005, 5, 4}));
     EXPECT_EQ(pageText(), "kept");
     EXPECT_FALSE(changedButtonsShown());
@@ -167,27 +173,27 @@ TEST_P(MainScreenAidsTest, OkOnTheSameDateStoresThePageAndTodayHandsOverToday)
                                  dialog.CurrentDate->click();
                                  dialog.OKButton->click();
                              });
-    EXPECT_EQ(window->DiaryDate, QDate::currentDate());
+    EXPECT_EQ(window->diaryDate(), QDate::currentDate());
 }
 
 TEST_P(MainScreenAidsTest, FindAndReplaceOpenTheEditorsDialogsOneAtATime)
 {
     using Mode = editor::FindReplaceDialog::Mode;
-    window->mnuFind->trigger();
-    ASSERT_NE(window->WPRichText1->openDialog(), nullptr);
-    QPointer<editor::FindReplaceDialog> find = window->WPRichText1->openDialog();
+    part<QAction>(*window, "mnuFind")->trigger();
+    ASSERT_NE(part<editor::RichTextEditor>(*window, "WPRichText1")->openDialog(), nullptr);
+    QPointer<editor::FindReplaceDialog> find = part<editor::RichTextEditor>(*window, "WPRichText1")->openDialog();
     EXPECT_EQ(find->mode(), Mode::Find);
     EXPECT_TRUE(find->isVisible());
     EXPECT_FALSE(find->isModal());
 
-    window->Replace1->trigger();
-    EXPECT_EQ(window->WPRichText1->openDialog()->mode(), Mode::Replace);
-    EXPECT_TRUE(window->WPRichText1->openDialog()->isVisible());
+    part<QAction>(*window, "Replace1")->trigger();
+    EXPECT_EQ(part<editor::RichTextEditor>(*window, "WPRichText1")->openDialog()->mode(), Mode::Replace);
+    EXPECT_TRUE(part<editor::RichTextEditor>(*window, "WPRichText1")->openDialog()->isVisible());
     EXPECT_TRUE(!find || !find->isVisible());
 
-    window->mnuFind->trigger();
-    EXPECT_EQ(window->WPRichText1->openDialog()->mode(), Mode::Find);
-    window->WPRichText1->openDialog()->close();
+    part<QAction>(*window, "mnuFind")->trigger();
+    EXPECT_EQ(part<editor::RichTextEditor>(*window, "WPRichText1")->openDialog()->mode(), Mode::Find);
+    part<editor::RichTextEditor>(*window, "WPRichText1")->openDialog()->close();
 }
 
 TEST_P(MainScreenAidsTest, InsertDateTypesTodaysShortDateAndABlankAtTheCaret)
@@ -205,8 +211,8 @@ TEST_P(MainScreenAidsTest, InsertDateTypesTodaysShortDateAndABlankAtTheCaret)
         goTo(date);
         type("abcd");
         window->SaveButtonClick();
-        window->WPRichText1->setSelection(2, 0);
-        window->EnterDate1->trigger();
+        part<editor::RichTextEditor>(*window, "WPRichText1")->setSelection(2, 0);
+        part<QAction>(*window, "EnterDate1")->trigger();
         const QDate today = QDate::currentDate();
         const auto twoDigits = [](int value) { return QString::number(value).rightJustified(2, '0'); };
         const QString inserted = twoDigits(today.month()) + c.separator + twoDigits(today.day()) + c.separator +
@@ -221,9 +227,9 @@ TEST_P(MainScreenAidsTest, NothingIsInsertedBehindThePasswordPanel)
 {
     goTo({2005, 5, 4});
     window->HideAllThings(true);
-    EXPECT_FALSE(window->EnterDate1->isEnabled());
-    EXPECT_FALSE(window->SpellCheck1->isEnabled());
-    EXPECT_FALSE(window->mnuFind->isEnabled());
+    EXPECT_FALSE(part<QAction>(*window, "EnterDate1")->isEnabled());
+    EXPECT_FALSE(part<QAction>(*window, "SpellCheck1")->isEnabled());
+    EXPECT_FALSE(part<QAction>(*window, "mnuFind")->isEnabled());
     window->EnterDate1Click();
     EXPECT_EQ(pageText(), "");
     EXPECT_FALSE(changedButtonsShown());
@@ -234,7 +240,7 @@ TEST_P(MainScreenAidsTest, SpellCheckWorksOnThePageWithTheDictionariesOfTheProgr
     goTo({2005, 5, 4});
     type("teh cat");
     window->SaveButtonClick();
-    withModal<TSpellCheckDialog>([&] { window->SpellCheck1->trigger(); },
+    withModal<TSpellCheckDialog>([&] { part<QAction>(*window, "SpellCheck1")->trigger(); },
                                  [](TSpellCheckDialog& dialog) {
                                      ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.FirstActivation; }));
                                      EXPECT_EQ(dialog.Word->text(), "teh");
@@ -243,7 +249,7 @@ TEST_P(MainScreenAidsTest, SpellCheckWorksOnThePageWithTheDictionariesOfTheProgr
     EXPECT_EQ(informations, QStringList{"Spell check complete"});
     EXPECT_EQ(pageText(), "the cat");
     EXPECT_TRUE(changedButtonsShown());
-    EXPECT_FALSE(window->WPRichText1->textCursor().hasSelection());
+    EXPECT_FALSE(part<editor::RichTextEditor>(*window, "WPRichText1")->textCursor().hasSelection());
     EXPECT_EQ(programFolder.read("dayvellu.dct"), "");
 }
 

@@ -4,6 +4,7 @@
 #include "app/WindowPlacement.h"
 #include "editor/FormatToolBar.h"
 #include "privacy/PrivacyPanel.h"
+#include "support/WidgetParts.h"
 #include "widgets/BevelPanel.h"
 #include "widgets/PictureButton.h"
 #include "widgets/TLineShape.h"
@@ -51,10 +52,10 @@ TEST_P(MainScreenLayoutTest, OpensOnTodayAtItsDesignSize)
     reopen();
     EXPECT_EQ(window->windowTitle(), "Dayvell");
     EXPECT_EQ(window->size(), QSize(610, 450));
-    EXPECT_EQ(window->DiaryDate, today);
-    EXPECT_TRUE(window->EntryFound);
+    EXPECT_EQ(window->diaryDate(), today);
+    EXPECT_TRUE(window->entryFound());
     EXPECT_EQ(pageText(), "Today's words");
-    EXPECT_EQ(window->DateLabel->text(), QLocale().toString(today, QLocale::LongFormat));
+    EXPECT_EQ(part<QLabel>(*window, "DateLabel")->text(), QLocale().toString(today, QLocale::LongFormat));
     EXPECT_FALSE(changedButtonsShown());
     EXPECT_EQ(MainScreen(), window.get());
     EXPECT_EQ(window->HelpFilePath(), AppFolder() + "DAYVELL.HLP");
@@ -109,36 +110,40 @@ TEST_P(MainScreenLayoutTest, MenusCarryTheirCaptionsNamesAndShortcuts)
         "  About1=About",
     };
     EXPECT_EQ(seen, expected);
-    EXPECT_EQ(window->Print1->objectName(), "Print1");
-    EXPECT_FALSE(window->mnuFindNextBig->isEnabled());
-    EXPECT_TRUE(window->mnuWrapTexttofitScreen->isChecked());
+    EXPECT_EQ(part<QMenu>(*window, "Print1")->objectName(), "Print1");
+    EXPECT_FALSE(part<QAction>(*window, "mnuFindNextBig")->isEnabled());
+    EXPECT_TRUE(part<QAction>(*window, "mnuWrapTexttofitScreen")->isChecked());
 }
 
 TEST_P(MainScreenLayoutTest, ButtonBarHoldsItsButtonsAtTheirPlaces)
 {
     open();
-    const QPoint origin = window->ActionPanel->contentsRect().topLeft();
+    const QPoint origin = part<BevelPanel>(*window, "ActionPanel")->contentsRect().topLeft();
     const struct {
         QWidget* button;
         QRect place;
     } cases[] = {
-        {window->SaveButton, {15, 4, 60, 22}},        {window->CancelButton, {84, 4, 89, 22}},
-        {window->ShapeButPop2, {224, 4, 30, 28}},     {window->PriorButton, {267, 4, 20, 29}},
-        {window->PSpeedButton1, {294, 4, 24, 27}},    {window->NextButton, {325, 4, 20, 28}},
-        {window->ShapeButPop1, {359, 4, 30, 28}},     {window->HideButton, {453, 4, 69, 22}},
-        {window->TransTextButton1, {527, 4, 56, 22}},
+        {part<TextButton>(*window, "SaveButton"), {15, 4, 60, 22}},
+        {part<TextButton>(*window, "CancelButton"), {84, 4, 89, 22}},
+        {part<PictureButton>(*window, "ShapeButPop2"), {224, 4, 30, 28}},
+        {part<PictureButton>(*window, "PriorButton"), {267, 4, 20, 29}},
+        {part<PictureButton>(*window, "PSpeedButton1"), {294, 4, 24, 27}},
+        {part<PictureButton>(*window, "NextButton"), {325, 4, 20, 28}},
+        {part<PictureButton>(*window, "ShapeButPop1"), {359, 4, 30, 28}},
+        {part<TextButton>(*window, "HideButton"), {453, 4, 69, 22}},
+        {part<TextButton>(*window, "TransTextButton1"), {527, 4, 56, 22}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.button->geometry(), c.place.translated(origin)) << c.button->objectName().toStdString();
-    EXPECT_EQ(window->SaveButton->text(), "&Save");
-    EXPECT_EQ(window->SaveButton->color(), QColor(0, 128, 0));
-    EXPECT_EQ(window->CancelButton->color(), QColor(255, 0, 0));
-    EXPECT_EQ(window->HideButton->text(), "&Hide!");
-    EXPECT_EQ(window->TransTextButton1->text(), "E&xit");
-    EXPECT_EQ(window->SaveButton->font().pointSize(), 14);
-    EXPECT_TRUE(window->SaveButton->font().bold());
-    EXPECT_EQ(window->ActionPanel->height(), 41);
-    EXPECT_EQ(window->ToolbarPanel->height(), 34);
+    EXPECT_EQ(part<TextButton>(*window, "SaveButton")->text(), "&Save");
+    EXPECT_EQ(part<TextButton>(*window, "SaveButton")->color(), QColor(0, 128, 0));
+    EXPECT_EQ(part<TextButton>(*window, "CancelButton")->color(), QColor(255, 0, 0));
+    EXPECT_EQ(part<TextButton>(*window, "HideButton")->text(), "&Hide!");
+    EXPECT_EQ(part<TextButton>(*window, "TransTextButton1")->text(), "E&xit");
+    EXPECT_EQ(part<TextButton>(*window, "SaveButton")->font().pointSize(), 14);
+    EXPECT_TRUE(part<TextButton>(*window, "SaveButton")->font().bold());
+    EXPECT_EQ(part<BevelPanel>(*window, "ActionPanel")->height(), 41);
+    EXPECT_EQ(part<BevelPanel>(*window, "ToolbarPanel")->height(), 34);
 }
 
 TEST_P(MainScreenLayoutTest, LayoutFollowsTheRingPanelEdges)
@@ -147,18 +152,19 @@ TEST_P(MainScreenLayoutTest, LayoutFollowsTheRingPanelEdges)
     for (const QSize size : {QSize(610, 450), QSize(800, 600), QSize(500, 300)}) {
         window->resize(size);
         QApplication::processEvents();
-        const int panelWidth = window->RingPanel1->width();
-        const int panelHeight = window->RingPanel1->height();
+        const int panelWidth = part<TRingPanel>(*window, "RingPanel1")->width();
+        const int panelHeight = part<TRingPanel>(*window, "RingPanel1")->height();
         SCOPED_TRACE(size.width());
-        EXPECT_EQ(window->RingPanel1->LeftEdge, 31);
-        EXPECT_EQ(window->RingPanel1->RightEdge, 15);
-        const QRect label = window->DateLabel->geometry();
+        EXPECT_EQ(part<TRingPanel>(*window, "RingPanel1")->LeftEdge, 31);
+        EXPECT_EQ(part<TRingPanel>(*window, "RingPanel1")->RightEdge, 15);
+        const QRect label = part<QLabel>(*window, "DateLabel")->geometry();
         EXPECT_EQ(label.left(), 46);
         EXPECT_EQ(label.top(), 8);
         EXPECT_EQ(label.width(), panelWidth - 46 - 20);
-        EXPECT_EQ(window->TopLine->geometry(), QRect(46, 28, label.width(), 8));
-        EXPECT_EQ(window->BottomLine->geometry(), QRect(46, panelHeight - 20, label.width(), 8));
-        EXPECT_EQ(window->WPRichText1->geometry(), QRect(46, 35, label.width(), panelHeight - 35 - 22));
+        EXPECT_EQ(part<TLineShape>(*window, "TopLine")->geometry(), QRect(46, 28, label.width(), 8));
+        EXPECT_EQ(part<TLineShape>(*window, "BottomLine")->geometry(), QRect(46, panelHeight - 20, label.width(), 8));
+        EXPECT_EQ(part<editor::RichTextEditor>(*window, "WPRichText1")->geometry(),
+                  QRect(46, 35, label.width(), panelHeight - 35 - 22));
     }
 }
 
@@ -170,33 +176,37 @@ TEST_P(MainScreenLayoutTest, EveryControlStaysReachableAtTheSmallestSize)
     window->resize(300, 200);
     QApplication::processEvents();
     const auto inside = [](QWidget* control) { return control->parentWidget()->rect().contains(control->geometry()); };
-    for (QWidget* button : window->ActionPanel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    for (QWidget* button : part<BevelPanel>(*window, "ActionPanel")->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         EXPECT_TRUE(inside(button)) << button->objectName().toStdString();
-    EXPECT_TRUE(inside(window->WPToolBar2));
-    EXPECT_TRUE(inside(window->ToolbarPanel));
-    EXPECT_TRUE(inside(window->ActionPanel));
-    EXPECT_GE(window->WPRichText1->height(), 3 * window->WPRichText1->fontMetrics().lineSpacing());
+    EXPECT_TRUE(inside(part<editor::FormatToolBar>(*window, "WPToolBar2")));
+    EXPECT_TRUE(inside(part<BevelPanel>(*window, "ToolbarPanel")));
+    EXPECT_TRUE(inside(part<BevelPanel>(*window, "ActionPanel")));
+    EXPECT_GE(part<editor::RichTextEditor>(*window, "WPRichText1")->height(),
+              3 * part<editor::RichTextEditor>(*window, "WPRichText1")->fontMetrics().lineSpacing());
 
     window->HideAllThings(true);
     QApplication::processEvents();
-    for (QWidget* control : std::initializer_list<QWidget*>{window->PrivacyPanel->Label1, window->PrivacyPanel->Pass,
-                                                            window->PrivacyPanel->Panel1, window->PrivacyPanel->BitBtn1,
-                                                            window->PrivacyPanel->BitBtn2}) {
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             part<PrivacyPanel>(*window, "PrivacyPanel")->Label1, part<PrivacyPanel>(*window, "PrivacyPanel")->Pass,
+             part<PrivacyPanel>(*window, "PrivacyPanel")->Panel1, part<PrivacyPanel>(*window, "PrivacyPanel")->BitBtn1,
+             part<PrivacyPanel>(*window, "PrivacyPanel")->BitBtn2}) {
         EXPECT_TRUE(inside(control)) << control->objectName().toStdString();
         const int needed = std::min(control->minimumSizeHint().height(), control->maximumHeight());
         EXPECT_GE(control->height(), needed) << control->objectName().toStdString();
     }
-    EXPECT_FALSE(window->PrivacyPanel->Pass->geometry().intersects(window->PrivacyPanel->Panel1->geometry()));
+    EXPECT_FALSE(part<PrivacyPanel>(*window, "PrivacyPanel")
+                     ->Pass->geometry()
+                     .intersects(part<PrivacyPanel>(*window, "PrivacyPanel")->Panel1->geometry()));
 }
 
 TEST_P(MainScreenLayoutTest, ResizingPutsTheCursorAtTheStart)
 {
     open();
     type("Some words");
-    ASSERT_EQ(window->WPRichText1->textCursor().position(), 10);
+    ASSERT_EQ(part<editor::RichTextEditor>(*window, "WPRichText1")->textCursor().position(), 10);
     window->resize(700, 500);
     QApplication::processEvents();
-    EXPECT_EQ(window->WPRichText1->textCursor().position(), 0);
+    EXPECT_EQ(part<editor::RichTextEditor>(*window, "WPRichText1")->textCursor().position(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, MainScreenLayoutTest, ::testing::Values(Storage::Memory, Storage::Table), storageName);

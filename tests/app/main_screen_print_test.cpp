@@ -7,6 +7,7 @@
 #include "editor/RichTextEditor.h"
 #include "print/PrinterSetupDialog.h"
 #include "print/TPrintStatusForm.h"
+#include "support/WidgetParts.h"
 #include "widgets/TextButton.h"
 
 #include <QAction>
@@ -29,6 +30,7 @@
 #include <gtest/gtest.h>
 
 using namespace dayvell;
+using dayvell::testing::part;
 
 namespace {
 
@@ -61,7 +63,7 @@ protected:
 
     void goTo(const QDate& date)
     {
-        window->DiaryDate = date;
+        window->setDiaryDate(date);
         window->FindDateRecord();
         window->LoadRichText();
     }
@@ -102,7 +104,7 @@ TEST_F(MainScreenPrintTest, PrintingTheCurrentEntryAsksForAPdfFileAndTellsWhereI
     entries = {{day, rtf("Stored words")}};
     goTo(day);
     chosenFile = folder.filePath("entry.pdf");
-    trigger(window->PrintcurrentEntryOnly);
+    trigger(part<QAction>(*window, "PrintcurrentEntryOnly"));
 
     EXPECT_EQ(statuses, QStringList{"Completed"});
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -121,7 +123,7 @@ TEST_F(MainScreenPrintTest, CancellingTheFileDialogPrintsNothingAndSaysSo)
     const QDate day(2025, 7, 14);
     entries = {{day, rtf("Stored words")}};
     goTo(day);
-    trigger(window->PrintCurrentEntryForwardMerged);
+    trigger(part<QAction>(*window, "PrintCurrentEntryForwardMerged"));
     EXPECT_EQ(statuses, QStringList{"Cancelled: no file was chosen, nothing was printed"});
     EXPECT_EQ(proposedFiles.size(), 1);
     EXPECT_TRUE(proposedFiles.value(0).endsWith(
@@ -135,21 +137,21 @@ TEST_F(MainScreenPrintTest, PrintsStoredTextAndKeepsTypingNotSavedYet)
     const QDate day(2025, 7, 14);
     entries = {{day, rtf("Stored words")}, {day.addDays(1), rtf("Next day")}};
     goTo(day);
-    window->WPRichText1->setFocus();
-    QTest::keyClicks(window->WPRichText1, "Typed ");
-    ASSERT_TRUE(window->SaveButton->isVisible());
+    part<editor::RichTextEditor>(*window, "WPRichText1")->setFocus();
+    QTest::keyClicks(part<editor::RichTextEditor>(*window, "WPRichText1"), "Typed ");
+    ASSERT_TRUE(part<TextButton>(*window, "SaveButton")->isVisible());
     window->Printer().setOutputFileName(folder.filePath("printer.pdf"));
-    trigger(window->PrintCurrentEntryForwardMerged);
+    trigger(part<QAction>(*window, "PrintCurrentEntryForwardMerged"));
 
     const QString printed = pdf::pages(folder.filePath("printer.pdf")).join("\n");
     EXPECT_TRUE(printed.contains("Stored words"));
     EXPECT_TRUE(printed.contains("Next day"));
     EXPECT_FALSE(printed.contains("Typed"));
     EXPECT_TRUE(proposedFiles.isEmpty());
-    EXPECT_EQ(window->DiaryDate, day);
-    EXPECT_TRUE(window->EntryFound);
-    EXPECT_EQ(window->WPRichText1->toPlainText(), "Typed Stored words");
-    EXPECT_TRUE(window->SaveButton->isVisible());
+    EXPECT_EQ(window->diaryDate(), day);
+    EXPECT_TRUE(window->entryFound());
+    EXPECT_EQ(part<editor::RichTextEditor>(*window, "WPRichText1")->toPlainText(), "Typed Stored words");
+    EXPECT_TRUE(part<TextButton>(*window, "SaveButton")->isVisible());
     window->SaveButtonClick();
     EXPECT_TRUE(entries.at(day).contains("Typed"));
     EXPECT_TRUE(entries.at(day.addDays(1)).contains("Next day"));
@@ -161,11 +163,11 @@ TEST_F(MainScreenPrintTest, AfterPrintingThePageShowsTheStoredEntryOfTheCurrentD
     entries = {{day, rtf("Stored words")}};
     goTo(day);
     window->Printer().setOutputFileName(folder.filePath("printer.pdf"));
-    trigger(window->PrintCurrentEntryForwardSeperatePages);
+    trigger(part<QAction>(*window, "PrintCurrentEntryForwardSeperatePages"));
     EXPECT_EQ(statuses, QStringList{"Completed"});
-    EXPECT_EQ(window->WPRichText1->toPlainText(), "Stored words");
-    EXPECT_FALSE(window->SaveButton->isVisible());
-    EXPECT_TRUE(window->EntryFound);
+    EXPECT_EQ(part<editor::RichTextEditor>(*window, "WPRichText1")->toPlainText(), "Stored words");
+    EXPECT_FALSE(part<TextButton>(*window, "SaveButton")->isVisible());
+    EXPECT_TRUE(window->entryFound());
 }
 
 TEST_F(MainScreenPrintTest, PrintSetupChoosesThePaperAndPrintsNothing)
@@ -185,7 +187,7 @@ TEST_F(MainScreenPrintTest, PrintSetupChoosesThePaperAndPrintsNothing)
             else
                 dialog->reject();
         });
-        window->PrintSetup1->trigger();
+        part<QAction>(*window, "PrintSetup1")->trigger();
         const QPageLayout paper = window->Printer().pageLayout();
         EXPECT_EQ(paper.pageSize().id(), ok ? QPageSize::A4 : QPageSize::Letter);
         EXPECT_EQ(paper.orientation(), ok ? QPageLayout::Landscape : QPageLayout::Portrait);
@@ -198,7 +200,8 @@ TEST_F(MainScreenPrintTest, PreviewShowsThePagesOfTheMergedRangeAndOfTheCurrentE
     const QDate day = QDate::currentDate().addDays(-2);
     entries = {{day, rtf("Stored words")}, {day.addDays(1), rtf("Next day")}};
     goTo(day);
-    for (QAction* item : {window->PrintPreviewMerged, window->PrintPreviewCurrentEntry}) {
+    for (QAction* item :
+         {part<QAction>(*window, "PrintPreviewMerged"), part<QAction>(*window, "PrintPreviewCurrentEntry")}) {
         SCOPED_TRACE(item->text().toStdString());
         int pages = 0;
         QTimer::singleShot(50, [&pages] {
@@ -211,10 +214,10 @@ TEST_F(MainScreenPrintTest, PreviewShowsThePagesOfTheMergedRangeAndOfTheCurrentE
         EXPECT_EQ(pages, 1);
     }
     EXPECT_TRUE(informations.isEmpty());
-    EXPECT_EQ(window->WPRichText1->toPlainText(), "Stored words");
+    EXPECT_EQ(part<editor::RichTextEditor>(*window, "WPRichText1")->toPlainText(), "Stored words");
 
     goTo(day.addDays(-1));
-    window->PrintPreviewCurrentEntry->trigger();
+    part<QAction>(*window, "PrintPreviewCurrentEntry")->trigger();
     ASSERT_EQ(informations.size(), 1);
     EXPECT_TRUE(informations[0].contains("nothing to preview"));
 }

@@ -10,6 +10,7 @@
 #include "platform/FaultInjectingFileSystem.h"
 #include "store/engine/Table.h"
 #include "store/engine/crypto/MemoCipher.h"
+#include "support/WidgetParts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,6 +28,7 @@
 #include <gtest/gtest.h>
 
 using namespace dayvell;
+using dayvell::testing::part;
 using dayvell::testing::Storage;
 using dayvell::testing::storageName;
 
@@ -100,7 +102,7 @@ protected:
 
     void goTo(const QDate& date)
     {
-        window->DiaryDate = date;
+        window->setDiaryDate(date);
         window->FindDateRecord();
         window->LoadRichText();
     }
@@ -108,12 +110,12 @@ protected:
     void search(const char* text)
     {
         dialog.answerNext(text);
-        window->mnuFindentrycontaining->trigger();
+        part<QAction>(*window, "mnuFindentrycontaining")->trigger();
     }
 
-    void findNext() { window->mnuFindNextBig->trigger(); }
+    void findNext() { part<QAction>(*window, "mnuFindNextBig")->trigger(); }
 
-    QString pageText() const { return window->WPRichText1->toPlainText(); }
+    QString pageText() const { return part<editor::RichTextEditor>(*window, "WPRichText1")->toPlainText(); }
 
     void TearDown() override
     {
@@ -142,35 +144,35 @@ TEST_P(MainScreenSearchTest, SearchAndFindNextWalkTheMatchesInDateOrderThenStop)
 {
     open(kDiary);
     search("tulip");
-    EXPECT_EQ(window->DiaryDate, kFirst);
+    EXPECT_EQ(window->diaryDate(), kFirst);
     EXPECT_EQ(pageText(), "A Tulip opened");
-    EXPECT_EQ(window->SearchText, "tulip");
-    EXPECT_TRUE(window->SearchFound);
-    EXPECT_TRUE(window->mnuFindNextBig->isEnabled());
+    EXPECT_EQ(window->searchText(), "tulip");
+    EXPECT_TRUE(window->searchFound());
+    EXPECT_TRUE(part<QAction>(*window, "mnuFindNextBig")->isEnabled());
 
     findNext();
-    EXPECT_EQ(window->DiaryDate, kLast);
+    EXPECT_EQ(window->diaryDate(), kLast);
     EXPECT_EQ(pageText(), "more TULIPS");
-    EXPECT_TRUE(window->mnuFindNextBig->isEnabled());
+    EXPECT_TRUE(part<QAction>(*window, "mnuFindNextBig")->isEnabled());
 
     findNext();
     EXPECT_EQ(informations, QStringList{"No more matches"});
-    EXPECT_EQ(window->DiaryDate, kLast);
+    EXPECT_EQ(window->diaryDate(), kLast);
     EXPECT_EQ(pageText(), "more TULIPS");
-    EXPECT_FALSE(window->SearchFound);
-    EXPECT_FALSE(window->mnuFindNextBig->isEnabled());
+    EXPECT_FALSE(window->searchFound());
+    EXPECT_FALSE(part<QAction>(*window, "mnuFindNextBig")->isEnabled());
 }
 
 TEST_P(MainScreenSearchTest, NoMatchKeepsTheDateAndReloadsItsEntry)
 {
     open(kDiary);
     goTo(kMiddle);
-    window->WPRichText1->insertText(QStringLiteral("unsaved "));
+    part<editor::RichTextEditor>(*window, "WPRichText1")->insertText(QStringLiteral("unsaved "));
     search("daffodil");
     EXPECT_EQ(informations, QStringList{"No matches"});
-    EXPECT_EQ(window->DiaryDate, kMiddle);
+    EXPECT_EQ(window->diaryDate(), kMiddle);
     EXPECT_EQ(pageText(), "rain all day");
-    EXPECT_FALSE(window->mnuFindNextBig->isEnabled());
+    EXPECT_FALSE(part<QAction>(*window, "mnuFindNextBig")->isEnabled());
 }
 
 TEST_P(MainScreenSearchTest, AnEmptyDiaryHasNoMatches)
@@ -178,7 +180,7 @@ TEST_P(MainScreenSearchTest, AnEmptyDiaryHasNoMatches)
     open({});
     search("*");
     EXPECT_EQ(informations, QStringList{"No matches"});
-    EXPECT_FALSE(window->mnuFindNextBig->isEnabled());
+    EXPECT_FALSE(part<QAction>(*window, "mnuFindNextBig")->isEnabled());
 }
 
 TEST_P(MainScreenSearchTest, CancelOrAnEmptyTextChangesNothing)
@@ -188,10 +190,10 @@ TEST_P(MainScreenSearchTest, CancelOrAnEmptyTextChangesNothing)
     goTo(kMiddle);
     for (const char* answer : {static_cast<const char*>(nullptr), ""}) {
         search(answer);
-        EXPECT_EQ(window->DiaryDate, kMiddle);
-        EXPECT_EQ(window->SearchText, "tulip");
-        EXPECT_TRUE(window->SearchFound);
-        EXPECT_TRUE(window->mnuFindNextBig->isEnabled());
+        EXPECT_EQ(window->diaryDate(), kMiddle);
+        EXPECT_EQ(window->searchText(), "tulip");
+        EXPECT_TRUE(window->searchFound());
+        EXPECT_TRUE(part<QAction>(*window, "mnuFindNextBig")->isEnabled());
         EXPECT_TRUE(informations.isEmpty());
     }
 }
@@ -203,13 +205,13 @@ TEST_P(MainScreenSearchTest, FindNextGoesOnFromTheDateShown)
     goTo(kEmptyDay);
     findNext();
     EXPECT_EQ(informations, QStringList{"No more matches"});
-    EXPECT_EQ(window->DiaryDate, kEmptyDay);
+    EXPECT_EQ(window->diaryDate(), kEmptyDay);
 
     search("tulip");
     findNext();
     goTo(kFirst);
     findNext();
-    EXPECT_EQ(window->DiaryDate, kLast);
+    EXPECT_EQ(window->diaryDate(), kLast);
 }
 
 TEST_P(MainScreenSearchTest, TheEntryOnDisplayIsFoundFromTheFirstRecordOn)
@@ -217,7 +219,7 @@ TEST_P(MainScreenSearchTest, TheEntryOnDisplayIsFoundFromTheFirstRecordOn)
     open(kDiary);
     goTo(kMiddle);
     search("RAIN");
-    EXPECT_EQ(window->DiaryDate, kMiddle);
+    EXPECT_EQ(window->diaryDate(), kMiddle);
     EXPECT_EQ(pageText(), "rain all day");
     EXPECT_TRUE(informations.isEmpty());
 }
@@ -248,13 +250,13 @@ protected:
         }
         window->Store()->FindDateRecord(kMiddle);
         window->Store()->SaveRichText({}, true);  // emptied: its record is deleted
-        window->DiaryDate = kLast;
+        window->setDiaryDate(kLast);
         window->FindDateRecord();
         window->LoadRichText();
     }
 
     engine::Table& table() { return *window->Store()->RebuildTarget(); }
-    QString pageText() const { return window->WPRichText1->toPlainText(); }
+    QString pageText() const { return part<editor::RichTextEditor>(*window, "WPRichText1")->toPlainText(); }
 
     // Watches the form while it works: its size, every step line and gauge value, and whether
     // keys pressed meanwhile close it or move the gauge.
@@ -295,9 +297,9 @@ protected:
 
 TEST_F(RebuildCommandTest, RemovesTheEmptiedEntryShowingEachStepThenReloadsThePage)
 {
-    window->WPRichText1->insertText(QStringLiteral("unsaved "));
+    part<editor::RichTextEditor>(*window, "WPRichText1")->insertText(QStringLiteral("unsaved "));
     watchTheForm();
-    window->RebuildIndexes1->trigger();
+    part<QAction>(*window, "RebuildIndexes1")->trigger();
 
     EXPECT_TRUE(informations.isEmpty()) << informations.join("; ").toStdString();
     EXPECT_GT(keysSent, 0);
@@ -310,9 +312,9 @@ TEST_F(RebuildCommandTest, RemovesTheEmptiedEntryShowingEachStepThenReloadsThePa
     table().first();
     EXPECT_EQ(table().fieldText("DATE"), "20010301");
     table().setDeletedHidden(true);
-    EXPECT_EQ(window->DiaryDate, kLast);
+    EXPECT_EQ(window->diaryDate(), kLast);
     EXPECT_EQ(pageText(), "more TULIPS");
-    EXPECT_TRUE(window->EntryFound);
+    EXPECT_TRUE(window->entryFound());
 }
 
 TEST_F(RebuildCommandTest, AFailureIsReportedAndTheDiaryStaysReadable)
@@ -324,7 +326,7 @@ TEST_F(RebuildCommandTest, AFailureIsReportedAndTheDiaryStaysReadable)
             return false;
         return failed = true;
     });
-    window->RebuildIndexes1->trigger();
+    part<QAction>(*window, "RebuildIndexes1")->trigger();
 
     ASSERT_EQ(informations.size(), 1);
     EXPECT_TRUE(informations.front().contains("simulated failure")) << informations.front().toStdString();
@@ -332,7 +334,7 @@ TEST_F(RebuildCommandTest, AFailureIsReportedAndTheDiaryStaysReadable)
     EXPECT_EQ(table().recordCount(), 3u);
     EXPECT_TRUE(table().deletedHidden());
     EXPECT_EQ(pageText(), "more TULIPS");
-    window->DiaryDate = kFirst;
+    window->setDiaryDate(kFirst);
     window->FindDateRecord();
     window->LoadRichText();
     EXPECT_EQ(pageText(), "A Tulip opened");

@@ -8,6 +8,7 @@
 #include "app/TMainScreen.h"
 #include "app/TSplashform.h"
 #include "editor/RichTextEditor.h"
+#include "support/WidgetParts.h"
 #include "widgets/PictureButton.h"
 #include "widgets/TextButton.h"
 
@@ -41,8 +42,8 @@ TEST_P(MainScreenTest, DayStepsFollowTheCalendar)
     for (const auto& c : cases) {
         goTo(c.from);
         c.forward ? window->NextButtonClick() : window->PriorButtonClick();
-        EXPECT_EQ(window->DiaryDate, c.to) << c.from.toString(Qt::ISODate).toStdString();
-        EXPECT_EQ(window->DateLabel->text(), QLocale().toString(c.to, QLocale::LongFormat));
+        EXPECT_EQ(window->diaryDate(), c.to) << c.from.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(part<QLabel>(*window, "DateLabel")->text(), QLocale().toString(c.to, QLocale::LongFormat));
     }
 }
 
@@ -54,26 +55,26 @@ TEST_P(MainScreenTest, TypingThenNextStoresTheEntryAndPriorShowsIt)
     EXPECT_TRUE(changedButtonsShown());
     window->NextButtonClick();
     EXPECT_FALSE(changedButtonsShown());
-    EXPECT_EQ(window->DiaryDate, QDate(2003, 6, 11));
+    EXPECT_EQ(window->diaryDate(), QDate(2003, 6, 11));
     EXPECT_EQ(pageText(), "");
     EXPECT_TRUE(stored(QDate(2003, 6, 10)));
     window->PriorButtonClick();
     EXPECT_EQ(pageText(), "Rain all day");
-    EXPECT_TRUE(window->EntryFound);
+    EXPECT_TRUE(window->entryFound());
 }
 
 TEST_P(MainScreenTest, DeletingAllTextThenMovingDeletesTheEntry)
 {
     open();
     storeEntry({2003, 6, 10}, "Short lived");
-    window->WPRichText1->selectAll();
-    QTest::keyClick(window->WPRichText1, Qt::Key_Delete);
+    part<editor::RichTextEditor>(*window, "WPRichText1")->selectAll();
+    QTest::keyClick(part<editor::RichTextEditor>(*window, "WPRichText1"), Qt::Key_Delete);
     EXPECT_TRUE(changedButtonsShown());
     window->PriorButtonClick();
     EXPECT_FALSE(stored(QDate(2003, 6, 10)));
     window->NextButtonClick();
     EXPECT_EQ(pageText(), "");
-    EXPECT_FALSE(window->EntryFound);
+    EXPECT_FALSE(window->entryFound());
 }
 
 TEST_P(MainScreenTest, CancelRestoresTheStoredTextOrAnEmptyPage)
@@ -97,9 +98,9 @@ TEST_P(MainScreenTest, SaveStoresAndShowsTheStoredText)
     open();
     goTo({2003, 6, 10});
     type("Saved words");
-    window->SaveButton->click();
+    part<TextButton>(*window, "SaveButton")->click();
     EXPECT_FALSE(changedButtonsShown());
-    EXPECT_TRUE(window->EntryFound);
+    EXPECT_TRUE(window->entryFound());
     EXPECT_EQ(pageText(), "Saved words");
     EXPECT_TRUE(stored(QDate(2003, 6, 10)));
     reopen();
@@ -112,19 +113,19 @@ TEST_P(MainScreenTest, FirstAndLastGoToTheEdgesOfTheDiaryOrToday)
     open();
     goTo({2010, 1, 1});
     window->ShapeButPop1Click();
-    EXPECT_EQ(window->DiaryDate, QDate::currentDate());
+    EXPECT_EQ(window->diaryDate(), QDate::currentDate());
     goTo({2010, 1, 1});
     window->ShapeButPop2Click();
-    EXPECT_EQ(window->DiaryDate, QDate::currentDate());
+    EXPECT_EQ(window->diaryDate(), QDate::currentDate());
 
     storeEntry({1997, 5, 3}, "May");
     storeEntry({1997, 7, 9}, "July");
     goTo({2020, 2, 2});
     window->ShapeButPop1Click();
-    EXPECT_EQ(window->DiaryDate, QDate(1997, 7, 9));
+    EXPECT_EQ(window->diaryDate(), QDate(1997, 7, 9));
     EXPECT_EQ(pageText(), "July");
     window->ShapeButPop2Click();
-    EXPECT_EQ(window->DiaryDate, QDate(1997, 5, 3));
+    EXPECT_EQ(window->diaryDate(), QDate(1997, 5, 3));
     EXPECT_EQ(pageText(), "May");
 }
 
@@ -132,7 +133,8 @@ TEST_P(MainScreenTest, OnlyCtrlWithPageKeysMovesTheDateAndTheEditorStillGetsTheK
 {
     open();
     int keysSeenByEditor = 0;
-    QObject::connect(window->WPRichText1, &editor::RichTextEditor::keyPressed, [&] { ++keysSeenByEditor; });
+    QObject::connect(part<editor::RichTextEditor>(*window, "WPRichText1"), &editor::RichTextEditor::keyPressed,
+                     [&] { ++keysSeenByEditor; });
     const struct {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
@@ -148,9 +150,9 @@ TEST_P(MainScreenTest, OnlyCtrlWithPageKeysMovesTheDateAndTheEditorStillGetsTheK
     for (const auto& c : cases) {
         goTo({2005, 5, 5});
         keysSeenByEditor = 0;
-        window->WPRichText1->setFocus();
-        QTest::keyClick(window->WPRichText1, c.key, c.modifiers);
-        EXPECT_EQ(window->DiaryDate, QDate(2005, 5, 5).addDays(c.days)) << int(c.modifiers);
+        part<editor::RichTextEditor>(*window, "WPRichText1")->setFocus();
+        QTest::keyClick(part<editor::RichTextEditor>(*window, "WPRichText1"), c.key, c.modifiers);
+        EXPECT_EQ(window->diaryDate(), QDate(2005, 5, 5).addDays(c.days)) << int(c.modifiers);
         EXPECT_EQ(keysSeenByEditor, 1 + (c.modifiers & Qt::ControlModifier ? 1 : 0) +
                                         (c.modifiers & Qt::ShiftModifier ? 1 : 0) +
                                         (c.modifiers & Qt::AltModifier ? 1 : 0))
@@ -167,7 +169,7 @@ TEST_P(MainScreenTest, EntriesOverFiftyMegabytesAreRefusedWithAMessage)
     goTo({2005, 5, 5});
     type("Kept");
     QApplication::clipboard()->setText(QString(51 << 20, QLatin1Char('a')));
-    QTest::keyClick(window->WPRichText1, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(part<editor::RichTextEditor>(*window, "WPRichText1"), Qt::Key_V, Qt::ControlModifier);
     QApplication::clipboard()->clear();
     EXPECT_EQ(pageText(), "Kept");
     ASSERT_EQ(informations.size(), 1);
@@ -175,7 +177,7 @@ TEST_P(MainScreenTest, EntriesOverFiftyMegabytesAreRefusedWithAMessage)
     EXPECT_TRUE(informations[0].contains("The text is not pasted."));
 
     QApplication::clipboard()->setText("small");
-    QTest::keyClick(window->WPRichText1, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(part<editor::RichTextEditor>(*window, "WPRichText1"), Qt::Key_V, Qt::ControlModifier);
     QApplication::clipboard()->clear();
     EXPECT_EQ(pageText(), "Keptsmall");
 
@@ -183,8 +185,8 @@ TEST_P(MainScreenTest, EntriesOverFiftyMegabytesAreRefusedWithAMessage)
         const QByteArray huge(51 << 20, 'x');
         entries[{2005, 5, 6}] = huge;
         EXPECT_THROW(window->NextButtonClick(), std::runtime_error);
-        EXPECT_EQ(window->DiaryDate, QDate(2005, 5, 6));
-        EXPECT_TRUE(window->WPRichText1->isEmpty());
+        EXPECT_EQ(window->diaryDate(), QDate(2005, 5, 6));
+        EXPECT_TRUE(part<editor::RichTextEditor>(*window, "WPRichText1")->isEmpty());
         type("Over it");
         EXPECT_THROW(window->SaveRichText(), std::runtime_error);
         EXPECT_EQ(entries[QDate(2005, 5, 6)], huge);
@@ -208,7 +210,7 @@ TEST_P(MainScreenTest, CtrlVAndCtrlDeleteShowTheChangedButtons)
         window->CancelButtonClick();
         QApplication::clipboard()->clear();
         ASSERT_FALSE(changedButtonsShown());
-        QTest::keyClick(window->WPRichText1, c.key, c.modifiers);
+        QTest::keyClick(part<editor::RichTextEditor>(*window, "WPRichText1"), c.key, c.modifiers);
         EXPECT_EQ(changedButtonsShown(), c.shows) << c.key << " " << int(c.modifiers);
     }
 }
@@ -219,8 +221,8 @@ TEST_P(MainScreenTest, ClosingAsksAndNoKeepsEverything)
     goTo({2005, 5, 5});
     type("Unsaved");
     exitAnswer = MessageResultNo;
-    window->exit1->trigger();
-    window->TransTextButton1->click();
+    part<QAction>(*window, "exit1")->trigger();
+    part<TextButton>(*window, "TransTextButton1")->click();
     EXPECT_FALSE(window->close());
     EXPECT_EQ(questions, QStringList({"Exit program?", "Exit program?", "Exit program?"}));
     EXPECT_TRUE(window->isVisible());
@@ -239,7 +241,7 @@ TEST_P(MainScreenTest, CtrlSIsNotASave)
     open();
     goTo({2005, 5, 5});
     type("Typed");
-    QTest::keyClick(window->WPRichText1, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(part<editor::RichTextEditor>(*window, "WPRichText1"), Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(changedButtonsShown());
     EXPECT_FALSE(stored(QDate(2005, 5, 5)));
 }
@@ -249,7 +251,7 @@ TEST_P(MainScreenTest, HideOnlyMinimizes)
     open();
     goTo({2005, 5, 5});
     type("Typed");
-    window->HideButton->click();
+    part<TextButton>(*window, "HideButton")->click();
     EXPECT_TRUE(window->isMinimized());
     EXPECT_EQ(pageText(), "Typed");
     EXPECT_TRUE(changedButtonsShown());
@@ -258,12 +260,12 @@ TEST_P(MainScreenTest, HideOnlyMinimizes)
 TEST_P(MainScreenTest, WordWrapToggleFollowsItsCheckMark)
 {
     open();
-    window->mnuWrapTexttofitScreen->trigger();
-    EXPECT_FALSE(window->mnuWrapTexttofitScreen->isChecked());
-    EXPECT_FALSE(window->WPRichText1->wordWrap());
-    window->mnuWrapTexttofitScreen->trigger();
-    EXPECT_TRUE(window->mnuWrapTexttofitScreen->isChecked());
-    EXPECT_TRUE(window->WPRichText1->wordWrap());
+    part<QAction>(*window, "mnuWrapTexttofitScreen")->trigger();
+    EXPECT_FALSE(part<QAction>(*window, "mnuWrapTexttofitScreen")->isChecked());
+    EXPECT_FALSE(part<editor::RichTextEditor>(*window, "WPRichText1")->wordWrap());
+    part<QAction>(*window, "mnuWrapTexttofitScreen")->trigger();
+    EXPECT_TRUE(part<QAction>(*window, "mnuWrapTexttofitScreen")->isChecked());
+    EXPECT_TRUE(part<editor::RichTextEditor>(*window, "WPRichText1")->wordWrap());
 }
 
 TEST_P(MainScreenTest, AboutShowsTheSplashWithItsOkButtonAndLeavesTheDiaryAlone)
@@ -279,7 +281,7 @@ TEST_P(MainScreenTest, AboutShowsTheSplashWithItsOkButtonAndLeavesTheDiaryAlone)
         okShown = about->OKbutton->isVisible();
         about->OKbutton->click();
     });
-    window->About1->trigger();
+    part<QAction>(*window, "About1")->trigger();
     EXPECT_TRUE(okShown);
     EXPECT_EQ(pageText(), "Typed");
     EXPECT_TRUE(changedButtonsShown());
@@ -298,7 +300,7 @@ TEST_P(MainScreenTest, UnopenedDiarySaysWhyAboveTheExitQuestionAndOnNoStaysUsabl
     EXPECT_TRUE(informations.isEmpty()) << "the reason was shown with the question already";
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->Store(), nullptr);
-    EXPECT_EQ(window->DiaryDate, QDate::currentDate());
+    EXPECT_EQ(window->diaryDate(), QDate::currentDate());
     try {
         window->NextButtonClick();
         FAIL() << "moving without a diary must fail";
@@ -324,10 +326,10 @@ TEST_P(MainScreenTableTest, PagingOverUnchangedEntriesLeavesTheMemoFileAlone)
     const QDate first(2003, 6, 10);
     storeEntry(first, "Plain words");
     storeEntry(first.addDays(2), "Bold ");
-    window->WPRichText1->selectAll();
+    part<editor::RichTextEditor>(*window, "WPRichText1")->selectAll();
     QTextCharFormat bold;
     bold.setFontWeight(QFont::Bold);
-    window->WPRichText1->mergeCurrentCharFormat(bold);
+    part<editor::RichTextEditor>(*window, "WPRichText1")->mergeCurrentCharFormat(bold);
     window->SaveButtonClick();
     storeEntry(first.addDays(3), "Last one");
     QFile memo(programFolder.filePath("DAYVELL.FPT"));
@@ -359,8 +361,8 @@ TEST(MainScreenStartTest, ADamagedEntryOfTodayIsReportedAndThePageOpensEmpty)
     });
     TMainScreen window(std::move(store));
     EXPECT_EQ(shown, QStringList{"Dayvell|The memo of record 1 in /x/DAYVELL.FPT lies beyond the end of the file"});
-    EXPECT_EQ(window.WPRichText1->toPlainText(), "");
-    EXPECT_EQ(window.DateLabel->text(), LongDateText(QDate::currentDate()));
+    EXPECT_EQ(part<editor::RichTextEditor>(window, "WPRichText1")->toPlainText(), "");
+    EXPECT_EQ(part<QLabel>(window, "DateLabel")->text(), LongDateText(QDate::currentDate()));
     EXPECT_EQ(entries.size(), 1u) << "nothing is written over the damaged entry";
 }
 
@@ -375,7 +377,7 @@ TEST(MainScreenCommandsTest, HelpContentsOpensTheHelpFileOfTheProgramFolder)
 
     ASSERT_TRUE(
         QFile::copy(QStringLiteral(DAYVELL_SOURCE_DIR "/resources/DAYVELL.HLP"), folder.filePath("DAYVELL.HLP")));
-    window.Contents1->trigger();
+    part<QAction>(window, "Contents1")->trigger();
     auto* help = qobject_cast<HelpWindow*>(QApplication::activeWindow());
     if (!help)
         for (QWidget* widget : QApplication::topLevelWidgets())
@@ -399,7 +401,7 @@ TEST(MainScreenCommandsTest, PrintSetupKeepsOnePrinterForTheRun)
             dialog->reject();
         }
     });
-    window.PrintSetup1->trigger();
+    part<QAction>(window, "PrintSetup1")->trigger();
     EXPECT_EQ(title, "Print Setup");
     EXPECT_EQ(&window.Printer(), before);
 }
@@ -412,34 +414,34 @@ TEST(MainScreenStartTest, AnUnreadableEntryIsNeverWrittenOver)
     memory->unreadable = damaged;
     ScopedMessageResponder yes([](const QString&, const QString&, int) { return int(MessageResultYes); });
     TMainScreen window(std::move(memory));
-    window.DiaryDate = damaged.addDays(-1);
+    window.setDiaryDate(damaged.addDays(-1));
     window.FindDateRecord();
     window.LoadRichText();
-    QTest::keyClicks(window.WPRichText1, "Typed ");
+    QTest::keyClicks(part<editor::RichTextEditor>(window, "WPRichText1"), "Typed ");
 
     // Moving onto the damaged entry stores the page left and shows an empty
     // page, not the text of the day before.
     EXPECT_THROW(window.NextButtonClick(), std::runtime_error);
-    EXPECT_EQ(window.DiaryDate, damaged);
-    EXPECT_EQ(window.WPRichText1->toPlainText(), "");
+    EXPECT_EQ(window.diaryDate(), damaged);
+    EXPECT_EQ(part<editor::RichTextEditor>(window, "WPRichText1")->toPlainText(), "");
     EXPECT_TRUE(entries.at(damaged.addDays(-1)).contains("Typed"));
 
     // Typing there and moving on is refused with the reason; the entry stays.
-    QTest::keyClicks(window.WPRichText1, "New words");
+    QTest::keyClicks(part<editor::RichTextEditor>(window, "WPRichText1"), "New words");
     try {
         window.NextButtonClick();
         FAIL() << "an unreadable entry must not be written over";
     } catch (const std::runtime_error& error) {
         EXPECT_NE(std::string(error.what()).find("could not be read"), std::string::npos) << error.what();
     }
-    EXPECT_EQ(window.DiaryDate, damaged);
-    EXPECT_EQ(window.WPRichText1->toPlainText(), "New words");
+    EXPECT_EQ(window.diaryDate(), damaged);
+    EXPECT_EQ(part<editor::RichTextEditor>(window, "WPRichText1")->toPlainText(), "New words");
     EXPECT_EQ(entries.at(damaged), "{\\rtf1 damaged}");
 
     // With the page left empty the move goes on and the entry is untouched.
-    window.WPRichText1->clear();
+    part<editor::RichTextEditor>(window, "WPRichText1")->clear();
     window.NextButtonClick();
-    EXPECT_EQ(window.DiaryDate, damaged.addDays(1));
+    EXPECT_EQ(window.diaryDate(), damaged.addDays(1));
     EXPECT_EQ(entries.at(damaged), "{\\rtf1 damaged}");
     EXPECT_TRUE(entries.at(damaged.addDays(-1)).contains("Typed"));
 }

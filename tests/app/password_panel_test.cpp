@@ -1,6 +1,7 @@
 // The password panel that covers the page while the diary is locked.
 
 #include "PasswordScreenFixture.h"
+#include "support/WidgetParts.h"
 
 using namespace dayvell;
 using namespace dayvell::testing;
@@ -17,16 +18,17 @@ TEST_F(PasswordScreenTest, AStoredPasswordCoversThePageAtStartAndLoadsNothing)
     makeLockedDiary();
     start();
     expectHidden();
-    EXPECT_EQ(window->DiaryPassword, kPassword);
-    EXPECT_EQ(window->DiaryDate, today);
-    EXPECT_FALSE(window->EntryFound);
+    EXPECT_EQ(window->diaryPassword(), kPassword);
+    EXPECT_EQ(window->diaryDate(), today);
+    EXPECT_FALSE(window->entryFound());
 
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    EXPECT_TRUE(window->PrivacyPanel->Pass->hasFocus());
+    EXPECT_TRUE(part<PrivacyPanel>(*window, "PrivacyPanel")->Pass->hasFocus());
     for (int press = 0; press < 6; ++press) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        EXPECT_NE(QApplication::focusWidget(), window->WPRichText1) << "the covered page takes no keys";
+        EXPECT_NE(QApplication::focusWidget(), part<editor::RichTextEditor>(*window, "WPRichText1"))
+            << "the covered page takes no keys";
     }
 }
 
@@ -61,7 +63,7 @@ TEST_F(PasswordScreenTest, CommandKeysAreDeadBehindThePanelAndLiveAfterIt)
 
     typeOnPanel(kPassword);
     expectOpen();
-    window->mnuFindNextBig->setEnabled(true);
+    part<QAction>(*window, "mnuFindNextBig")->setEnabled(true);
     for (QAction* action : lockedCommands())
         if (!action->shortcut().isEmpty())
             QTest::keySequence(window.get(), action->shortcut());
@@ -90,7 +92,7 @@ TEST_P(PasswordPanelTest, OnlyTheExactPasswordUncoversThePage)
         informations.clear();
         typeOnPanel(wrong);
         EXPECT_EQ(informations, QStringList{kWrongPassword});
-        EXPECT_EQ(window->PrivacyPanel->Pass->text(), wrong);
+        EXPECT_EQ(part<PrivacyPanel>(*window, "PrivacyPanel")->Pass->text(), wrong);
         expectHidden();
     }
     EXPECT_EQ(snapshot(), before) << "a wrong password writes nothing";
@@ -99,8 +101,8 @@ TEST_P(PasswordPanelTest, OnlyTheExactPasswordUncoversThePage)
     typeOnPanel(kPassword);
     EXPECT_TRUE(informations.isEmpty());
     expectOpen();
-    EXPECT_EQ(window->PrivacyPanel->Pass->text(), "");
-    EXPECT_TRUE(window->EntryFound);
+    EXPECT_EQ(part<PrivacyPanel>(*window, "PrivacyPanel")->Pass->text(), "");
+    EXPECT_TRUE(window->entryFound());
     EXPECT_EQ(pageText(), "Today's words");
     EXPECT_EQ(storedPassword(), kPassword);
     expectEntriesIntact();
@@ -117,13 +119,13 @@ TEST_F(PasswordScreenTest, CloseOnThePanelAsksBeforeExiting)
 {
     makeLockedDiary();
     start();
-    window->PrivacyPanel->BitBtn2->click();
+    part<PrivacyPanel>(*window, "PrivacyPanel")->BitBtn2->click();
     EXPECT_EQ(questions, QStringList{"Exit program?"});
     EXPECT_TRUE(window->isVisible());
     expectHidden();
 
     exitAnswer = MessageResultYes;
-    window->PrivacyPanel->BitBtn2->click();
+    part<PrivacyPanel>(*window, "PrivacyPanel")->BitBtn2->click();
     EXPECT_FALSE(window->isVisible());
 }
 
@@ -133,15 +135,15 @@ TEST_F(PasswordScreenTest, DateKeysMoveBehindThePanelWithoutReadingOrWriting)
     start();
     const Snapshot before = snapshot();
     for (int step = 0; step < 2; ++step)
-        QTest::keyClick(window->PrivacyPanel->Pass, Qt::Key_PageUp, Qt::ControlModifier);
-    EXPECT_EQ(window->DiaryDate, today.addDays(-2));
+        QTest::keyClick(part<PrivacyPanel>(*window, "PrivacyPanel")->Pass, Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(window->diaryDate(), today.addDays(-2));
     expectHidden();
     EXPECT_EQ(snapshot(), before);
 
     typeOnPanel(kPassword);
-    EXPECT_EQ(window->DiaryDate, today.addDays(-2));
+    EXPECT_EQ(window->diaryDate(), today.addDays(-2));
     EXPECT_EQ(pageText(), "Middle of the week");
-    EXPECT_TRUE(window->EntryFound);
+    EXPECT_TRUE(window->entryFound());
 }
 
 // The table stays encrypted while DV.INI no longer gives its password.

@@ -2,6 +2,7 @@
 // stored password, and the change-password command, over the real diary table.
 
 #include "PasswordScreenFixture.h"
+#include "support/WidgetParts.h"
 
 using namespace dayvell;
 using namespace dayvell::testing;
@@ -34,7 +35,7 @@ TEST_F(PasswordScreenTest, AnEncryptedDiaryWhosePasswordFileIsLostAsksForTheTabl
 
         typeOnPanel(kPassword);
         expectOpen();
-        EXPECT_EQ(window->DiaryPassword, kPassword);
+        EXPECT_EQ(window->diaryPassword(), kPassword);
         EXPECT_EQ(storedPassword(), kPassword) << "DV.INI holds the password again";
         EXPECT_EQ(pageText(), "Today's words");
         expectEntriesIntact();
@@ -103,7 +104,7 @@ TEST_F(PasswordScreenTest, PasswordIsSetAskedForChangedAndClearedWithEveryEntryI
 
     changePassword({}, kPassword);
     EXPECT_EQ(informations, QStringList{"Be sure to write down your new password: " + kPassword});
-    EXPECT_EQ(window->DiaryPassword, kPassword);
+    EXPECT_EQ(window->diaryPassword(), kPassword);
     EXPECT_FALSE(window->DiaryHidden()) << "setting a password does not cover the diary";
     expectEntriesIntact();
 
@@ -130,7 +131,7 @@ TEST_F(PasswordScreenTest, PasswordIsSetAskedForChangedAndClearedWithEveryEntryI
         dialog.ClearButton->click();
     });
     EXPECT_EQ(informations, QStringList{"Password cleared. No password now required."});
-    EXPECT_EQ(window->DiaryPassword, "");
+    EXPECT_EQ(window->diaryPassword(), "");
     expectEntriesIntact();
 
     restart();
@@ -168,10 +169,10 @@ TEST_F(PasswordScreenTest, SavingAfterThePasswordDialogEditsTheCurrentDatesEntry
         type(" unsaved");
         onPasswordDialog(c.act);
         EXPECT_EQ(pageText(), "Middle of the week") << "the page is reloaded from the table";
-        EXPECT_FALSE(window->SaveButton->isVisible());
-        EXPECT_EQ(window->DiaryDate, middle);
+        EXPECT_FALSE(part<TextButton>(*window, "SaveButton")->isVisible());
+        EXPECT_EQ(window->diaryDate(), middle);
 
-        window->WPRichText1->selectAll();
+        part<editor::RichTextEditor>(*window, "WPRichText1")->selectAll();
         type("Edited");
         window->SaveButtonClick();
         goTo(today);
@@ -181,7 +182,7 @@ TEST_F(PasswordScreenTest, SavingAfterThePasswordDialogEditsTheCurrentDatesEntry
         goTo(middle);
         EXPECT_EQ(pageText(), "Edited");
         // Back to the text the other cases expect.
-        window->WPRichText1->selectAll();
+        part<editor::RichTextEditor>(*window, "WPRichText1")->selectAll();
         type("Middle of the week");
         window->SaveButtonClick();
     }

@@ -44,68 +44,71 @@ void TDateSelector::buildComponents()
     setFont(arial(8));
     setFixedSize(ClientWidth, ClientHeight);
 
-    DateLabel = new QLabel(this);
-    DateLabel->setObjectName(QStringLiteral("DateLabel"));
-    DateLabel->setGeometry(21, 8, 266, 17);
-    DateLabel->setAlignment(Qt::AlignCenter);
+    dateLabel_ = new QLabel(this);
+    dateLabel_->setObjectName(QStringLiteral("DateLabel"));
+    dateLabel_->setGeometry(21, 8, 266, 17);
+    dateLabel_->setAlignment(Qt::AlignCenter);
     QFont heading(QStringLiteral("Arial"));
     heading.setPixelSize(13);
     heading.setBold(true);
-    DateLabel->setFont(heading);
-    QPalette black = DateLabel->palette();
+    dateLabel_->setFont(heading);
+    QPalette black = dateLabel_->palette();
     black.setColor(QPalette::WindowText, Qt::black);
-    DateLabel->setPalette(black);
+    dateLabel_->setPalette(black);
 
-    Calendar = new MonthGrid(this);
-    Calendar->setObjectName(QStringLiteral("Calendar"));
-    Calendar->setGeometry(27, 32, 253, 111);
+    calendar_ = new MonthGrid(this);
+    calendar_->setObjectName(QStringLiteral("Calendar"));
+    calendar_->setGeometry(27, 32, 253, 111);
 
     // The five steps share the calendar's width: four arrows and Today.
     constexpr int top = 151;
     constexpr int height = 25;
-    PrevYear = makeButton({}, aids::doubleArrowGlyph(Qt::LeftArrow), this, {27, top, 32, height}, "PrevYear");
-    PrevMonth = makeButton({}, aids::singleArrowGlyph(Qt::LeftArrow), this, {67, top, 32, height}, "PrevMonth");
-    CurrentDate = makeButton(QStringLiteral("Today"), {}, this, {107, top, 93, height}, "CurrentDate");
-    NextMonth = makeButton({}, aids::singleArrowGlyph(Qt::RightArrow), this, {208, top, 32, height}, "NextMonth");
-    NextYear = makeButton({}, aids::doubleArrowGlyph(Qt::RightArrow), this, {248, top, 32, height}, "NextYear");
-    PrevYear->setToolTip(QStringLiteral("Previous year"));
-    PrevMonth->setToolTip(QStringLiteral("Previous month"));
-    NextMonth->setToolTip(QStringLiteral("Next month"));
-    NextYear->setToolTip(QStringLiteral("Next year"));
+    previousYearButton_ =
+        makeButton({}, aids::doubleArrowGlyph(Qt::LeftArrow), this, {27, top, 32, height}, "PrevYear");
+    previousMonthButton_ =
+        makeButton({}, aids::singleArrowGlyph(Qt::LeftArrow), this, {67, top, 32, height}, "PrevMonth");
+    todayButton_ = makeButton(QStringLiteral("Today"), {}, this, {107, top, 93, height}, "CurrentDate");
+    nextMonthButton_ =
+        makeButton({}, aids::singleArrowGlyph(Qt::RightArrow), this, {208, top, 32, height}, "NextMonth");
+    nextYearButton_ = makeButton({}, aids::doubleArrowGlyph(Qt::RightArrow), this, {248, top, 32, height}, "NextYear");
+    previousYearButton_->setToolTip(QStringLiteral("Previous year"));
+    previousMonthButton_->setToolTip(QStringLiteral("Previous month"));
+    nextMonthButton_->setToolTip(QStringLiteral("Next month"));
+    nextYearButton_->setToolTip(QStringLiteral("Next year"));
 
-    OKButton = makeButton(QStringLiteral("OK"), checkGlyph(), this, {27, 188, 80, height}, "OKButton");
-    CancelButton = makeButton(QStringLiteral("Cancel"), crossGlyph(), this, {200, 188, 80, height}, "CancelButton");
-    OKButton->setDefault(true);
+    okButton_ = makeButton(QStringLiteral("OK"), checkGlyph(), this, {27, 188, 80, height}, "OKButton");
+    cancelButton_ = makeButton(QStringLiteral("Cancel"), crossGlyph(), this, {200, 188, 80, height}, "CancelButton");
+    okButton_->setDefault(true);
 
-    connect(Calendar, &MonthGrid::changed, this, &TDateSelector::CalendarChange);
-    connect(PrevYear, &QPushButton::clicked, this, &TDateSelector::PrevYearClick);
-    connect(PrevMonth, &QPushButton::clicked, this, &TDateSelector::PrevMonthClick);
-    connect(CurrentDate, &QPushButton::clicked, this, &TDateSelector::CurrentDateClick);
-    connect(NextMonth, &QPushButton::clicked, this, &TDateSelector::NextMonthClick);
-    connect(NextYear, &QPushButton::clicked, this, &TDateSelector::NextYearClick);
-    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    Calendar->setFocus();
+    connect(calendar_, &MonthGrid::changed, this, &TDateSelector::CalendarChange);
+    connect(previousYearButton_, &QPushButton::clicked, this, &TDateSelector::PrevYearClick);
+    connect(previousMonthButton_, &QPushButton::clicked, this, &TDateSelector::PrevMonthClick);
+    connect(todayButton_, &QPushButton::clicked, this, &TDateSelector::CurrentDateClick);
+    connect(nextMonthButton_, &QPushButton::clicked, this, &TDateSelector::NextMonthClick);
+    connect(nextYearButton_, &QPushButton::clicked, this, &TDateSelector::NextYearClick);
+    connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
+    calendar_->setFocus();
 }
 
 void TDateSelector::FormCreate()
 {
-    DateLabel->setText(longDate_(Calendar->date()));
+    dateLabel_->setText(longDate_(calendar_->date()));
 }
 
 void TDateSelector::CalendarChange()
 {
-    DateLabel->setText(longDate_(Calendar->date()));
+    dateLabel_->setText(longDate_(calendar_->date()));
 }
 
 void TDateSelector::PrevMonthClick()
 {
-    Calendar->setDate(NeighbouringMonth(Calendar->date(), -1));
+    calendar_->setDate(NeighbouringMonth(calendar_->date(), -1));
 }
 
 void TDateSelector::NextMonthClick()
 {
-    Calendar->setDate(NeighbouringMonth(Calendar->date(), 1));
+    calendar_->setDate(NeighbouringMonth(calendar_->date(), 1));
 }
 
 void TDateSelector::PrevYearClick()
@@ -120,16 +123,16 @@ void TDateSelector::NextYearClick()
 
 void TDateSelector::stepYear(int direction)
 {
-    const QDate date = Calendar->date();
+    const QDate date = calendar_->date();
     if (IsLeapYear(date.year()) && date.month() == 2 && date.day() == 29)
-        Calendar->setDate(QDate(date.year(), 2, 28));
+        calendar_->setDate(QDate(date.year(), 2, 28));
     // A step beyond the years 1 to 9999 is refused: the date stays.
-    Calendar->setDate(NeighbouringYear(Calendar->date(), direction));
+    calendar_->setDate(NeighbouringYear(calendar_->date(), direction));
 }
 
 void TDateSelector::CurrentDateClick()
 {
-    Calendar->setDate(QDate::currentDate());
+    calendar_->setDate(QDate::currentDate());
 }
 
 }  // namespace dayvell

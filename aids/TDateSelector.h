@@ -14,7 +14,7 @@ namespace dayvell {
 
 // The "Select a Date" dialog: a month calendar under the long date it holds,
 // steps by month and year, Today, OK and Cancel. The caller sets
-// Calendar's date, shows the dialog and, on OK, reads the date back.
+// calendar()'s date, shows the dialog and, on OK, reads the date back.
 // `longDate` writes the date above the calendar.
 class TDateSelector : public QDialog {
     Q_OBJECT
@@ -27,15 +27,7 @@ public:
 
     explicit TDateSelector(DateText longDate, QWidget* parent = nullptr);
 
-    QLabel* DateLabel = nullptr;
-    MonthGrid* Calendar = nullptr;
-    QPushButton* PrevYear = nullptr;
-    QPushButton* PrevMonth = nullptr;
-    QPushButton* CurrentDate = nullptr;
-    QPushButton* NextMonth = nullptr;
-    QPushButton* NextYear = nullptr;
-    QPushButton* OKButton = nullptr;
-    QPushButton* CancelButton = nullptr;
+    MonthGrid& calendar() const { return *calendar_; }
 
     void CalendarChange();
     void PrevYearClick();
@@ -50,6 +42,16 @@ private:
     void stepYear(int direction);
 
     DateText longDate_;
+
+    QLabel* dateLabel_ = nullptr;
+    MonthGrid* calendar_ = nullptr;
+    QPushButton* previousYearButton_ = nullptr;
+    QPushButton* previousMonthButton_ = nullptr;
+    QPushButton* todayButton_ = nullptr;
+    QPushButton* nextMonthButton_ = nullptr;
+    QPushButton* nextYearButton_ = nullptr;
+    QPushButton* okButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
 };
 
 }  // namespace dayvell

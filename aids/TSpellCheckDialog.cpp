@@ -66,46 +66,46 @@ void TSpellCheckDialog::buildComponents()
         frame = owner->frameGeometry().size() - owner->size();
     resize(QSize(DesignWidth, DesignHeight) - frame);
 
-    Word = new QLineEdit(this);
-    Word->setObjectName(QStringLiteral("Word"));
-    ReplaceAs = new QLineEdit(this);
-    ReplaceAs->setObjectName(QStringLiteral("ReplaceAs"));
-    WordList = new QListWidget(this);
-    WordList->setObjectName(QStringLiteral("WordList"));
-    Label1 = makeLabel(QStringLiteral("Possible spelling error"), Word, this, "Label1");
-    Label2 = makeLabel(QStringLiteral("Replace with"), ReplaceAs, this, "Label2");
-    Label3 = makeLabel(QStringLiteral("Possible replacements"), WordList, this, "Label3");
+    wordEdit_ = new QLineEdit(this);
+    wordEdit_->setObjectName(QStringLiteral("Word"));
+    replacementEdit_ = new QLineEdit(this);
+    replacementEdit_->setObjectName(QStringLiteral("ReplaceAs"));
+    suggestionList_ = new QListWidget(this);
+    suggestionList_->setObjectName(QStringLiteral("WordList"));
+    wordLabel_ = makeLabel(QStringLiteral("Possible spelling error"), wordEdit_, this, "Label1");
+    replacementLabel_ = makeLabel(QStringLiteral("Replace with"), replacementEdit_, this, "Label2");
+    suggestionsLabel_ = makeLabel(QStringLiteral("Possible replacements"), suggestionList_, this, "Label3");
 
-    GetNextWordButton = makeButton(QStringLiteral("&Skip Word"), aids::skipGlyph(), this, "GetNextWordButton");
-    Replace = makeButton(QStringLiteral("&Replace"), aids::replaceGlyph(), this, "Replace");
-    Addbutton = makeButton(QStringLiteral("Add"), aids::addGlyph(), this, "Addbutton");
-    Cancel = makeButton(QStringLiteral("&Cancel"), crossGlyph(), this, "Cancel");
+    skipButton_ = makeButton(QStringLiteral("&Skip Word"), aids::skipGlyph(), this, "GetNextWordButton");
+    replaceButton_ = makeButton(QStringLiteral("&Replace"), aids::replaceGlyph(), this, "Replace");
+    addButton_ = makeButton(QStringLiteral("Add"), aids::addGlyph(), this, "Addbutton");
+    cancelButton_ = makeButton(QStringLiteral("&Cancel"), crossGlyph(), this, "Cancel");
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(8, 6, 8, 8);
     grid->setVerticalSpacing(3);
     grid->setHorizontalSpacing(12);
-    grid->addWidget(Label1, 0, 0);
-    grid->addWidget(Word, 1, 0);
-    grid->addWidget(Label2, 2, 0);
-    grid->addWidget(ReplaceAs, 3, 0);
+    grid->addWidget(wordLabel_, 0, 0);
+    grid->addWidget(wordEdit_, 1, 0);
+    grid->addWidget(replacementLabel_, 2, 0);
+    grid->addWidget(replacementEdit_, 3, 0);
     grid->setRowStretch(4, 1);
-    grid->addWidget(Label3, 0, 1);
-    grid->addWidget(WordList, 1, 1, 4, 1);
+    grid->addWidget(suggestionsLabel_, 0, 1);
+    grid->addWidget(suggestionList_, 1, 1, 4, 1);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(6);
-    for (QPushButton* button : {GetNextWordButton, Replace, Addbutton, Cancel})
+    for (QPushButton* button : {skipButton_, replaceButton_, addButton_, cancelButton_})
         buttons->addWidget(button);
     grid->addLayout(buttons, 5, 0, 1, 2);
-    GetNextWordButton->setFocus();
+    skipButton_->setFocus();
 
-    connect(GetNextWordButton, &QPushButton::clicked, this, reporting(&TSpellCheckDialog::GetNextWordButtonClick));
-    connect(Replace, &QPushButton::clicked, this, reporting(&TSpellCheckDialog::ReplaceClick));
-    connect(Addbutton, &QPushButton::clicked, this, reporting(&TSpellCheckDialog::AddbuttonClick));
-    connect(Cancel, &QPushButton::clicked, this, reporting(&TSpellCheckDialog::CancelClick));
-    connect(WordList, &QListWidget::itemDoubleClicked, this, reporting(&TSpellCheckDialog::WordListDblClick));
+    connect(skipButton_, &QPushButton::clicked, this, reporting(&TSpellCheckDialog::GetNextWordButtonClick));
+    connect(replaceButton_, &QPushButton::clicked, this, reporting(&TSpellCheckDialog::ReplaceClick));
+    connect(addButton_, &QPushButton::clicked, this, reporting(&TSpellCheckDialog::AddbuttonClick));
+    connect(cancelButton_, &QPushButton::clicked, this, reporting(&TSpellCheckDialog::CancelClick));
+    connect(suggestionList_, &QListWidget::itemDoubleClicked, this, reporting(&TSpellCheckDialog::WordListDblClick));
 }
 
 std::function<void()> TSpellCheckDialog::reporting(void (TSpellCheckDialog::*handler)())
@@ -128,7 +128,7 @@ void TSpellCheckDialog::FormCreate()
         UserDictionaryId = AcropSpell1.openUserDictionary(userDictionary);
     else
         UserDictionaryId = AcropSpell1.createUserDictionary(userDictionary, {});
-    Addbutton->setEnabled(UserDictionaryId != SpellingChecker::kNoDictionary);
+    addButton_->setEnabled(UserDictionaryId != SpellingChecker::kNoDictionary);
     FirstActivation = true;
 }
 
@@ -161,12 +161,12 @@ void TSpellCheckDialog::CheckNextWord()
             break;
     }
     if (!word.isEmpty()) {
-        WordList->clear();
-        WordList->addItems(AcropSpell1.suggestions(word));
+        suggestionList_->clear();
+        suggestionList_->addItems(AcropSpell1.suggestions(word));
         Editor->markLastWord();
     }
-    Word->setText(word);
-    ReplaceAs->setText(WordList->count() > 0 ? WordList->item(0)->text() : word);
+    wordEdit_->setText(word);
+    replacementEdit_->setText(suggestionList_->count() > 0 ? suggestionList_->item(0)->text() : word);
     if (word.isEmpty()) {
         hide();
         messages_.showInformation(QStringLiteral("Spell check complete"));
@@ -182,8 +182,8 @@ void TSpellCheckDialog::GetNextWordButtonClick()
 void TSpellCheckDialog::ReplaceClick()
 {
     // A word edited so that it no longer matches the selection replaces nothing.
-    if (Editor && Editor->selectedText() == Word->text())
-        Editor->replaceSelection(ReplaceAs->text());
+    if (Editor && Editor->selectedText() == wordEdit_->text())
+        Editor->replaceSelection(replacementEdit_->text());
     CheckNextWord();
     if (Editor)
         Editor->notifyChanged();
@@ -191,15 +191,15 @@ void TSpellCheckDialog::ReplaceClick()
 
 void TSpellCheckDialog::AddbuttonClick()
 {
-    if (!Word->text().isEmpty())
-        AcropSpell1.addWord(Word->text(), UserDictionaryId);
+    if (!wordEdit_->text().isEmpty())
+        AcropSpell1.addWord(wordEdit_->text(), UserDictionaryId);
     CheckNextWord();
 }
 
 void TSpellCheckDialog::WordListDblClick()
 {
-    if (const QListWidgetItem* suggestion = WordList->currentItem(); suggestion && suggestion->isSelected())
-        ReplaceAs->setText(suggestion->text());
+    if (const QListWidgetItem* suggestion = suggestionList_->currentItem(); suggestion && suggestion->isSelected())
+        replacementEdit_->setText(suggestion->text());
 }
 
 void TSpellCheckDialog::CancelClick()

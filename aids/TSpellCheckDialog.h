@@ -40,16 +40,6 @@ public:
     TSpellCheckDialog(const QString& programFolder, DialogMessages messages, QWidget* parent = nullptr);
     ~TSpellCheckDialog() override;
 
-    QLabel* Label1 = nullptr;
-    QLineEdit* Word = nullptr;
-    QLabel* Label2 = nullptr;
-    QLineEdit* ReplaceAs = nullptr;
-    QLabel* Label3 = nullptr;
-    QListWidget* WordList = nullptr;
-    QPushButton* GetNextWordButton = nullptr;
-    QPushButton* Replace = nullptr;
-    QPushButton* Addbutton = nullptr;
-    QPushButton* Cancel = nullptr;
     SpellingChecker AcropSpell1;
 
     QPointer<editor::RichTextEditor> Editor;
@@ -82,6 +72,17 @@ private:
     QString programFolder_;
     DialogMessages messages_;
     bool closed_ = false;
+
+    QLabel* wordLabel_ = nullptr;
+    QLineEdit* wordEdit_ = nullptr;
+    QLabel* replacementLabel_ = nullptr;
+    QLineEdit* replacementEdit_ = nullptr;
+    QLabel* suggestionsLabel_ = nullptr;
+    QListWidget* suggestionList_ = nullptr;
+    QPushButton* skipButton_ = nullptr;
+    QPushButton* replaceButton_ = nullptr;
+    QPushButton* addButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
 };
 
 }  // namespace dayvell

@@ -20,10 +20,10 @@ void TMainScreen::PSpeedButton1Click()
 {
     TDateSelector dialog([](const QDate& date) { return LongDateText(date); }, this);
     CenterOverMainScreen(&dialog);
-    dialog.Calendar->setDate(diaryDate_);
+    dialog.calendar().setDate(diaryDate_);
     // Days with an entry are drawn bold; the dates come from the index, so an
     // encrypted diary shows them without decrypting anything.
-    dialog.Calendar->setMarkedDays([this](int year, int month) {
+    dialog.calendar().setMarkedDays([this](int year, int month) {
         QList<QDate> dates;
         if (EntryStore* store = Store())
             RunReportingErrors([&] { dates = store->EntryDatesOfMonth(year, month); });
@@ -32,7 +32,7 @@ void TMainScreen::PSpeedButton1Click()
     if (dialog.exec() != QDialog::Accepted)
         return;
     SaveButtonClick();
-    moveTo(dialog.Calendar->date());
+    moveTo(dialog.calendar().date());
 }
 
 void TMainScreen::SpellCheck1Click()

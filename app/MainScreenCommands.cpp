@@ -48,7 +48,7 @@ void TMainScreen::Contents1Click()
 void TMainScreen::About1Click()
 {
     TSplashform about(this);
-    about.OKbutton->show();
+    about.showOkButton();
     about.exec();
 }
 

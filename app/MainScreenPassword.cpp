@@ -59,7 +59,7 @@ void TMainScreen::HideAllThings(bool hide)
     // The covered page takes no keys, so that nothing typed lands in it unseen.
     entryEditor_->setFocusPolicy(hide ? Qt::NoFocus : editorFocusPolicy_);
     if (hide && entryEditor_->hasFocus())
-        privacyPanel_->Pass->setFocus();
+        privacyPanel_->focusPassword();
     FormResize();
 }
 

@@ -20,7 +20,7 @@ void TMainScreen::mnuFindentrycontainingClick()
         CenterOverMainScreen(&dialog);
         if (dialog.exec() != QDialog::Accepted)
             return;
-        text = dialog.LookForText->text();
+        text = dialog.text();
     }
     if (text.isEmpty())
         return;

@@ -14,28 +14,33 @@ TLookForAll::TLookForAll(QWidget* parent)
     setFixedSize(313, 113);
     setFont(QFont(QStringLiteral("Arial"), 8));
 
-    Label1 = new QLabel(QStringLiteral("Text to look for"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(16, 12, 281, 16);
+    promptLabel_ = new QLabel(QStringLiteral("Text to look for"), this);
+    promptLabel_->setObjectName(QStringLiteral("Label1"));
+    promptLabel_->setGeometry(16, 12, 281, 16);
 
-    LookForText = new QLineEdit(this);
-    LookForText->setObjectName(QStringLiteral("LookForText"));
-    LookForText->setGeometry(16, 32, 281, 24);
-    Label1->setBuddy(LookForText);
+    textEdit_ = new QLineEdit(this);
+    textEdit_->setObjectName(QStringLiteral("LookForText"));
+    textEdit_->setGeometry(16, 32, 281, 24);
+    promptLabel_->setBuddy(textEdit_);
 
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setGeometry(64, 72, 85, 28);
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    CancelBtn->setGeometry(164, 72, 85, 28);
+    okButton_ = new QPushButton(QStringLiteral("OK"), this);
+    okButton_->setObjectName(QStringLiteral("OKBtn"));
+    okButton_->setGeometry(64, 72, 85, 28);
+    okButton_->setDefault(true);
+    cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton_->setObjectName(QStringLiteral("CancelBtn"));
+    cancelButton_->setGeometry(164, 72, 85, 28);
 
-    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    setTabOrder(LookForText, OKBtn);
-    setTabOrder(OKBtn, CancelBtn);
-    LookForText->setFocus();
+    connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
+    setTabOrder(textEdit_, okButton_);
+    setTabOrder(okButton_, cancelButton_);
+    textEdit_->setFocus();
+}
+
+QString TLookForAll::text() const
+{
+    return textEdit_->text();
 }
 
 }  // namespace dayvell

@@ -350,7 +350,7 @@ void TMainScreen::FormCreate()
     }
     helpFile_ = AppFolder() + QStringLiteral("DAYVELL.HLP");
     if (DiaryHidden())
-        privacyPanel_->Pass->setFocus();
+        privacyPanel_->focusPassword();
     else
         entryEditor_->setFocus();
 }
@@ -436,7 +436,7 @@ void TMainScreen::FormResize()
 void TMainScreen::FormActivate()
 {
     if (DiaryHidden())
-        privacyPanel_->Pass->setFocus(Qt::ActiveWindowFocusReason);
+        privacyPanel_->focusPassword(Qt::ActiveWindowFocusReason);
 }
 
 void TMainScreen::changeEvent(QEvent* event)

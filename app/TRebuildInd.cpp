@@ -21,17 +21,17 @@ TRebuildInd::TRebuildInd(engine::Table& table, QWidget* parent)
     setFixedSize(288, 141);
     setFont(QFont(QStringLiteral("Arial"), 8));
 
-    Gauge1 = new QProgressBar(this);
-    Gauge1->setObjectName(QStringLiteral("Gauge1"));
-    Gauge1->setGeometry(15, 24, 258, 43);
-    Gauge1->setRange(0, 100);
-    Gauge1->setValue(0);
+    progressBar_ = new QProgressBar(this);
+    progressBar_->setObjectName(QStringLiteral("Gauge1"));
+    progressBar_->setGeometry(15, 24, 258, 43);
+    progressBar_->setRange(0, 100);
+    progressBar_->setValue(0);
 
-    WhatAmIDoing = new QLabel(this);
-    WhatAmIDoing->setObjectName(QStringLiteral("WhatAmIDoing"));
-    WhatAmIDoing->setGeometry(15, 80, 258, 20);
-    WhatAmIDoing->setAlignment(Qt::AlignCenter);
-    WhatAmIDoing->hide();
+    stepLabel_ = new QLabel(this);
+    stepLabel_->setObjectName(QStringLiteral("WhatAmIDoing"));
+    stepLabel_->setGeometry(15, 80, 258, 20);
+    stepLabel_->setAlignment(Qt::AlignCenter);
+    stepLabel_->hide();
 }
 
 void TRebuildInd::showEvent(QShowEvent* event)
@@ -46,16 +46,16 @@ void TRebuildInd::showEvent(QShowEvent* event)
 
 void TRebuildInd::FormActivate()
 {
-    Gauge1->show();
-    WhatAmIDoing->clear();
-    WhatAmIDoing->show();
+    progressBar_->show();
+    stepLabel_->clear();
+    stepLabel_->show();
     try {
         rebuild();
     } catch (const std::exception& error) {
         failure_ = QString::fromStdString(error.what());
     }
-    Gauge1->hide();
-    Gauge1->setValue(0);
+    progressBar_->hide();
+    progressBar_->setValue(0);
     QCoreApplication::postEvent(this, new QEvent(CloseMessage));
 }
 
@@ -65,15 +65,15 @@ void TRebuildInd::rebuild()
     try {
         work.prepare();
         showStep(QStringLiteral("Permanently removing deleted tasks"));
-        Packing = true;
-        Gauge1->setValue(0);
+        packing_ = true;
+        progressBar_->setValue(0);
         work.pack([this](int percent) { showProgress(percent); });
         showStep(QStringLiteral("Rebuilding indexes"));
-        Packing = false;
+        packing_ = false;
         // The engine reports the index build as one sweep from 0 to 100.
         work.buildIndex([this](int percent) { showProgress(percent); });
     } catch (...) {
-        Packing = false;
+        packing_ = false;
         work.restore();
         throw;
     }
@@ -82,13 +82,13 @@ void TRebuildInd::rebuild()
 
 void TRebuildInd::showStep(const QString& text)
 {
-    WhatAmIDoing->setText(text);
+    stepLabel_->setText(text);
     QCoreApplication::processEvents();
 }
 
 void TRebuildInd::showProgress(int percent)
 {
-    Gauge1->setValue(std::clamp(percent, 0, 100));
+    progressBar_->setValue(std::clamp(percent, 0, 100));
     QCoreApplication::processEvents();
 }
 

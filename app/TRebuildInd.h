@@ -26,11 +26,6 @@ public:
 
     explicit TRebuildInd(engine::Table& table, QWidget* parent = nullptr);
 
-    QProgressBar* Gauge1 = nullptr;
-    QLabel* WhatAmIDoing = nullptr;
-    // True while the pack runs.
-    bool Packing = false;
-
     // The whole rebuild; runs once, when the form is first shown.
     void FormActivate();
     // The error that stopped the rebuild; empty when it completed.
@@ -53,6 +48,11 @@ private:
     bool activated_ = false;
     bool closing_ = false;
     QString failure_;
+
+    QProgressBar* progressBar_ = nullptr;
+    QLabel* stepLabel_ = nullptr;
+    // True while the pack runs.
+    bool packing_ = false;
 };
 
 }  // namespace dayvell

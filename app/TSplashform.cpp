@@ -32,50 +32,50 @@ TSplashform::TSplashform(QWidget* parent)
     setFont(arial);
     setFixedSize(ClientWidth, ClientHeight);
 
-    Panel1 = new BevelPanel(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setSingleBorder(true);
-    Panel1->setInnerBevel(BevelPanel::Bevel::Lowered);
-    Panel1->setBorderWidth(5);
-    Panel1->setGeometry(rect());
+    panel_ = new BevelPanel(this);
+    panel_->setObjectName(QStringLiteral("Panel1"));
+    panel_->setSingleBorder(true);
+    panel_->setInnerBevel(BevelPanel::Bevel::Lowered);
+    panel_->setBorderWidth(5);
+    panel_->setGeometry(rect());
 
-    LabelEffect1 = new ShadedLabel(QStringLiteral("Dayvell!"), Panel1);
-    LabelEffect1->setObjectName(QStringLiteral("LabelEffect1"));
-    LabelEffect1->setFont(timesBoldItalic(48));
-    LabelEffect1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    LabelEffect1->setShadowDepth(3);
-    const QRect top = Panel1->alignedClientRect();
-    LabelEffect1->setGeometry(top.left(), top.top(), top.width(), LabelEffect1->sizeHint().height());
+    titleLabel_ = new ShadedLabel(QStringLiteral("Dayvell!"), panel_);
+    titleLabel_->setObjectName(QStringLiteral("LabelEffect1"));
+    titleLabel_->setFont(timesBoldItalic(48));
+    titleLabel_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    titleLabel_->setShadowDepth(3);
+    const QRect top = panel_->alignedClientRect();
+    titleLabel_->setGeometry(top.left(), top.top(), top.width(), titleLabel_->sizeHint().height());
 
-    LabelEffect3 = new ShadedLabel(QStringLiteral("for Windows"), Panel1);
-    LabelEffect3->setObjectName(QStringLiteral("LabelEffect3"));
-    LabelEffect3->setFont(timesBoldItalic(12));
-    Panel1->placeChild(LabelEffect3, QRect(221, 84, 95, 25));
+    platformLabel_ = new ShadedLabel(QStringLiteral("for Windows"), panel_);
+    platformLabel_->setObjectName(QStringLiteral("LabelEffect3"));
+    platformLabel_->setFont(timesBoldItalic(12));
+    panel_->placeChild(platformLabel_, QRect(221, 84, 95, 25));
 
-    LabelEffect2 = new ShadedLabel(QStringLiteral("Version 1.5"), Panel1);
-    LabelEffect2->setObjectName(QStringLiteral("LabelEffect2"));
-    LabelEffect2->setFont(timesBoldItalic(12));
-    LabelEffect2->setShowHighlight(false);
-    LabelEffect2->setShowShadow(false);
-    Panel1->placeChild(LabelEffect2, QRect(135, 120, 112, 22));
+    versionLabel_ = new ShadedLabel(QStringLiteral("Version 1.5"), panel_);
+    versionLabel_->setObjectName(QStringLiteral("LabelEffect2"));
+    versionLabel_->setFont(timesBoldItalic(12));
+    versionLabel_->setShowHighlight(false);
+    versionLabel_->setShowShadow(false);
+    panel_->placeChild(versionLabel_, QRect(135, 120, 112, 22));
 
-    Label32 = new QLabel(QStringLiteral("32-bit version for Windows 95"), Panel1);
-    Label32->setObjectName(QStringLiteral("Label32"));
+    editionLabel_ = new QLabel(QStringLiteral("32-bit version for Windows 95"), panel_);
+    editionLabel_->setObjectName(QStringLiteral("Label32"));
     QFont smallBold(QStringLiteral("Arial"));
     smallBold.setPointSize(8);
     smallBold.setBold(true);
-    Label32->setFont(smallBold);
-    QPalette red = Label32->palette();
+    editionLabel_->setFont(smallBold);
+    QPalette red = editionLabel_->palette();
     red.setColor(QPalette::WindowText, Qt::red);
-    Label32->setPalette(red);
-    Panel1->placeChild(Label32, QRect(106, 141, 163, 14));
-    Label32->hide();
+    editionLabel_->setPalette(red);
+    panel_->placeChild(editionLabel_, QRect(106, 141, 163, 14));
+    editionLabel_->hide();
 
-    OKbutton = new PictureButton(glyphs::okCheck(), Panel1);
-    OKbutton->setObjectName(QStringLiteral("OKbutton"));
-    Panel1->placeChild(OKbutton, QRect(293, 186, 64, 39));
-    OKbutton->hide();
-    connect(OKbutton, &QAbstractButton::clicked, this, &TSplashform::OKbuttonClick);
+    okButton_ = new PictureButton(glyphs::okCheck(), panel_);
+    okButton_->setObjectName(QStringLiteral("OKbutton"));
+    panel_->placeChild(okButton_, QRect(293, 186, 64, 39));
+    okButton_->hide();
+    connect(okButton_, &QAbstractButton::clicked, this, &TSplashform::OKbuttonClick);
 
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
@@ -85,7 +85,12 @@ TSplashform::TSplashform(QWidget* parent)
 
 void TSplashform::FormCreate()
 {
-    Label32->show();
+    editionLabel_->show();
+}
+
+void TSplashform::showOkButton()
+{
+    okButton_->show();
 }
 
 void TSplashform::OKbuttonClick()

@@ -18,12 +18,8 @@ class TSplashform : public QDialog {
 public:
     explicit TSplashform(QWidget* parent = nullptr);
 
-    BevelPanel* Panel1 = nullptr;
-    ShadedLabel* LabelEffect1 = nullptr;
-    ShadedLabel* LabelEffect3 = nullptr;
-    ShadedLabel* LabelEffect2 = nullptr;
-    QLabel* Label32 = nullptr;
-    PictureButton* OKbutton = nullptr;
+    // Shows the OK button that closes the box (the About box has one).
+    void showOkButton();
 
     static constexpr int ClientWidth = 385;
     static constexpr int ClientHeight = 242;
@@ -31,6 +27,13 @@ public:
 private:
     void FormCreate();
     void OKbuttonClick();
+
+    BevelPanel* panel_ = nullptr;
+    ShadedLabel* titleLabel_ = nullptr;
+    ShadedLabel* platformLabel_ = nullptr;
+    ShadedLabel* versionLabel_ = nullptr;
+    QLabel* editionLabel_ = nullptr;
+    PictureButton* okButton_ = nullptr;
 };
 
 }  // namespace dayvell

@@ -136,10 +136,12 @@ void BM_DateSelectorOpened(benchmark::State& state)
     int marked = 0;
     for (auto _ : state) {
         TDateSelector dialog(&longDate);
-        dialog.Calendar->setDate(date);
-        dialog.Calendar->setMarkedDays([&](int year, int month) { return entries.EntryDatesOfMonth(year, month); });
+        dialog.findChild<MonthGrid*>(QStringLiteral("Calendar"))->setDate(date);
+        dialog.findChild<MonthGrid*>(QStringLiteral("Calendar"))->setMarkedDays([&](int year, int month) {
+            return entries.EntryDatesOfMonth(year, month);
+        });
         benchmark::DoNotOptimize(dialog.grab());
-        marked = dialog.Calendar->isMarked(date.day());
+        marked = dialog.findChild<MonthGrid*>(QStringLiteral("Calendar"))->isMarked(date.day());
     }
     if (!marked)
         state.SkipWithError("the day in the middle of the diary was not shown bold");
@@ -154,8 +156,10 @@ void BM_CalendarMonthStep(benchmark::State& state)
         return;
     }
     TDateSelector dialog(&longDate);
-    dialog.Calendar->setDate(Diary::instance().middleDay());
-    dialog.Calendar->setMarkedDays([&](int year, int month) { return entries.EntryDatesOfMonth(year, month); });
+    dialog.findChild<MonthGrid*>(QStringLiteral("Calendar"))->setDate(Diary::instance().middleDay());
+    dialog.findChild<MonthGrid*>(QStringLiteral("Calendar"))->setMarkedDays([&](int year, int month) {
+        return entries.EntryDatesOfMonth(year, month);
+    });
     dialog.show();
     if (!QTest::qWaitForWindowExposed(&dialog)) {
         state.SkipWithError("the dialog was never shown");
@@ -168,9 +172,9 @@ void BM_CalendarMonthStep(benchmark::State& state)
         else
             dialog.PrevMonthClick();
         forward = !forward;
-        dialog.Calendar->repaint();
+        dialog.findChild<MonthGrid*>(QStringLiteral("Calendar"))->repaint();
     }
-    if (!dialog.Calendar->isMarked(1))
+    if (!dialog.findChild<MonthGrid*>(QStringLiteral("Calendar"))->isMarked(1))
         state.SkipWithError("the first of the month was not shown bold");
 }
 BENCHMARK(BM_CalendarMonthStep)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -208,7 +212,7 @@ void BM_CleanEntryChecked(benchmark::State& state)
         dialog->show();
         runUntil([&] { return !dialog->FirstActivation; });
         state.PauseTiming();
-        const QString questioned = dialog->Word->text();
+        const QString questioned = dialog->findChild<QLineEdit*>(QStringLiteral("Word"))->text();
         dialog.reset();
         if (!questioned.isEmpty()) {
             state.SkipWithError(("\"" + questioned.toStdString() + "\" was questioned").c_str());

@@ -307,10 +307,13 @@ void BM_UnlockAtProductionCost(benchmark::State& state)
         window->show();
         QCoreApplication::processEvents();
         window->findChild<PrivacyPanel*>(QStringLiteral("PrivacyPanel"))
-            ->Pass->setText(QString::fromLatin1(kUnlockPassword));
+            ->findChild<QLineEdit*>(QStringLiteral("Pass"))
+            ->setText(QString::fromLatin1(kUnlockPassword));
         state.ResumeTiming();
 
-        window->findChild<PrivacyPanel*>(QStringLiteral("PrivacyPanel"))->BitBtn1->click();
+        window->findChild<PrivacyPanel*>(QStringLiteral("PrivacyPanel"))
+            ->findChild<QPushButton*>(QStringLiteral("BitBtn1"))
+            ->click();
 
         state.PauseTiming();
         const bool unlocked = !window->DiaryHidden() && window->entryFound() &&

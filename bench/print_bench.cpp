@@ -76,9 +76,9 @@ void BM_MergedJobToPdf(benchmark::State& state)
         form.PrintMode = QString::fromLatin1(print::TPrintStatusForm::MultipleMerge);
         QTimer presser;
         QObject::connect(&presser, &QTimer::timeout, [&form, &status] {
-            if (form.CancelButton->text() == QLatin1String("OK")) {
-                status = form.printerstatus->text();
-                form.CancelButton->click();
+            if (form.findChild<QPushButton*>(QStringLiteral("CancelButton"))->text() == QLatin1String("OK")) {
+                status = form.findChild<QLabel*>(QStringLiteral("printerstatus"))->text();
+                form.findChild<QPushButton*>(QStringLiteral("CancelButton"))->click();
             }
         });
         presser.start(1);

@@ -161,7 +161,9 @@ std::unique_ptr<TMainScreen> windowOver(const QString& folder, const QString& pa
     window->show();
     painted.wait();
     if (!password.isEmpty()) {  // unlocked as the user does, which derives the key
-        window->findChild<PrivacyPanel*>(QStringLiteral("PrivacyPanel"))->Pass->setText(password);
+        window->findChild<PrivacyPanel*>(QStringLiteral("PrivacyPanel"))
+            ->findChild<QLineEdit*>(QStringLiteral("Pass"))
+            ->setText(password);
         window->findChild<PrivacyPanel*>(QStringLiteral("PrivacyPanel"))->BitBtn1Click();
     }
     return window;
@@ -171,8 +173,8 @@ void answerSearchDialog(const QString& text)
 {
     QTimer::singleShot(0, [text] {
         if (auto* dialog = qobject_cast<TLookForAll*>(QApplication::activeModalWidget())) {
-            dialog->LookForText->setText(text);
-            dialog->OKBtn->click();
+            dialog->findChild<QLineEdit*>(QStringLiteral("LookForText"))->setText(text);
+            dialog->findChild<QPushButton*>(QStringLiteral("OKBtn"))->click();
         }
     });
 }

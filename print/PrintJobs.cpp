@@ -55,7 +55,7 @@ bool TPrintStatusForm::printAllPurpose(const QString& proposedFile, bool filePer
     QPrinter* printer = output_.startJob({proposedFile, filePerEntry}, entryDate);
     if (!printer)
         return false;
-    PrintOnPaper(*WPRichTextAllPurpose, *printer, HeaderText);
+    PrintOnPaper(*printEditor_, *printer, HeaderText);
     return true;
 }
 
@@ -68,10 +68,10 @@ void TPrintStatusForm::endDeclined()
 
 void TPrintStatusForm::PrintCurrentEntryForwardSeperate()
 {
-    WPRichTextAllPurpose->clear();
+    printEditor_->clear();
     const bool filePerEntry = LastDate > FirstDate;
     for (QDate day = FirstDate; day <= LastDate; day = day.addDays(1)) {
-        if (fetch(day, *WPRichTextAllPurpose) == DayEntry::Loaded) {
+        if (fetch(day, *printEditor_) == DayEntry::Loaded) {
             HeaderText = dates_.longDate(day);
             if (!printAllPurpose(proposedFile(FirstDate, LastDate), filePerEntry, day)) {
                 endDeclined();
@@ -89,13 +89,13 @@ void TPrintStatusForm::PrintCurrentEntryForwardSeperate()
 
 void TPrintStatusForm::PrintCurrentEntryForwardMerged()
 {
-    MergedDocument merged(*WPRichTextAllPurpose, documentDefaults_, dates_);
+    MergedDocument merged(*printEditor_, documentDefaults_, dates_);
     HeaderText = QStringLiteral("Diary Entries");
     bool printing = false;
     try {
         for (QDate day = FirstDate; day <= Today(); day = day.addDays(1)) {
-            if (fetch(day, *WPRichTextLoader) == DayEntry::Loaded)
-                merged.append(day, *WPRichTextLoader);
+            if (fetch(day, *loadingEditor_) == DayEntry::Loaded)
+                merged.append(day, *loadingEditor_);
             reportDayDone(day);
             if (stopAfterDay())
                 break;

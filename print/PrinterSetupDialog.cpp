@@ -28,37 +28,39 @@ PrinterSetupDialog::PrinterSetupDialog(QPrinter& printer, QWidget* parent)
     setObjectName(QStringLiteral("PrinterSetupDialog1"));
     setWindowTitle(QStringLiteral("Print Setup"));
 
-    PrinterBox = new QComboBox(this);
-    PrinterBox->setObjectName(QStringLiteral("PrinterBox"));
+    printerBox_ = new QComboBox(this);
+    printerBox_->setObjectName(QStringLiteral("PrinterBox"));
     const QStringList printers = QPrinterInfo::availablePrinterNames();
     if (printers.isEmpty()) {
-        PrinterBox->addItem(QStringLiteral("No printer installed: printing saves PDF files"));
-        PrinterBox->setEnabled(false);
+        printerBox_->addItem(QStringLiteral("No printer installed: printing saves PDF files"));
+        printerBox_->setEnabled(false);
     } else {
-        PrinterBox->addItems(printers);
+        printerBox_->addItems(printers);
         const QString current =
             printer_.printerName().isEmpty() ? QPrinterInfo::defaultPrinterName() : printer_.printerName();
-        PrinterBox->setCurrentIndex(std::max(0, int(printers.indexOf(current))));
+        printerBox_->setCurrentIndex(std::max(0, int(printers.indexOf(current))));
     }
 
-    PaperBox = new QComboBox(this);
-    PaperBox->setObjectName(QStringLiteral("PaperBox"));
-    listPapers(printers.isEmpty() ? QString() : PrinterBox->currentText());
+    paperBox_ = new QComboBox(this);
+    paperBox_->setObjectName(QStringLiteral("PaperBox"));
+    listPapers(printers.isEmpty() ? QString() : printerBox_->currentText());
     if (!printers.isEmpty())
-        connect(PrinterBox, &QComboBox::currentTextChanged, this, &PrinterSetupDialog::listPapers);
+        connect(printerBox_, &QComboBox::currentTextChanged, this, &PrinterSetupDialog::listPapers);
 
-    PortraitButton = new QRadioButton(QStringLiteral("Portrait"), this);
-    LandscapeButton = new QRadioButton(QStringLiteral("Landscape"), this);
-    (printer_.pageLayout().orientation() == QPageLayout::Landscape ? LandscapeButton : PortraitButton)
+    portraitButton_ = new QRadioButton(QStringLiteral("Portrait"), this);
+    portraitButton_->setObjectName(QStringLiteral("PortraitButton"));
+    landscapeButton_ = new QRadioButton(QStringLiteral("Landscape"), this);
+    landscapeButton_->setObjectName(QStringLiteral("LandscapeButton"));
+    (printer_.pageLayout().orientation() == QPageLayout::Landscape ? landscapeButton_ : portraitButton_)
         ->setChecked(true);
     auto* orientation = new QHBoxLayout;
-    orientation->addWidget(PortraitButton);
-    orientation->addWidget(LandscapeButton);
+    orientation->addWidget(portraitButton_);
+    orientation->addWidget(landscapeButton_);
     orientation->addStretch();
 
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("&Printer:"), PrinterBox);
-    form->addRow(QStringLiteral("P&aper:"), PaperBox);
+    form->addRow(QStringLiteral("&Printer:"), printerBox_);
+    form->addRow(QStringLiteral("P&aper:"), paperBox_);
     form->addRow(QStringLiteral("Orientation:"), orientation);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -83,20 +85,20 @@ void PrinterSetupDialog::listPapers(const QString& printerName)
                      [&](const QPageSize& paper) { return paper.isEquivalentTo(current); }))
         papers.prepend(current);
 
-    PaperBox->clear();
+    paperBox_->clear();
     for (const QPageSize& paper : papers) {
-        PaperBox->addItem(paper.name(), QVariant::fromValue(paper));
+        paperBox_->addItem(paper.name(), QVariant::fromValue(paper));
         if (paper.isEquivalentTo(current))
-            PaperBox->setCurrentIndex(PaperBox->count() - 1);
+            paperBox_->setCurrentIndex(paperBox_->count() - 1);
     }
 }
 
 void PrinterSetupDialog::accept()
 {
-    if (PrinterBox->isEnabled())
-        printer_.setPrinterName(PrinterBox->currentText());
-    printer_.setPageSize(PaperBox->currentData().value<QPageSize>());
-    printer_.setPageOrientation(LandscapeButton->isChecked() ? QPageLayout::Landscape : QPageLayout::Portrait);
+    if (printerBox_->isEnabled())
+        printer_.setPrinterName(printerBox_->currentText());
+    printer_.setPageSize(paperBox_->currentData().value<QPageSize>());
+    printer_.setPageOrientation(landscapeButton_->isChecked() ? QPageLayout::Landscape : QPageLayout::Portrait);
     QDialog::accept();
 }
 

@@ -17,17 +17,17 @@ class PrinterSetupDialog : public QDialog {
 public:
     explicit PrinterSetupDialog(QPrinter& printer, QWidget* parent = nullptr);
 
-    QComboBox* PrinterBox = nullptr;
-    QComboBox* PaperBox = nullptr;
-    QRadioButton* PortraitButton = nullptr;
-    QRadioButton* LandscapeButton = nullptr;
-
     void accept() override;
 
 private:
     void listPapers(const QString& printerName);
 
     QPrinter& printer_;
+
+    QComboBox* printerBox_ = nullptr;
+    QComboBox* paperBox_ = nullptr;
+    QRadioButton* portraitButton_ = nullptr;
+    QRadioButton* landscapeButton_ = nullptr;
 };
 
 }  // namespace dayvell::print

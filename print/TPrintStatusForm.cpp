@@ -44,18 +44,18 @@ TPrintStatusForm::TPrintStatusForm(EntryOfDay entryOf, PrintOutput& output, cons
     setFont(arial);
     setFixedSize(ClientWidth, ClientHeight);
 
-    printerstatus = new QLabel(this);
-    printerstatus->setObjectName(QStringLiteral("printerstatus"));
-    printerstatus->setGeometry(29, 22, 259, 50);
-    printerstatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    printerstatus->setWordWrap(true);
+    statusLabel_ = new QLabel(this);
+    statusLabel_->setObjectName(QStringLiteral("printerstatus"));
+    statusLabel_->setGeometry(29, 22, 259, 50);
+    statusLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    statusLabel_->setWordWrap(true);
 
-    CancelButton =
+    cancelButton_ =
         new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Cancel"), this);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    CancelButton->setGeometry(109, 104, 89, 33);
-    CancelButton->setAutoDefault(false);
-    connect(CancelButton, &QPushButton::clicked, this, [this] {
+    cancelButton_->setObjectName(QStringLiteral("CancelButton"));
+    cancelButton_->setGeometry(109, 104, 89, 33);
+    cancelButton_->setAutoDefault(false);
+    connect(cancelButton_, &QPushButton::clicked, this, [this] {
         if (okButton_) {
             finished_ = true;
             accept();
@@ -64,13 +64,13 @@ TPrintStatusForm::TPrintStatusForm(EntryOfDay entryOf, PrintOutput& output, cons
         }
     });
 
-    WPRichTextAllPurpose = hiddenEditor("WPRichTextAllPurpose", this);
-    WPRichTextLoader = hiddenEditor("WPRichTextLoader", this);
-    connect(WPRichTextAllPurpose, &RichTextEditor::printHeader, this,
+    printEditor_ = hiddenEditor("WPRichTextAllPurpose", this);
+    loadingEditor_ = hiddenEditor("WPRichTextLoader", this);
+    connect(printEditor_, &RichTextEditor::printHeader, this,
             [this](QPainter* canvas, int x, int y, int w, int h, int, int) {
                 WPRichTextAllPurposePrintHeader(canvas, x, y, w, h);
             });
-    connect(WPRichTextAllPurpose, &RichTextEditor::printFooter, this,
+    connect(printEditor_, &RichTextEditor::printFooter, this,
             [this](QPainter* canvas, int x, int y, int w, int, int, int) {
                 WPRichTextAllPurposePrintFooter(canvas, x, y, w);
             });
@@ -121,17 +121,17 @@ void TPrintStatusForm::FormActivate()
 
 void TPrintStatusForm::setStatus(const QString& text)
 {
-    printerstatus->setText(text);
+    statusLabel_->setText(text);
 }
 
 void TPrintStatusForm::turnIntoOkButton()
 {
     okButton_ = true;
-    CancelButton->setText(QStringLiteral("OK"));
-    CancelButton->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    CancelButton->setAutoDefault(true);
-    CancelButton->setDefault(true);
-    CancelButton->setFocus();
+    cancelButton_->setText(QStringLiteral("OK"));
+    cancelButton_->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    cancelButton_->setAutoDefault(true);
+    cancelButton_->setDefault(true);
+    cancelButton_->setFocus();
 }
 
 void TPrintStatusForm::CancelButtonClick()
@@ -147,13 +147,13 @@ void TPrintStatusForm::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Escape:
         // Esc presses Cancel; once the button is OK it does nothing.
         if (!okButton_)
-            CancelButton->click();
+            cancelButton_->click();
         event->accept();
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (okButton_)
-            CancelButton->click();
+            cancelButton_->click();
         event->accept();
         return;
     default:

@@ -58,11 +58,6 @@ public:
     // Today's date; read again by the merged job at every day.
     TodaySource Today = &QDate::currentDate;
 
-    QLabel* printerstatus = nullptr;
-    QPushButton* CancelButton = nullptr;
-    editor::RichTextEditor* WPRichTextAllPurpose = nullptr;
-    editor::RichTextEditor* WPRichTextLoader = nullptr;
-
     const QList<UnreadableDay>& unreadableDays() const { return unreadable_; }
 
     void PrintCurrentEntryForwardSeperate();
@@ -87,7 +82,7 @@ private:
     void reportDayDone(const QDate& day);
     // Lets the status repaint and a Cancel click through; true when the job is to stop.
     bool stopAfterDay();
-    // Prints WPRichTextAllPurpose as one job on the paper of the job's printer. False when the user
+    // Prints the print editor as one job on the paper of the job's printer. False when the user
     // declined to name the PDF file: nothing is printed and the job ends.
     bool printAllPurpose(const QString& proposedFile, bool filePerEntry, const QDate& entryDate);
     void endDeclined();
@@ -103,6 +98,11 @@ private:
     bool finished_ = false;
     bool lastDayUnreadable_ = false;
     QList<UnreadableDay> unreadable_;
+
+    QLabel* statusLabel_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
+    editor::RichTextEditor* printEditor_ = nullptr;
+    editor::RichTextEditor* loadingEditor_ = nullptr;
 };
 
 }  // namespace dayvell::print

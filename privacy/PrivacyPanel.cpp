@@ -45,40 +45,40 @@ PrivacyPanel::PrivacyPanel(std::function<bool(const QString& typed)> opensDiary,
     setInnerBevel(Bevel::Lowered);
     setBorderWidth(kBorderWidth);
 
-    Label1 =
+    promptLabel_ =
         new QLabel(QStringLiteral("This diary requires a password. Please enter your password and press OK"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setFont(promptFont());
-    Label1->setWordWrap(true);
-    Label1->setFixedHeight(kBandHeight);
-    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QPalette black = Label1->palette();
+    promptLabel_->setObjectName(QStringLiteral("Label1"));
+    promptLabel_->setFont(promptFont());
+    promptLabel_->setWordWrap(true);
+    promptLabel_->setFixedHeight(kBandHeight);
+    promptLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QPalette black = promptLabel_->palette();
     black.setColor(QPalette::WindowText, Qt::black);
     black.setColor(QPalette::Text, Qt::black);
-    Label1->setPalette(black);
+    promptLabel_->setPalette(black);
 
-    Pass = new QLineEdit(this);
-    Pass->setObjectName(QStringLiteral("Pass"));
-    Pass->setFont(promptFont());
-    Pass->setPalette(black);
-    Pass->setEchoMode(QLineEdit::Password);
-    showAsterisks(*Pass);
-    Pass->setFixedWidth(240);
+    passwordEdit_ = new QLineEdit(this);
+    passwordEdit_->setObjectName(QStringLiteral("Pass"));
+    passwordEdit_->setFont(promptFont());
+    passwordEdit_->setPalette(black);
+    passwordEdit_->setEchoMode(QLineEdit::Password);
+    showAsterisks(*passwordEdit_);
+    passwordEdit_->setFixedWidth(240);
 
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFixedHeight(kBandHeight);
-    BitBtn1 = makeButton(QStringLiteral("OK"), checkGlyph(), Panel1);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setDefault(true);
-    BitBtn2 = makeButton(QStringLiteral("Close"), crossGlyph(), Panel1);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    buttonFrame_ = new QFrame(this);
+    buttonFrame_->setObjectName(QStringLiteral("Panel1"));
+    buttonFrame_->setFixedHeight(kBandHeight);
+    okButton_ = makeButton(QStringLiteral("OK"), checkGlyph(), buttonFrame_);
+    okButton_->setObjectName(QStringLiteral("BitBtn1"));
+    okButton_->setDefault(true);
+    closeButton_ = makeButton(QStringLiteral("Close"), crossGlyph(), buttonFrame_);
+    closeButton_->setObjectName(QStringLiteral("BitBtn2"));
 
-    auto* buttons = new QHBoxLayout(Panel1);
+    auto* buttons = new QHBoxLayout(buttonFrame_);
     buttons->addStretch();
-    buttons->addWidget(BitBtn1);
+    buttons->addWidget(okButton_);
     buttons->addSpacing(20);
-    buttons->addWidget(BitBtn2);
+    buttons->addWidget(closeButton_);
     buttons->addStretch();
 
     auto* layout = new QVBoxLayout(this);
@@ -86,27 +86,32 @@ PrivacyPanel::PrivacyPanel(std::function<bool(const QString& typed)> opensDiary,
     const QRect contents = contentsRect();
     layout->setContentsMargins(client.left() - contents.left(), client.top() - contents.top(),
                                contents.right() - client.right(), contents.bottom() - client.bottom());
-    layout->addWidget(Label1);
+    layout->addWidget(promptLabel_);
     layout->addStretch();
-    layout->addWidget(Pass, 0, Qt::AlignHCenter);
+    layout->addWidget(passwordEdit_, 0, Qt::AlignHCenter);
     layout->addStretch();
-    layout->addWidget(Panel1);
+    layout->addWidget(buttonFrame_);
 
-    setFocusProxy(Pass);
-    connect(Pass, &QLineEdit::returnPressed, this, &PrivacyPanel::BitBtn1Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &PrivacyPanel::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &PrivacyPanel::BitBtn2Click);
+    setFocusProxy(passwordEdit_);
+    connect(passwordEdit_, &QLineEdit::returnPressed, this, &PrivacyPanel::BitBtn1Click);
+    connect(okButton_, &QPushButton::clicked, this, &PrivacyPanel::BitBtn1Click);
+    connect(closeButton_, &QPushButton::clicked, this, &PrivacyPanel::BitBtn2Click);
+}
+
+void PrivacyPanel::focusPassword(Qt::FocusReason reason)
+{
+    passwordEdit_->setFocus(reason);
 }
 
 void PrivacyPanel::BitBtn1Click()
 {
-    const QString typed = Pass->text();
+    const QString typed = passwordEdit_->text();
     if (!opensDiary_(typed)) {
         messages_.showInformation(QStringLiteral("Sorry, that is the wrong password"));
         return;
     }
     // The password is not left lying in the hidden box.
-    Pass->clear();
+    passwordEdit_->clear();
     emit passwordAccepted(typed);
 }
 

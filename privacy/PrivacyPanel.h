@@ -15,7 +15,7 @@ namespace dayvell {
 // main window places it over the page, shows it when the diary starts hidden,
 // and connects passwordAccepted (uncover the diary with the password given)
 // and closeRequested (close the window, which asks before exiting). Pressing
-// Enter in Pass is OK. Drawn with a single border, a border width of 10 and
+// Enter in the password box is OK. Drawn with a single border, a border width of 10 and
 // a lowered inner bevel.
 class PrivacyPanel : public BevelPanel {
     Q_OBJECT
@@ -27,11 +27,7 @@ public:
     PrivacyPanel(std::function<bool(const QString& typed)> opensDiary, UserMessages messages,
                  QWidget* parent = nullptr);
 
-    QLabel* Label1;
-    QLineEdit* Pass;
-    QFrame* Panel1;
-    QPushButton* BitBtn1;  // "OK"
-    QPushButton* BitBtn2;  // "Close"
+    void focusPassword(Qt::FocusReason reason = Qt::OtherFocusReason);
 
 public slots:
     // Exact comparison: letter case counts and nothing is trimmed.
@@ -45,6 +41,12 @@ signals:
 private:
     std::function<bool(const QString&)> opensDiary_;
     UserMessages messages_;
+
+    QLabel* promptLabel_ = nullptr;
+    QLineEdit* passwordEdit_ = nullptr;
+    QFrame* buttonFrame_ = nullptr;
+    QPushButton* okButton_ = nullptr;  // "OK"
+    QPushButton* closeButton_ = nullptr;  // "Close"
 };
 
 }  // namespace dayvell

@@ -67,7 +67,7 @@ QPushButton* makeButton(const QString& caption, const QIcon& glyph, QWidget* par
 TGetPassword::TGetPassword(QString& diaryPassword, const PasswordPreferences& preferences, TableEncryption& table,
                            UserMessages messages, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      DiaryPassword(diaryPassword), preferences_(preferences), table_(table), messages_(std::move(messages))
+      diaryPassword_(diaryPassword), preferences_(preferences), table_(table), messages_(std::move(messages))
 {
     buildComponents();
     FormCreate();
@@ -80,83 +80,83 @@ void TGetPassword::buildComponents()
     setFixedSize(366, 239);
     setFont(QFont(QStringLiteral("Arial"), 8));
 
-    // Seen only while PassPanel is hidden, during processing.
-    Label5 = makeLabel(QStringLiteral("Processing new password:"), this, QRect(24, 56, 318, 20), "Label5");
-    Gauge1 = new QProgressBar(this);
-    Gauge1->setObjectName(QStringLiteral("Gauge1"));
-    Gauge1->setGeometry(24, 80, 318, 24);
-    Gauge1->setRange(0, 100);
-    Gauge1->setValue(0);
-    Gauge1->hide();
+    // Seen only while passwordFrame_ is hidden, during processing.
+    processingLabel_ = makeLabel(QStringLiteral("Processing new password:"), this, QRect(24, 56, 318, 20), "Label5");
+    progressBar_ = new QProgressBar(this);
+    progressBar_->setObjectName(QStringLiteral("Gauge1"));
+    progressBar_->setGeometry(24, 80, 318, 24);
+    progressBar_->setRange(0, 100);
+    progressBar_->setValue(0);
+    progressBar_->hide();
 
-    PassPanel = new QFrame(this);
-    PassPanel->setObjectName(QStringLiteral("PassPanel"));
-    PassPanel->setGeometry(8, 8, 350, 162);
-    PassPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    PassPanel->setAutoFillBackground(true);
+    passwordFrame_ = new QFrame(this);
+    passwordFrame_->setObjectName(QStringLiteral("PassPanel"));
+    passwordFrame_->setGeometry(8, 8, 350, 162);
+    passwordFrame_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    passwordFrame_->setAutoFillBackground(true);
 
-    Label1 = makeLabel(QStringLiteral("Old Password"), PassPanel, QRect(16, 28, 90, 20), "Label1");
-    Label2 = makeLabel(QStringLiteral("(none)"), PassPanel, QRect(116, 26, 120, 24), "Label2");
-    OldPassword = makePasswordBox(PassPanel, QRect(116, 26, 120, 24), "OldPassword");
-    OldPassword->setEchoMode(QLineEdit::Password);
-    showAsterisks(*OldPassword);
-    Label1->setBuddy(OldPassword);
+    oldPasswordLabel_ = makeLabel(QStringLiteral("Old Password"), passwordFrame_, QRect(16, 28, 90, 20), "Label1");
+    noOldPasswordLabel_ = makeLabel(QStringLiteral("(none)"), passwordFrame_, QRect(116, 26, 120, 24), "Label2");
+    oldPasswordEdit_ = makePasswordBox(passwordFrame_, QRect(116, 26, 120, 24), "OldPassword");
+    oldPasswordEdit_->setEchoMode(QLineEdit::Password);
+    showAsterisks(*oldPasswordEdit_);
+    oldPasswordLabel_->setBuddy(oldPasswordEdit_);
 
-    Label3 = makeLabel(QStringLiteral("New Password"), PassPanel, QRect(16, 82, 90, 20), "Label3");
-    NewPassword = makePasswordBox(PassPanel, QRect(116, 80, 120, 24), "NewPassword");
-    NewPassword->installEventFilter(this);
-    connect(NewPassword, &QLineEdit::textEdited, this, [this] { newPasswordJustRejected_ = false; });
-    Label3->setBuddy(NewPassword);
-    Label4 = makeLabel(QStringLiteral("(maximum 8 chars - A-Z, 0-9 and spaces)"), PassPanel, QRect(116, 108, 226, 20),
-                       "Label4");
+    newPasswordLabel_ = makeLabel(QStringLiteral("New Password"), passwordFrame_, QRect(16, 82, 90, 20), "Label3");
+    newPasswordEdit_ = makePasswordBox(passwordFrame_, QRect(116, 80, 120, 24), "NewPassword");
+    newPasswordEdit_->installEventFilter(this);
+    connect(newPasswordEdit_, &QLineEdit::textEdited, this, [this] { newPasswordJustRejected_ = false; });
+    newPasswordLabel_->setBuddy(newPasswordEdit_);
+    allowedCharactersLabel_ = makeLabel(QStringLiteral("(maximum 8 chars - A-Z, 0-9 and spaces)"), passwordFrame_,
+                                        QRect(116, 108, 226, 20), "Label4");
 
-    OkButton = makeButton(QStringLiteral("OK"), checkGlyph(), this, QRect(8, 190, 92, 34), "OkButton");
-    OkButton->setDefault(true);
-    CancelButton = makeButton(QStringLiteral("Cancel"), crossGlyph(), this, QRect(108, 190, 92, 34), "CancelButton");
-    ClearButton =
+    okButton_ = makeButton(QStringLiteral("OK"), checkGlyph(), this, QRect(8, 190, 92, 34), "OkButton");
+    okButton_->setDefault(true);
+    cancelButton_ = makeButton(QStringLiteral("Cancel"), crossGlyph(), this, QRect(108, 190, 92, 34), "CancelButton");
+    clearButton_ =
         makeButton(QStringLiteral("Clear (no password)"), unlockGlyph(), this, QRect(208, 190, 150, 34), "ClearButton");
 
-    setTabOrder(OkButton, CancelButton);
-    setTabOrder(CancelButton, ClearButton);
-    setTabOrder(ClearButton, OldPassword);
-    setTabOrder(OldPassword, NewPassword);
+    setTabOrder(okButton_, cancelButton_);
+    setTabOrder(cancelButton_, clearButton_);
+    setTabOrder(clearButton_, oldPasswordEdit_);
+    setTabOrder(oldPasswordEdit_, newPasswordEdit_);
 
-    connect(OkButton, &QPushButton::clicked, this, &TGetPassword::OkButtonClick);
-    connect(CancelButton, &QPushButton::clicked, this, &TGetPassword::reject);
-    connect(ClearButton, &QPushButton::clicked, this, &TGetPassword::ClearButtonClick);
+    connect(okButton_, &QPushButton::clicked, this, &TGetPassword::OkButtonClick);
+    connect(cancelButton_, &QPushButton::clicked, this, &TGetPassword::reject);
+    connect(clearButton_, &QPushButton::clicked, this, &TGetPassword::ClearButtonClick);
 }
 
 void TGetPassword::FormCreate()
 {
-    DiaryPassword = preferences_.LoadPreferences();
-    OldPassword->setHidden(DiaryPassword.isEmpty());
+    diaryPassword_ = preferences_.LoadPreferences();
+    oldPasswordEdit_->setHidden(diaryPassword_.isEmpty());
     // The first control of the tab order.
-    OkButton->setFocus();
+    okButton_->setFocus();
 }
 
 bool TGetPassword::checkoldpassword() const
 {
-    return OldPassword->isHidden() || OldPassword->text() == DiaryPassword;
+    return oldPasswordEdit_->isHidden() || oldPasswordEdit_->text() == diaryPassword_;
 }
 
 void TGetPassword::reportWrongOldPassword()
 {
-    messages_.showInformation(OldPassword->text().isEmpty() ? QStringLiteral("Previous password is required")
-                                                            : QStringLiteral("Previous password is incorrect"));
+    messages_.showInformation(oldPasswordEdit_->text().isEmpty() ? QStringLiteral("Previous password is required")
+                                                                 : QStringLiteral("Previous password is incorrect"));
 }
 
 void TGetPassword::rejectNewPassword()
 {
     messages_.beep();
     messages_.showInformation(QStringLiteral("Valid password characters are A-Z, 0-9 and spaces"));
-    NewPassword->clear();
-    NewPassword->setFocus();
+    newPasswordEdit_->clear();
+    newPasswordEdit_->setFocus();
     newPasswordJustRejected_ = true;
 }
 
 void TGetPassword::NewPasswordExit()
 {
-    if (processing_ || hasOnlyPasswordCharacters(NewPassword->text()))
+    if (processing_ || hasOnlyPasswordCharacters(newPasswordEdit_->text()))
         return;
     rejectNewPassword();
 }
@@ -165,7 +165,7 @@ bool TGetPassword::eventFilter(QObject* watched, QEvent* event)
 {
     // Leaving the box for another control of this dialog, not the dialog
     // losing activation to another window (such as a message box).
-    if (watched == NewPassword && event->type() == QEvent::FocusOut) {
+    if (watched == newPasswordEdit_ && event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
             NewPasswordExit();
@@ -177,25 +177,25 @@ void TGetPassword::OkButtonClick()
 {
     // A click on OK leaves the box first, so a bad password has just been
     // emptied; that click must not go on to clear the password.
-    if (std::exchange(newPasswordJustRejected_, false) && NewPassword->text().isEmpty())
+    if (std::exchange(newPasswordJustRejected_, false) && newPasswordEdit_->text().isEmpty())
         return;
-    if (NewPassword->text().isEmpty()) {
+    if (newPasswordEdit_->text().isEmpty()) {
         ClearButtonClick();
         return;
     }
     // Enter presses OK without the box being left, so the characters are checked here too.
-    if (!hasOnlyPasswordCharacters(NewPassword->text())) {
+    if (!hasOnlyPasswordCharacters(newPasswordEdit_->text())) {
         rejectNewPassword();
         return;
     }
-    const QString oldPassword = DiaryPassword;
+    const QString oldPassword = diaryPassword_;
     if (!checkoldpassword()) {
         reportWrongOldPassword();
         return;
     }
-    if (!storePassword(NewPassword->text(), oldPassword))
+    if (!storePassword(newPasswordEdit_->text(), oldPassword))
         return;
-    if (oldPassword != DiaryPassword && !processTable(oldPassword, DiaryPassword))
+    if (oldPassword != diaryPassword_ && !processTable(oldPassword, diaryPassword_))
         return;
     accept();
 }
@@ -206,10 +206,10 @@ void TGetPassword::ClearButtonClick()
         reportWrongOldPassword();
         return;
     }
-    const QString oldPassword = DiaryPassword;
+    const QString oldPassword = diaryPassword_;
     if (!storePassword(QString(), oldPassword))
         return;
-    if (!processTable(oldPassword, DiaryPassword))
+    if (!processTable(oldPassword, diaryPassword_))
         return;
     accept();
 }
@@ -219,10 +219,10 @@ bool TGetPassword::storePassword(const QString& newPassword, const QString& oldP
 {
     try {
         preferences_.SavePreferences(newPassword);
-        DiaryPassword = preferences_.LoadPreferences();
+        diaryPassword_ = preferences_.LoadPreferences();
         return true;
     } catch (const std::exception& error) {
-        DiaryPassword = oldPassword;
+        diaryPassword_ = oldPassword;
         messages_.showInformation(QString::fromLocal8Bit(error.what()));
         return false;
     }
@@ -241,16 +241,16 @@ bool TGetPassword::processTable(const QString& oldPassword, const QString& newPa
             QStringLiteral("The diary could not be re-encrypted: %1").arg(QString::fromLocal8Bit(error.what()));
         try {
             preferences_.SavePreferences(oldPassword);
-            DiaryPassword = preferences_.LoadPreferences();
-            table_.setPassword(DiaryPassword);
+            diaryPassword_ = preferences_.LoadPreferences();
+            table_.setPassword(diaryPassword_);
             table_.refresh();
             report += QStringLiteral("\nThe password was not changed.");
         } catch (const std::exception& restoreError) {
             report += QStringLiteral("\nThe previous password could not be restored: %1")
                           .arg(QString::fromLocal8Bit(restoreError.what()));
         }
-        Gauge1->hide();
-        PassPanel->show();
+        progressBar_->hide();
+        passwordFrame_->show();
         setProcessing(false);
         messages_.showInformation(report);
         return false;
@@ -260,7 +260,7 @@ bool TGetPassword::processTable(const QString& oldPassword, const QString& newPa
 void TGetPassword::setProcessing(bool processing)
 {
     processing_ = processing;
-    for (QPushButton* button : {OkButton, CancelButton, ClearButton})
+    for (QPushButton* button : {okButton_, cancelButton_, clearButton_})
         button->setEnabled(!processing);
 }
 
@@ -268,20 +268,20 @@ void TGetPassword::setProcessing(bool processing)
 // percent) paints the gauge at once and lets pending messages run.
 void TGetPassword::showProgress(int percent)
 {
-    Gauge1->setValue(std::clamp(percent, 0, 100));
-    Gauge1->repaint();
+    progressBar_->setValue(std::clamp(percent, 0, 100));
+    progressBar_->repaint();
     QCoreApplication::processEvents();
 }
 
 void TGetPassword::ProcessPassword(const QString& oldPassword, const QString& newPassword)
 {
     setProcessing(true);
-    PassPanel->hide();
+    passwordFrame_->hide();
     if (newPassword == oldPassword)
         return;
 
-    Gauge1->setValue(0);
-    Gauge1->show();
+    progressBar_->setValue(0);
+    progressBar_->show();
     {
         const BusyCursor busy;
         const TableEncryption::Progress progress = [this](int percent) { showProgress(percent); };
@@ -307,7 +307,7 @@ void TGetPassword::ProcessPassword(const QString& oldPassword, const QString& ne
         table_.refresh();
     }
     QCoreApplication::processEvents();
-    Gauge1->hide();
+    progressBar_->hide();
 
     if (!newPassword.isEmpty())
         messages_.showInformation(QStringLiteral("Be sure to write down your new password: ") + newPassword);

@@ -27,19 +27,6 @@ public:
     TGetPassword(QString& diaryPassword, const PasswordPreferences& preferences, TableEncryption& table,
                  UserMessages messages, QWidget* parent = nullptr);
 
-    QFrame* PassPanel;
-    QLabel* Label1;  // "Old Password"
-    QLineEdit* OldPassword;
-    QLabel* Label2;  // "(none)" where OldPassword is when it is hidden
-    QLabel* Label3;  // "New Password"
-    QLineEdit* NewPassword;
-    QLabel* Label4;  // allowed characters
-    QLabel* Label5;  // "Processing new password:" under PassPanel
-    QProgressBar* Gauge1;
-    QPushButton* OkButton;
-    QPushButton* CancelButton;
-    QPushButton* ClearButton;
-
     bool checkoldpassword() const;
     // Re-encrypts the table from the old password to the new one. Raises
     // whatever the table raises.
@@ -64,13 +51,26 @@ private:
     void showProgress(int percent);
     void setProcessing(bool processing);
 
-    QString& DiaryPassword;
+    QString& diaryPassword_;
     const PasswordPreferences& preferences_;
     TableEncryption& table_;
     UserMessages messages_;
     bool processing_ = false;
     // Set when a bad new password was just emptied, until the box is edited.
     bool newPasswordJustRejected_ = false;
+
+    QFrame* passwordFrame_ = nullptr;
+    QLabel* oldPasswordLabel_ = nullptr;  // "Old Password"
+    QLineEdit* oldPasswordEdit_ = nullptr;
+    QLabel* noOldPasswordLabel_ = nullptr;  // "(none)" where oldPasswordEdit_ is when it is hidden
+    QLabel* newPasswordLabel_ = nullptr;  // "New Password"
+    QLineEdit* newPasswordEdit_ = nullptr;
+    QLabel* allowedCharactersLabel_ = nullptr;  // allowed characters
+    QLabel* processingLabel_ = nullptr;  // "Processing new password:" under passwordFrame_
+    QProgressBar* progressBar_ = nullptr;
+    QPushButton* okButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
+    QPushButton* clearButton_ = nullptr;
 };
 
 }  // namespace dayvell

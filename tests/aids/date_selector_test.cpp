@@ -1,6 +1,7 @@
 #include "aids/CalendarSteps.h"
 #include "aids/MonthGrid.h"
 #include "aids/TDateSelector.h"
+#include "support/WidgetParts.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 #include <functional>
 
 using namespace dayvell;
+using dayvell::testing::part;
 
 namespace {
 
@@ -180,11 +182,11 @@ namespace {
 class DateSelectorTest : public ::testing::Test {
 protected:
     TDateSelector dialog{&LongDateText};
-    QSignalSpy changes{dialog.Calendar, &MonthGrid::changed};
+    QSignalSpy changes{part<MonthGrid>(dialog, "Calendar"), &MonthGrid::changed};
 
     void showDate(const QDate& date)
     {
-        dialog.Calendar->setDate(date);
+        part<MonthGrid>(dialog, "Calendar")->setDate(date);
         changes.clear();
     }
 
@@ -209,35 +211,37 @@ TEST_F(DateSelectorTest, HoldsItsComponentsInTheirPlaces)
     EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
     EXPECT_FALSE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(dialog.windowFlags() & Qt::WindowSystemMenuHint);
-    EXPECT_EQ(dialog.DateLabel->size(), QSize(266, 17));
-    EXPECT_EQ(dialog.DateLabel->font().pixelSize(), 13);
-    EXPECT_TRUE(dialog.DateLabel->font().bold());
-    EXPECT_EQ(dialog.DateLabel->font().family(), "Arial");
-    EXPECT_EQ(dialog.DateLabel->palette().color(QPalette::WindowText), QColor(Qt::black));
-    EXPECT_EQ(dialog.Calendar->size(), QSize(253, 111));
-    EXPECT_LT(dialog.DateLabel->geometry().bottom(), dialog.Calendar->geometry().top());
+    EXPECT_EQ(part<QLabel>(dialog, "DateLabel")->size(), QSize(266, 17));
+    EXPECT_EQ(part<QLabel>(dialog, "DateLabel")->font().pixelSize(), 13);
+    EXPECT_TRUE(part<QLabel>(dialog, "DateLabel")->font().bold());
+    EXPECT_EQ(part<QLabel>(dialog, "DateLabel")->font().family(), "Arial");
+    EXPECT_EQ(part<QLabel>(dialog, "DateLabel")->palette().color(QPalette::WindowText), QColor(Qt::black));
+    EXPECT_EQ(part<MonthGrid>(dialog, "Calendar")->size(), QSize(253, 111));
+    EXPECT_LT(part<QLabel>(dialog, "DateLabel")->geometry().bottom(),
+              part<MonthGrid>(dialog, "Calendar")->geometry().top());
 
-    const QList<QPushButton*> row{dialog.PrevYear, dialog.PrevMonth, dialog.CurrentDate, dialog.NextMonth,
-                                  dialog.NextYear};
+    const QList<QPushButton*> row{part<QPushButton>(dialog, "PrevYear"), part<QPushButton>(dialog, "PrevMonth"),
+                                  part<QPushButton>(dialog, "CurrentDate"), part<QPushButton>(dialog, "NextMonth"),
+                                  part<QPushButton>(dialog, "NextYear")};
     for (int i = 0; i < row.size(); ++i) {
-        EXPECT_GT(row[i]->y(), dialog.Calendar->geometry().bottom());
+        EXPECT_GT(row[i]->y(), part<MonthGrid>(dialog, "Calendar")->geometry().bottom());
         EXPECT_EQ(row[i]->y(), row[0]->y());
         if (i > 0) {
             EXPECT_GT(row[i]->x(), row[i - 1]->geometry().right());
         }
     }
-    EXPECT_EQ(dialog.CurrentDate->text(), "Today");
-    EXPECT_TRUE(dialog.OKButton->isDefault());
-    EXPECT_GT(dialog.OKButton->y(), row[0]->geometry().bottom());
-    EXPECT_EQ(dialog.OKButton->y(), dialog.CancelButton->y());
-    EXPECT_LT(dialog.OKButton->x(), dialog.CancelButton->x());
+    EXPECT_EQ(part<QPushButton>(dialog, "CurrentDate")->text(), "Today");
+    EXPECT_TRUE(part<QPushButton>(dialog, "OKButton")->isDefault());
+    EXPECT_GT(part<QPushButton>(dialog, "OKButton")->y(), row[0]->geometry().bottom());
+    EXPECT_EQ(part<QPushButton>(dialog, "OKButton")->y(), part<QPushButton>(dialog, "CancelButton")->y());
+    EXPECT_LT(part<QPushButton>(dialog, "OKButton")->x(), part<QPushButton>(dialog, "CancelButton")->x());
 }
 
 TEST_F(DateSelectorTest, OpensShowingTheCallersDateInTheLongForm)
 {
-    EXPECT_EQ(dialog.DateLabel->text(), LongDateText(QDate::currentDate()));
-    dialog.Calendar->setDate({1900, 3, 15});
-    EXPECT_EQ(dialog.DateLabel->text(), LongDateText({1900, 3, 15}));
+    EXPECT_EQ(part<QLabel>(dialog, "DateLabel")->text(), LongDateText(QDate::currentDate()));
+    part<MonthGrid>(dialog, "Calendar")->setDate({1900, 3, 15});
+    EXPECT_EQ(part<QLabel>(dialog, "DateLabel")->text(), LongDateText({1900, 3, 15}));
 }
 
 TEST_F(DateSelectorTest, MonthAndYearStepsFollowTheCalendarRules)
@@ -265,13 +269,13 @@ TEST_F(DateSelectorTest, MonthAndYearStepsFollowTheCalendarRules)
     for (const auto& c : cases) {
         showDate(c.from);
         QStringList labels;
-        const auto recorder =
-            QObject::connect(dialog.Calendar, &MonthGrid::changed, [&] { labels << dialog.DateLabel->text(); });
+        const auto recorder = QObject::connect(part<MonthGrid>(dialog, "Calendar"), &MonthGrid::changed,
+                                               [&] { labels << part<QLabel>(dialog, "DateLabel")->text(); });
         (dialog.*c.step)();
         QObject::disconnect(recorder);
-        EXPECT_EQ(text(dialog.Calendar->date()), text(c.expected)) << text(c.from);
+        EXPECT_EQ(text(part<MonthGrid>(dialog, "Calendar")->date()), text(c.expected)) << text(c.from);
         EXPECT_EQ(changes.count(), c.changes) << text(c.from);
-        EXPECT_EQ(dialog.DateLabel->text(), LongDateText(c.expected)) << text(c.from);
+        EXPECT_EQ(part<QLabel>(dialog, "DateLabel")->text(), LongDateText(c.expected)) << text(c.from);
         if (c.changes == 2) {
             EXPECT_EQ(labels.first(), LongDateText(QDate(c.from.year(), 2, 28))) << "the label changes twice";
         }
@@ -281,19 +285,19 @@ TEST_F(DateSelectorTest, MonthAndYearStepsFollowTheCalendarRules)
 TEST_F(DateSelectorTest, TheStepButtonsAndTodayAreWired)
 {
     showDate({2001, 3, 15});
-    dialog.NextMonth->click();
-    EXPECT_EQ(dialog.Calendar->date(), QDate(2001, 4, 15));
-    dialog.NextYear->click();
-    EXPECT_EQ(dialog.Calendar->date(), QDate(2002, 4, 15));
-    dialog.PrevMonth->click();
-    EXPECT_EQ(dialog.Calendar->date(), QDate(2002, 3, 15));
-    dialog.PrevYear->click();
-    EXPECT_EQ(dialog.Calendar->date(), QDate(2001, 3, 15));
+    part<QPushButton>(dialog, "NextMonth")->click();
+    EXPECT_EQ(part<MonthGrid>(dialog, "Calendar")->date(), QDate(2001, 4, 15));
+    part<QPushButton>(dialog, "NextYear")->click();
+    EXPECT_EQ(part<MonthGrid>(dialog, "Calendar")->date(), QDate(2002, 4, 15));
+    part<QPushButton>(dialog, "PrevMonth")->click();
+    EXPECT_EQ(part<MonthGrid>(dialog, "Calendar")->date(), QDate(2002, 3, 15));
+    part<QPushButton>(dialog, "PrevYear")->click();
+    EXPECT_EQ(part<MonthGrid>(dialog, "Calendar")->date(), QDate(2001, 3, 15));
     changes.clear();
-    dialog.CurrentDate->click();
-    EXPECT_EQ(dialog.Calendar->date(), QDate::currentDate());
+    part<QPushButton>(dialog, "CurrentDate")->click();
+    EXPECT_EQ(part<MonthGrid>(dialog, "Calendar")->date(), QDate::currentDate());
     EXPECT_EQ(changes.count(), 1);
-    EXPECT_EQ(dialog.DateLabel->text(), LongDateText(QDate::currentDate()));
+    EXPECT_EQ(part<QLabel>(dialog, "DateLabel")->text(), LongDateText(QDate::currentDate()));
 }
 
 TEST_F(DateSelectorTest, EnterAndOkAcceptEscapeAndCancelReject)
@@ -303,10 +307,12 @@ TEST_F(DateSelectorTest, EnterAndOkAcceptEscapeAndCancelReject)
         std::function<void(TDateSelector&)> act;
         int result;
     } cases[] = {
-        {"Enter", [](TDateSelector& d) { QTest::keyClick(d.Calendar, Qt::Key_Return); }, QDialog::Accepted},
-        {"OK", [](TDateSelector& d) { d.OKButton->click(); }, QDialog::Accepted},
-        {"Escape", [](TDateSelector& d) { QTest::keyClick(d.Calendar, Qt::Key_Escape); }, QDialog::Rejected},
-        {"Cancel", [](TDateSelector& d) { d.CancelButton->click(); }, QDialog::Rejected},
+        {"Enter", [](TDateSelector& d) { QTest::keyClick(part<MonthGrid>(d, "Calendar"), Qt::Key_Return); },
+         QDialog::Accepted},
+        {"OK", [](TDateSelector& d) { part<QPushButton>(d, "OKButton")->click(); }, QDialog::Accepted},
+        {"Escape", [](TDateSelector& d) { QTest::keyClick(part<MonthGrid>(d, "Calendar"), Qt::Key_Escape); },
+         QDialog::Rejected},
+        {"Cancel", [](TDateSelector& d) { part<QPushButton>(d, "CancelButton")->click(); }, QDialog::Rejected},
     };
     for (const auto& c : cases)
         EXPECT_EQ(runWith([&] { c.act(dialog); }), c.result) << c.name;

@@ -2,6 +2,7 @@
 
 #include "aids/TSpellCheckDialog.h"
 #include "editor/RichTextEditor.h"
+#include "support/WidgetParts.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 
 using namespace dayvell;
 using dayvell::editor::RichTextEditor;
+using dayvell::testing::part;
 using dayvell::testing::SpellingFolder;
 
 namespace {
@@ -72,8 +74,8 @@ protected:
     QStringList suggestions() const
     {
         QStringList words;
-        for (int row = 0; row < dialog->WordList->count(); ++row)
-            words << dialog->WordList->item(row)->text();
+        for (int row = 0; row < part<QListWidget>(*dialog, "WordList")->count(); ++row)
+            words << part<QListWidget>(*dialog, "WordList")->item(row)->text();
         return words;
     }
 };
@@ -88,17 +90,19 @@ TEST_F(SpellCheckDialogTest, HoldsItsComponentsWithTheirCaptions)
     EXPECT_NE(dialog->minimumSize(), dialog->maximumSize()) << "resizable";
     EXPECT_EQ(dialog->font().family(), "Arial");
     EXPECT_EQ(dialog->font().pointSize(), 8);
-    EXPECT_EQ(dialog->Label1->text(), "Possible spelling error");
-    EXPECT_EQ(dialog->Label2->text(), "Replace with");
-    EXPECT_EQ(dialog->Label3->text(), "Possible replacements");
-    const QList<QPushButton*> row{dialog->GetNextWordButton, dialog->Replace, dialog->Addbutton, dialog->Cancel};
+    EXPECT_EQ(part<QLabel>(*dialog, "Label1")->text(), "Possible spelling error");
+    EXPECT_EQ(part<QLabel>(*dialog, "Label2")->text(), "Replace with");
+    EXPECT_EQ(part<QLabel>(*dialog, "Label3")->text(), "Possible replacements");
+    const QList<QPushButton*> row{part<QPushButton>(*dialog, "GetNextWordButton"),
+                                  part<QPushButton>(*dialog, "Replace"), part<QPushButton>(*dialog, "Addbutton"),
+                                  part<QPushButton>(*dialog, "Cancel")};
     const QStringList captions{"&Skip Word", "&Replace", "Add", "&Cancel"};
     dialog->show();
     QCoreApplication::processEvents();
     for (int i = 0; i < row.size(); ++i) {
         EXPECT_EQ(row[i]->text(), captions[i]);
         EXPECT_EQ(row[i]->y(), row[0]->y());
-        EXPECT_GT(row[i]->y(), dialog->WordList->geometry().bottom());
+        EXPECT_GT(row[i]->y(), part<QListWidget>(*dialog, "WordList")->geometry().bottom());
         if (i > 0) {
             EXPECT_GT(row[i]->x(), row[i - 1]->geometry().right());
         }
@@ -125,22 +129,22 @@ TEST_F(SpellCheckDialogTest, SkipQuestionsEveryUnknownWordInTurnWithoutChangingT
     setText(QStringLiteral("Teh cat sat on teh zzqxjv."));
     editor.setSelection(8, 0);  // the check starts at the start whatever the caret
     start();
-    EXPECT_EQ(dialog->Word->text(), "Teh");
+    EXPECT_EQ(part<QLineEdit>(*dialog, "Word")->text(), "Teh");
     EXPECT_EQ(selected(), "Teh");
     ASSERT_FALSE(suggestions().isEmpty());
     EXPECT_EQ(suggestions().first(), "The");
-    EXPECT_EQ(dialog->ReplaceAs->text(), "The");
+    EXPECT_EQ(part<QLineEdit>(*dialog, "ReplaceAs")->text(), "The");
 
-    dialog->GetNextWordButton->click();
-    EXPECT_EQ(dialog->Word->text(), "teh") << "a skipped word is questioned again";
+    part<QPushButton>(*dialog, "GetNextWordButton")->click();
+    EXPECT_EQ(part<QLineEdit>(*dialog, "Word")->text(), "teh") << "a skipped word is questioned again";
     EXPECT_EQ(editor.textCursor().selectionStart(), 15);
 
-    dialog->GetNextWordButton->click();
-    EXPECT_EQ(dialog->Word->text(), "zzqxjv");
+    part<QPushButton>(*dialog, "GetNextWordButton")->click();
+    EXPECT_EQ(part<QLineEdit>(*dialog, "Word")->text(), "zzqxjv");
     EXPECT_TRUE(suggestions().isEmpty());
-    EXPECT_EQ(dialog->ReplaceAs->text(), "zzqxjv") << "without suggestions the word itself";
+    EXPECT_EQ(part<QLineEdit>(*dialog, "ReplaceAs")->text(), "zzqxjv") << "without suggestions the word itself";
 
-    dialog->GetNextWordButton->click();
+    part<QPushButton>(*dialog, "GetNextWordButton")->click();
     expectComplete();
     EXPECT_EQ(editor.toPlainText(), "Teh cat sat on teh zzqxjv.");
     EXPECT_EQ(editorChanges.count(), 0);
@@ -150,15 +154,16 @@ TEST_F(SpellCheckDialogTest, ReplaceWritesTheReplacementAndGoesOnAfterIt)
 {
     setText(QStringLiteral("teh dgo sat"));
     start();
-    dialog->ReplaceAs->setText(QStringLiteral("the teh"));  // the walk does not question the replacement
-    dialog->Replace->click();
+    part<QLineEdit>(*dialog, "ReplaceAs")
+        ->setText(QStringLiteral("the teh"));  // the walk does not question the replacement
+    part<QPushButton>(*dialog, "Replace")->click();
     EXPECT_EQ(editor.toPlainText(), "the teh dgo sat");
-    EXPECT_EQ(dialog->Word->text(), "dgo");
+    EXPECT_EQ(part<QLineEdit>(*dialog, "Word")->text(), "dgo");
     EXPECT_GT(editorChanges.count(), 0);
 
-    dialog->Word->setText(QStringLiteral("dog"));  // no longer the selected text
+    part<QLineEdit>(*dialog, "Word")->setText(QStringLiteral("dog"));  // no longer the selected text
     editorChanges.clear();
-    dialog->Replace->click();
+    part<QPushButton>(*dialog, "Replace")->click();
     EXPECT_EQ(editor.toPlainText(), "the teh dgo sat") << "nothing replaced";
     EXPECT_GT(editorChanges.count(), 0) << "the entry counts as changed all the same";
     expectComplete();
@@ -168,42 +173,42 @@ TEST_F(SpellCheckDialogTest, DoubleClickingASuggestionOnlyFillsReplaceWith)
 {
     setText(QStringLiteral("teh"));
     start();
-    ASSERT_GE(dialog->WordList->count(), 1);
-    const int row = dialog->WordList->count() - 1;
-    dialog->ReplaceAs->setText(QStringLiteral("typed"));
-    QListWidgetItem* item = dialog->WordList->item(row);
-    const QPoint centre = dialog->WordList->visualItemRect(item).center();
-    QTest::mouseClick(dialog->WordList->viewport(), Qt::LeftButton, {}, centre);
-    QTest::mouseDClick(dialog->WordList->viewport(), Qt::LeftButton, {}, centre);
-    EXPECT_EQ(dialog->ReplaceAs->text(), item->text());
+    ASSERT_GE(part<QListWidget>(*dialog, "WordList")->count(), 1);
+    const int row = part<QListWidget>(*dialog, "WordList")->count() - 1;
+    part<QLineEdit>(*dialog, "ReplaceAs")->setText(QStringLiteral("typed"));
+    QListWidgetItem* item = part<QListWidget>(*dialog, "WordList")->item(row);
+    const QPoint centre = part<QListWidget>(*dialog, "WordList")->visualItemRect(item).center();
+    QTest::mouseClick(part<QListWidget>(*dialog, "WordList")->viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(part<QListWidget>(*dialog, "WordList")->viewport(), Qt::LeftButton, {}, centre);
+    EXPECT_EQ(part<QLineEdit>(*dialog, "ReplaceAs")->text(), item->text());
     EXPECT_EQ(editor.toPlainText(), "teh");
     EXPECT_EQ(editorChanges.count(), 0);
 
-    dialog->WordList->clearSelection();
-    dialog->ReplaceAs->setText(QStringLiteral("typed"));
+    part<QListWidget>(*dialog, "WordList")->clearSelection();
+    part<QLineEdit>(*dialog, "ReplaceAs")->setText(QStringLiteral("typed"));
     dialog->WordListDblClick();
-    EXPECT_EQ(dialog->ReplaceAs->text(), "typed") << "no suggestion selected";
+    EXPECT_EQ(part<QLineEdit>(*dialog, "ReplaceAs")->text(), "typed") << "no suggestion selected";
 }
 
 TEST_F(SpellCheckDialogTest, AddedWordsAreAcceptedInThisCheckAndTheNext)
 {
     setText(QStringLiteral("blorf cat blorf zzqxjv"));
     start();
-    EXPECT_TRUE(dialog->Addbutton->isEnabled());
-    EXPECT_EQ(dialog->Word->text(), "blorf");
-    dialog->Addbutton->click();
-    EXPECT_EQ(dialog->Word->text(), "zzqxjv") << "the later blorf is known now";
+    EXPECT_TRUE(part<QPushButton>(*dialog, "Addbutton")->isEnabled());
+    EXPECT_EQ(part<QLineEdit>(*dialog, "Word")->text(), "blorf");
+    part<QPushButton>(*dialog, "Addbutton")->click();
+    EXPECT_EQ(part<QLineEdit>(*dialog, "Word")->text(), "zzqxjv") << "the later blorf is known now";
     EXPECT_EQ(editorChanges.count(), 0);
-    dialog->Word->setText(QStringLiteral("zzqxjvv"));  // an edited word is added as edited
-    dialog->Addbutton->click();
+    part<QLineEdit>(*dialog, "Word")->setText(QStringLiteral("zzqxjvv"));  // an edited word is added as edited
+    part<QPushButton>(*dialog, "Addbutton")->click();
     expectComplete();
     EXPECT_EQ(folder.read("dayvellu.dct"), "blorf\nzzqxjvv\n");
 
     informations.clear();
     setText(QStringLiteral("blorf zzqxjv"));
     start();
-    EXPECT_EQ(dialog->Word->text(), "zzqxjv");
-    dialog->Cancel->click();
+    EXPECT_EQ(part<QLineEdit>(*dialog, "Word")->text(), "zzqxjv");
+    part<QPushButton>(*dialog, "Cancel")->click();
 }
 
 TEST_F(SpellCheckDialogTest, AWordThatCannotBeStoredIsReportedAndStaysInQuestion)
@@ -211,10 +216,10 @@ TEST_F(SpellCheckDialogTest, AWordThatCannotBeStoredIsReportedAndStaysInQuestion
     setText(QStringLiteral("blorf"));
     start();
     ASSERT_TRUE(folder.folder.remove());
-    dialog->Addbutton->click();
+    part<QPushButton>(*dialog, "Addbutton")->click();
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors.first().contains("dayvellu.dct")) << errors.first().toStdString();
-    EXPECT_EQ(dialog->Word->text(), "blorf");
+    EXPECT_EQ(part<QLineEdit>(*dialog, "Word")->text(), "blorf");
     EXPECT_TRUE(dialog->isVisible());
 }
 
@@ -223,7 +228,7 @@ TEST_F(SpellCheckDialogTest, CancelLeavesNoWordSelected)
     setText(QStringLiteral("cat teh"));
     start();
     EXPECT_EQ(selected(), "teh");
-    dialog->Cancel->click();
+    part<QPushButton>(*dialog, "Cancel")->click();
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_FALSE(editor.textCursor().hasSelection());
     EXPECT_EQ(editorChanges.count(), 0);
@@ -235,9 +240,9 @@ TEST_F(SpellCheckDialogTest, WithoutAUserDictionaryAddIsDisabledAndTheCheckStill
     ASSERT_TRUE(QDir(folder.path()).mkdir("dayvellu.dct"));
     setText(QStringLiteral("teh"));
     start();
-    EXPECT_FALSE(dialog->Addbutton->isEnabled());
-    EXPECT_EQ(dialog->Word->text(), "teh");
-    dialog->Replace->click();
+    EXPECT_FALSE(part<QPushButton>(*dialog, "Addbutton")->isEnabled());
+    EXPECT_EQ(part<QLineEdit>(*dialog, "Word")->text(), "teh");
+    part<QPushButton>(*dialog, "Replace")->click();
     EXPECT_EQ(editor.toPlainText(), "the");
     expectComplete();
 }
@@ -247,7 +252,7 @@ TEST_F(SpellCheckDialogTest, AFolderWithoutDictionariesQuestionsNothing)
     QTemporaryDir empty;
     setText(QStringLiteral("teh zzqxjv"));
     start(empty.filePath("missing"));
-    EXPECT_FALSE(dialog->Addbutton->isEnabled()) << "the user dictionary could not be created";
+    EXPECT_FALSE(part<QPushButton>(*dialog, "Addbutton")->isEnabled()) << "the user dictionary could not be created";
     expectComplete();
 }
 

@@ -139,9 +139,9 @@ protected:
     void changePassword(const QString& oldPassword, const QString& newPassword)
     {
         onPasswordDialog([&](TGetPassword& dialog) {
-            dialog.OldPassword->setText(oldPassword);
-            dialog.NewPassword->setText(newPassword);
-            dialog.OkButton->click();
+            part<QLineEdit>(dialog, "OldPassword")->setText(oldPassword);
+            part<QLineEdit>(dialog, "NewPassword")->setText(newPassword);
+            part<QPushButton>(dialog, "OkButton")->click();
         });
     }
 
@@ -156,8 +156,8 @@ protected:
 
     void typeOnPanel(const QString& text)
     {
-        part<PrivacyPanel>(*window, "PrivacyPanel")->Pass->setText(text);
-        part<PrivacyPanel>(*window, "PrivacyPanel")->BitBtn1->click();
+        part<QLineEdit>(*part<PrivacyPanel>(*window, "PrivacyPanel"), "Pass")->setText(text);
+        part<QPushButton>(*part<PrivacyPanel>(*window, "PrivacyPanel"), "BitBtn1")->click();
     }
 
     Snapshot snapshot() const

@@ -120,16 +120,17 @@ TEST_P(MainScreenAidsTest, TheCalendarOpensOnTheCurrentDateWithDaysOfEntriesBold
     storeEntry({1900, 4, 1}, "April");
     goTo({1900, 3, 15});
     type("typed, not saved");
-    withModal<TDateSelector>([&] { part<PictureButton>(*window, "PSpeedButton1")->click(); },
-                             [](TDateSelector& dialog) {
-                                 EXPECT_EQ(dialog.Calendar->date(), QDate(1900, 3, 15));
-                                 EXPECT_EQ(dialog.DateLabel->text(), LongDateText({1900, 3, 15}));
-                                 for (int day = 1; day <= 31; ++day)
-                                     EXPECT_EQ(dialog.Calendar->isMarked(day), day == 2 || day == 31) << day;
-                                 dialog.NextMonthClick();
-                                 EXPECT_TRUE(dialog.Calendar->isMarked(1));
-                                 dialog.CancelButton->click();
-                             });
+    withModal<TDateSelector>(
+        [&] { part<PictureButton>(*window, "PSpeedButton1")->click(); },
+        [](TDateSelector& dialog) {
+            EXPECT_EQ(part<MonthGrid>(dialog, "Calendar")->date(), QDate(1900, 3, 15));
+            EXPECT_EQ(part<QLabel>(dialog, "DateLabel")->text(), LongDateText({1900, 3, 15}));
+            for (int day = 1; day <= 31; ++day)
+                EXPECT_EQ(part<MonthGrid>(dialog, "Calendar")->isMarked(day), day == 2 || day == 31) << day;
+            dialog.NextMonthClick();
+            EXPECT_TRUE(part<MonthGrid>(dialog, "Calendar")->isMarked(1));
+            part<QPushButton>(dialog, "CancelButton")->click();
+        });
     EXPECT_EQ(window->diaryDate(), QDate(1900, 3, 15));
     EXPECT_EQ(pageText(), "typed, not saved");
     EXPECT_TRUE(changedButtonsShown());
@@ -145,9 +146,9 @@ TEST_P(MainScreenAidsTest, OkStoresThePageAndMovesToTheDatePicked)
     type("fourth");
     withModal<TDateSelector>([&] { window->PSpeedButton1Click(); },
                              [](TDateSelector& dialog) {
-                                 QTest::mouseClick(dialog.Calendar, Qt::LeftButton, {},
-                                                   dialog.Calendar->dayRect(9).center());
-                                 QTest::keyClick(dialog.Calendar, Qt::Key_Return);
+                                 QTest::mouseClick(part<MonthGrid>(dialog, "Calendar"), Qt::LeftButton, {},
+                                                   part<MonthGrid>(dialog, "Calendar")->dayRect(9).center());
+                                 QTest::keyClick(part<MonthGrid>(dialog, "Calendar"), Qt::Key_Return);
                              });
     EXPECT_EQ(window->diaryDate(), QDate(2005, 5, 9));
     EXPECT_TRUE(window->entryFound());
@@ -162,7 +163,7 @@ TEST_P(MainScreenAidsTest, OkOnTheSameDateStoresThePageAndTodayHandsOverToday)
     goTo({2005, 5, 4});
     type("kept");
     withModal<TDateSelector>([&] { window->PSpeedButton1Click(); },
-                             [](TDateSelector& dialog) { dialog.OKButton->click(); });
+                             [](TDateSelector& dialog) { part<QPushButton>(dialog, "OKButton")->click(); });
     EXPECT_EQ(window->diaryDate(), QDate(2005, 5, 4));
     EXPECT_TRUE(stored({2005, 5, 4}));
     EXPECT_EQ(pageText(), "kept");
@@ -170,8 +171,8 @@ TEST_P(MainScreenAidsTest, OkOnTheSameDateStoresThePageAndTodayHandsOverToday)
 
     withModal<TDateSelector>([&] { window->PSpeedButton1Click(); },
                              [](TDateSelector& dialog) {
-                                 dialog.CurrentDate->click();
-                                 dialog.OKButton->click();
+                                 part<QPushButton>(dialog, "CurrentDate")->click();
+                                 part<QPushButton>(dialog, "OKButton")->click();
                              });
     EXPECT_EQ(window->diaryDate(), QDate::currentDate());
 }
@@ -243,8 +244,8 @@ TEST_P(MainScreenAidsTest, SpellCheckWorksOnThePageWithTheDictionariesOfTheProgr
     withModal<TSpellCheckDialog>([&] { part<QAction>(*window, "SpellCheck1")->trigger(); },
                                  [](TSpellCheckDialog& dialog) {
                                      ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.FirstActivation; }));
-                                     EXPECT_EQ(dialog.Word->text(), "teh");
-                                     dialog.Replace->click();
+                                     EXPECT_EQ(part<QLineEdit>(dialog, "Word")->text(), "teh");
+                                     part<QPushButton>(dialog, "Replace")->click();
                                  });
     EXPECT_EQ(informations, QStringList{"Spell check complete"});
     EXPECT_EQ(pageText(), "the cat");

@@ -186,17 +186,19 @@ TEST_P(MainScreenLayoutTest, EveryControlStaysReachableAtTheSmallestSize)
 
     window->HideAllThings(true);
     QApplication::processEvents();
-    for (QWidget* control : std::initializer_list<QWidget*>{
-             part<PrivacyPanel>(*window, "PrivacyPanel")->Label1, part<PrivacyPanel>(*window, "PrivacyPanel")->Pass,
-             part<PrivacyPanel>(*window, "PrivacyPanel")->Panel1, part<PrivacyPanel>(*window, "PrivacyPanel")->BitBtn1,
-             part<PrivacyPanel>(*window, "PrivacyPanel")->BitBtn2}) {
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{part<QLabel>(*part<PrivacyPanel>(*window, "PrivacyPanel"), "Label1"),
+                                         part<QLineEdit>(*part<PrivacyPanel>(*window, "PrivacyPanel"), "Pass"),
+                                         part<QFrame>(*part<PrivacyPanel>(*window, "PrivacyPanel"), "Panel1"),
+                                         part<QPushButton>(*part<PrivacyPanel>(*window, "PrivacyPanel"), "BitBtn1"),
+                                         part<QPushButton>(*part<PrivacyPanel>(*window, "PrivacyPanel"), "BitBtn2")}) {
         EXPECT_TRUE(inside(control)) << control->objectName().toStdString();
         const int needed = std::min(control->minimumSizeHint().height(), control->maximumHeight());
         EXPECT_GE(control->height(), needed) << control->objectName().toStdString();
     }
-    EXPECT_FALSE(part<PrivacyPanel>(*window, "PrivacyPanel")
-                     ->Pass->geometry()
-                     .intersects(part<PrivacyPanel>(*window, "PrivacyPanel")->Panel1->geometry()));
+    EXPECT_FALSE(part<QLineEdit>(*part<PrivacyPanel>(*window, "PrivacyPanel"), "Pass")
+                     ->geometry()
+                     .intersects(part<QFrame>(*part<PrivacyPanel>(*window, "PrivacyPanel"), "Panel1")->geometry()));
 }
 
 TEST_P(MainScreenLayoutTest, ResizingPutsTheCursorAtTheStart)

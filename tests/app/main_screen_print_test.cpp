@@ -88,9 +88,9 @@ protected:
                     static_cast<QDialog*>(files)->accept();
                 }
             } else if (auto* form = qobject_cast<print::TPrintStatusForm*>(modal);
-                       form && form->CancelButton->text() == "OK") {
-                statuses << form->printerstatus->text();
-                form->CancelButton->click();
+                       form && part<QPushButton>(*form, "CancelButton")->text() == "OK") {
+                statuses << part<QLabel>(*form, "printerstatus")->text();
+                part<QPushButton>(*form, "CancelButton")->click();
             }
         });
         user.start(10);
@@ -180,8 +180,9 @@ TEST_F(MainScreenPrintTest, PrintSetupChoosesThePaperAndPrintsNothing)
             auto* dialog = qobject_cast<print::PrinterSetupDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
             EXPECT_EQ(dialog->windowTitle(), "Print Setup");
-            dialog->PaperBox->setCurrentIndex(dialog->PaperBox->findText(QPageSize(QPageSize::A4).name()));
-            dialog->LandscapeButton->setChecked(true);
+            part<QComboBox>(*dialog, "PaperBox")
+                ->setCurrentIndex(part<QComboBox>(*dialog, "PaperBox")->findText(QPageSize(QPageSize::A4).name()));
+            part<QRadioButton>(*dialog, "LandscapeButton")->setChecked(true);
             if (ok)
                 dialog->accept();
             else

@@ -58,15 +58,16 @@ struct LookForAllAnswer {
             auto* dialog = qobject_cast<TLookForAll*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
             caption = dialog->windowTitle();
-            label = dialog->Label1->text();
-            focusedAndEmpty = dialog->focusWidget() == dialog->LookForText && dialog->LookForText->text().isEmpty();
+            label = part<QLabel>(*dialog, "Label1")->text();
+            focusedAndEmpty = dialog->focusWidget() == part<QLineEdit>(*dialog, "LookForText") &&
+                              part<QLineEdit>(*dialog, "LookForText")->text().isEmpty();
             hasCloseButton = dialog->windowFlags().testFlag(Qt::WindowCloseButtonHint) ||
                              dialog->windowFlags().testFlag(Qt::WindowSystemMenuHint);
             if (text) {
-                QTest::keyClicks(dialog->LookForText, QString::fromUtf8(text));
-                QTest::keyClick(dialog->LookForText, Qt::Key_Return);
+                QTest::keyClicks(part<QLineEdit>(*dialog, "LookForText"), QString::fromUtf8(text));
+                QTest::keyClick(part<QLineEdit>(*dialog, "LookForText"), Qt::Key_Return);
             } else {
-                QTest::keyClick(dialog->LookForText, Qt::Key_Escape);
+                QTest::keyClick(part<QLineEdit>(*dialog, "LookForText"), Qt::Key_Escape);
             }
         });
     }
@@ -271,18 +272,18 @@ protected:
                 return;
             }
             EXPECT_EQ(form->size(), QSize(288, 141));
-            EXPECT_EQ(form->Gauge1->size(), QSize(258, 43));
-            if (stepsSeen.isEmpty() || stepsSeen.back() != form->WhatAmIDoing->text())
-                stepsSeen << form->WhatAmIDoing->text();
-            if (form->Gauge1->isVisible())
-                gaugeSeen << form->Gauge1->value();
-            const int before = form->Gauge1->value();
+            EXPECT_EQ(part<QProgressBar>(*form, "Gauge1")->size(), QSize(258, 43));
+            if (stepsSeen.isEmpty() || stepsSeen.back() != part<QLabel>(*form, "WhatAmIDoing")->text())
+                stepsSeen << part<QLabel>(*form, "WhatAmIDoing")->text();
+            if (part<QProgressBar>(*form, "Gauge1")->isVisible())
+                gaugeSeen << part<QProgressBar>(*form, "Gauge1")->value();
+            const int before = part<QProgressBar>(*form, "Gauge1")->value();
             for (int key : {Qt::Key_A, Qt::Key_Escape, Qt::Key_Space}) {
                 QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
                 QApplication::sendEvent(form, &press);
                 ++keysSent;
             }
-            EXPECT_EQ(form->Gauge1->value(), before);
+            EXPECT_EQ(part<QProgressBar>(*form, "Gauge1")->value(), before);
             EXPECT_TRUE(form->isVisible());
         });
         timer->start(0);

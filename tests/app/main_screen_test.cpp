@@ -278,8 +278,8 @@ TEST_P(MainScreenTest, AboutShowsTheSplashWithItsOkButtonAndLeavesTheDiaryAlone)
         auto* about = qobject_cast<TSplashform*>(QApplication::activeModalWidget());
         ASSERT_NE(about, nullptr);
         EXPECT_EQ(about->parentWidget(), window.get());
-        okShown = about->OKbutton->isVisible();
-        about->OKbutton->click();
+        okShown = part<PictureButton>(*about, "OKbutton")->isVisible();
+        part<PictureButton>(*about, "OKbutton")->click();
     });
     part<QAction>(*window, "About1")->trigger();
     EXPECT_TRUE(okShown);

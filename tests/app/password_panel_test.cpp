@@ -24,7 +24,7 @@ TEST_F(PasswordScreenTest, AStoredPasswordCoversThePageAtStartAndLoadsNothing)
 
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    EXPECT_TRUE(part<PrivacyPanel>(*window, "PrivacyPanel")->Pass->hasFocus());
+    EXPECT_TRUE(part<QLineEdit>(*part<PrivacyPanel>(*window, "PrivacyPanel"), "Pass")->hasFocus());
     for (int press = 0; press < 6; ++press) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_NE(QApplication::focusWidget(), part<editor::RichTextEditor>(*window, "WPRichText1"))
@@ -92,7 +92,7 @@ TEST_P(PasswordPanelTest, OnlyTheExactPasswordUncoversThePage)
         informations.clear();
         typeOnPanel(wrong);
         EXPECT_EQ(informations, QStringList{kWrongPassword});
-        EXPECT_EQ(part<PrivacyPanel>(*window, "PrivacyPanel")->Pass->text(), wrong);
+        EXPECT_EQ(part<QLineEdit>(*part<PrivacyPanel>(*window, "PrivacyPanel"), "Pass")->text(), wrong);
         expectHidden();
     }
     EXPECT_EQ(snapshot(), before) << "a wrong password writes nothing";
@@ -101,7 +101,7 @@ TEST_P(PasswordPanelTest, OnlyTheExactPasswordUncoversThePage)
     typeOnPanel(kPassword);
     EXPECT_TRUE(informations.isEmpty());
     expectOpen();
-    EXPECT_EQ(part<PrivacyPanel>(*window, "PrivacyPanel")->Pass->text(), "");
+    EXPECT_EQ(part<QLineEdit>(*part<PrivacyPanel>(*window, "PrivacyPanel"), "Pass")->text(), "");
     EXPECT_TRUE(window->entryFound());
     EXPECT_EQ(pageText(), "Today's words");
     EXPECT_EQ(storedPassword(), kPassword);
@@ -119,13 +119,13 @@ TEST_F(PasswordScreenTest, CloseOnThePanelAsksBeforeExiting)
 {
     makeLockedDiary();
     start();
-    part<PrivacyPanel>(*window, "PrivacyPanel")->BitBtn2->click();
+    part<QPushButton>(*part<PrivacyPanel>(*window, "PrivacyPanel"), "BitBtn2")->click();
     EXPECT_EQ(questions, QStringList{"Exit program?"});
     EXPECT_TRUE(window->isVisible());
     expectHidden();
 
     exitAnswer = MessageResultYes;
-    part<PrivacyPanel>(*window, "PrivacyPanel")->BitBtn2->click();
+    part<QPushButton>(*part<PrivacyPanel>(*window, "PrivacyPanel"), "BitBtn2")->click();
     EXPECT_FALSE(window->isVisible());
 }
 
@@ -135,7 +135,8 @@ TEST_F(PasswordScreenTest, DateKeysMoveBehindThePanelWithoutReadingOrWriting)
     start();
     const Snapshot before = snapshot();
     for (int step = 0; step < 2; ++step)
-        QTest::keyClick(part<PrivacyPanel>(*window, "PrivacyPanel")->Pass, Qt::Key_PageUp, Qt::ControlModifier);
+        QTest::keyClick(part<QLineEdit>(*part<PrivacyPanel>(*window, "PrivacyPanel"), "Pass"), Qt::Key_PageUp,
+                        Qt::ControlModifier);
     EXPECT_EQ(window->diaryDate(), today.addDays(-2));
     expectHidden();
     EXPECT_EQ(snapshot(), before);

@@ -127,8 +127,8 @@ TEST_F(PasswordScreenTest, PasswordIsSetAskedForChangedAndClearedWithEveryEntryI
 
     informations.clear();
     onPasswordDialog([](TGetPassword& dialog) {
-        dialog.OldPassword->setText("other 2");
-        dialog.ClearButton->click();
+        part<QLineEdit>(dialog, "OldPassword")->setText("other 2");
+        part<QPushButton>(dialog, "ClearButton")->click();
     });
     EXPECT_EQ(informations, QStringList{"Password cleared. No password now required."});
     EXPECT_EQ(window->diaryPassword(), "");
@@ -148,16 +148,16 @@ TEST_F(PasswordScreenTest, SavingAfterThePasswordDialogEditsTheCurrentDatesEntry
         const char* name;
         std::function<void(TGetPassword&)> act;
     } cases[] = {
-        {"cancelled", [](TGetPassword& dialog) { dialog.CancelButton->click(); }},
+        {"cancelled", [](TGetPassword& dialog) { part<QPushButton>(dialog, "CancelButton")->click(); }},
         {"password set",
          [](TGetPassword& dialog) {
-             dialog.NewPassword->setText(kPassword);
-             dialog.OkButton->click();
+             part<QLineEdit>(dialog, "NewPassword")->setText(kPassword);
+             part<QPushButton>(dialog, "OkButton")->click();
          }},
         {"password cleared",
          [](TGetPassword& dialog) {
-             dialog.OldPassword->setText(kPassword);
-             dialog.ClearButton->click();
+             part<QLineEdit>(dialog, "OldPassword")->setText(kPassword);
+             part<QPushButton>(dialog, "ClearButton")->click();
          }},
     };
     start();

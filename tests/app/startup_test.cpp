@@ -2,6 +2,7 @@
 #include "app/Startup.h"
 #include "app/TSplashform.h"
 #include "app/TickClock.h"
+#include "support/WidgetParts.h"
 #include "widgets/BevelPanel.h"
 #include "widgets/PictureButton.h"
 #include "widgets/ShadedLabel.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace dayvell;
+using dayvell::testing::part;
 
 namespace {
 
@@ -143,35 +145,36 @@ TEST(SplashTest, HoldsItsComponentsAtTheirPlaces)
     EXPECT_EQ(splash.size(), QSize(385, 242));
     EXPECT_TRUE(splash.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(splash.windowFlags() & Qt::FramelessWindowHint);
-    EXPECT_EQ(splash.Panel1->geometry(), splash.rect());
+    EXPECT_EQ(part<QFrame>(splash, "Panel1")->geometry(), splash.rect());
 
-    EXPECT_EQ(splash.LabelEffect1->text(), "Dayvell!");
-    EXPECT_EQ(splash.LabelEffect1->font().pointSize(), 48);
-    EXPECT_TRUE(splash.LabelEffect1->font().bold() && splash.LabelEffect1->font().italic());
-    EXPECT_TRUE(splash.LabelEffect1->showsShadow());
-    EXPECT_EQ(splash.LabelEffect3->text(), "for Windows");
-    EXPECT_EQ(splash.LabelEffect2->text(), "Version 1.5");
-    EXPECT_FALSE(splash.LabelEffect2->showsHighlight());
-    EXPECT_FALSE(splash.LabelEffect2->showsShadow());
-    EXPECT_EQ(splash.Label32->text(), "32-bit version for Windows 95");
-    EXPECT_EQ(splash.Label32->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_EQ(part<ShadedLabel>(splash, "LabelEffect1")->text(), "Dayvell!");
+    EXPECT_EQ(part<ShadedLabel>(splash, "LabelEffect1")->font().pointSize(), 48);
+    EXPECT_TRUE(part<ShadedLabel>(splash, "LabelEffect1")->font().bold() &&
+                part<ShadedLabel>(splash, "LabelEffect1")->font().italic());
+    EXPECT_TRUE(part<ShadedLabel>(splash, "LabelEffect1")->showsShadow());
+    EXPECT_EQ(part<ShadedLabel>(splash, "LabelEffect3")->text(), "for Windows");
+    EXPECT_EQ(part<ShadedLabel>(splash, "LabelEffect2")->text(), "Version 1.5");
+    EXPECT_FALSE(part<ShadedLabel>(splash, "LabelEffect2")->showsHighlight());
+    EXPECT_FALSE(part<ShadedLabel>(splash, "LabelEffect2")->showsShadow());
+    EXPECT_EQ(part<QLabel>(splash, "Label32")->text(), "32-bit version for Windows 95");
+    EXPECT_EQ(part<QLabel>(splash, "Label32")->palette().color(QPalette::WindowText), QColor(Qt::red));
 
     // Client coordinates start inside the panel's single border.
-    const QPoint origin = splash.LabelEffect3->geometry().topLeft() - QPoint(221, 84);
-    EXPECT_EQ(splash.LabelEffect2->geometry(), QRect(135, 120, 112, 22).translated(origin));
-    EXPECT_EQ(splash.Label32->geometry(), QRect(106, 141, 163, 14).translated(origin));
-    EXPECT_EQ(splash.OKbutton->geometry(), QRect(293, 186, 64, 39).translated(origin));
+    const QPoint origin = part<ShadedLabel>(splash, "LabelEffect3")->geometry().topLeft() - QPoint(221, 84);
+    EXPECT_EQ(part<ShadedLabel>(splash, "LabelEffect2")->geometry(), QRect(135, 120, 112, 22).translated(origin));
+    EXPECT_EQ(part<QLabel>(splash, "Label32")->geometry(), QRect(106, 141, 163, 14).translated(origin));
+    EXPECT_EQ(part<PictureButton>(splash, "OKbutton")->geometry(), QRect(293, 186, 64, 39).translated(origin));
 
-    EXPECT_FALSE(splash.Label32->isHidden());
-    EXPECT_TRUE(splash.OKbutton->isHidden());
+    EXPECT_FALSE(part<QLabel>(splash, "Label32")->isHidden());
+    EXPECT_TRUE(part<PictureButton>(splash, "OKbutton")->isHidden());
 }
 
 TEST(SplashTest, OkButtonClosesTheAboutBox)
 {
     TSplashform about;
-    about.OKbutton->show();
+    part<PictureButton>(about, "OKbutton")->show();
     about.show();
-    about.OKbutton->click();
+    part<PictureButton>(about, "OKbutton")->click();
     EXPECT_FALSE(about.isVisible());
     EXPECT_EQ(about.result(), QDialog::Accepted);
 }

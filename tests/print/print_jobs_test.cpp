@@ -6,6 +6,7 @@
 #include "print/PrintOutput.h"
 #include "print/PrintedPage.h"
 #include "print/TPrintStatusForm.h"
+#include "support/WidgetParts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,6 +29,7 @@ using dayvell::editor::RichTextEditor;
 using dayvell::print::DateWriting;
 using dayvell::print::PrintOutput;
 using dayvell::print::TPrintStatusForm;
+using dayvell::testing::part;
 
 namespace {
 
@@ -113,16 +115,16 @@ protected:
         int idleTicks = 0;
         bool cancelledHere = false;
         QObject::connect(&presser, &QTimer::timeout, [&] {
-            if (form->CancelButton->text() == "OK") {
+            if (part<QPushButton>(*form, "CancelButton")->text() == "OK") {
                 if (!cancelledHere) {
-                    outcome.status = form->printerstatus->text();
+                    outcome.status = part<QLabel>(*form, "printerstatus")->text();
                     outcome.buttonBecameOk = true;
                 }
-                form->CancelButton->click();
+                part<QPushButton>(*form, "CancelButton")->click();
             } else if (++idleTicks > 50) {
-                outcome.status = form->printerstatus->text();
+                outcome.status = part<QLabel>(*form, "printerstatus")->text();
                 cancelledHere = true;
-                form->CancelButton->click();
+                part<QPushButton>(*form, "CancelButton")->click();
             }
         });
         presser.start(10);
@@ -310,7 +312,7 @@ TEST_F(PrintJobsTest, CancelWhileTheMergedJobGathersPrintsNothing)
         entries[first.addDays(i)] = rtf(QStringLiteral("Entry %1").arg(i));
     duringLookup = [&](TPrintStatusForm& running, const QDate& day) {
         if (day == first.addDays(3))
-            running.CancelButton->click();
+            part<QPushButton>(running, "CancelButton")->click();
     };
     const Outcome outcome = run(TPrintStatusForm::MultipleMerge, first);
 
@@ -327,7 +329,8 @@ TEST_F(PrintJobsTest, CancelDuringASeparateJobKeepsWhatWasSentAndStops)
         entries[first.addDays(i)] = rtf(QStringLiteral("Entry %1").arg(i));
     duringLookup = [&](TPrintStatusForm& running, const QDate& day) {
         if (day == first.addDays(2))
-            QTimer::singleShot(0, running.CancelButton, &QPushButton::click);  // handled between days
+            QTimer::singleShot(0, part<QPushButton>(running, "CancelButton"),
+                               &QPushButton::click);  // handled between days
     };
     const Outcome outcome = run(TPrintStatusForm::MultipleSeparate, first);
 
@@ -349,7 +352,7 @@ TEST_F(PrintJobsTest, AnUnreadableEntryIsLeftOutAndTheJobGoesOn)
         QString statusAfterDamagedDay;
         duringLookup = [&](TPrintStatusForm& running, const QDate& day) {
             if (day == first.addDays(2))
-                statusAfterDamagedDay = running.printerstatus->text();
+                statusAfterDamagedDay = part<QLabel>(running, "printerstatus")->text();
         };
         const Outcome outcome = run(mode, first);
         EXPECT_EQ(outcome.status, "Completed");
@@ -409,7 +412,7 @@ TEST_F(PrintJobsTest, PrintingFailureOfTheMergedJobShowsAnErrorAndKeepsCancel)
     EXPECT_TRUE(outcome.status.startsWith("Error - Cannot start printing on the file")) << outcome.status.toStdString();
     EXPECT_TRUE(outcome.status.contains("no/such/folder/out.pdf"));
     // The user's Cancel then ends it.
-    EXPECT_EQ(form->printerstatus->text(), "Cancelled");
+    EXPECT_EQ(part<QLabel>(*form, "printerstatus")->text(), "Cancelled");
 }
 
 TEST_F(PrintJobsTest, PrintingFailureOfTheSeparateJobIsReportedAndStopsIt)
@@ -507,24 +510,24 @@ TEST_F(PrintJobsTest, FormLooksAsDesignedAndOnlyItsOkButtonClosesIt)
     EXPECT_EQ(shown.windowTitle(), "Print Status");
     EXPECT_EQ(shown.size(), QSize(307, 154));
     EXPECT_FALSE(shown.windowFlags() & Qt::WindowCloseButtonHint);
-    EXPECT_EQ(shown.printerstatus->geometry(), QRect(29, 22, 259, 50));
-    EXPECT_EQ(shown.printerstatus->objectName(), "printerstatus");
-    EXPECT_EQ(shown.CancelButton->geometry(), QRect(109, 104, 89, 33));
-    EXPECT_EQ(shown.printerstatus->text(), "Printing");
-    EXPECT_EQ(shown.CancelButton->text(), "Cancel");
+    EXPECT_EQ(part<QLabel>(shown, "printerstatus")->geometry(), QRect(29, 22, 259, 50));
+    EXPECT_EQ(part<QLabel>(shown, "printerstatus")->objectName(), "printerstatus");
+    EXPECT_EQ(part<QPushButton>(shown, "CancelButton")->geometry(), QRect(109, 104, 89, 33));
+    EXPECT_EQ(part<QLabel>(shown, "printerstatus")->text(), "Printing");
+    EXPECT_EQ(part<QPushButton>(shown, "CancelButton")->text(), "Cancel");
     EXPECT_FALSE(shown.CancelPressed);
 
     shown.show();
     QTest::keyClick(&shown, Qt::Key_Return);  // Enter does not cancel
-    EXPECT_EQ(shown.CancelButton->text(), "Cancel");
+    EXPECT_EQ(part<QPushButton>(shown, "CancelButton")->text(), "Cancel");
     shown.close();
     EXPECT_TRUE(shown.isVisible());
 
     QTest::keyClick(&shown, Qt::Key_Escape);
     EXPECT_TRUE(shown.CancelPressed);
-    EXPECT_EQ(shown.printerstatus->text(), "Cancelled");
-    EXPECT_EQ(shown.CancelButton->text(), "OK");
-    EXPECT_TRUE(shown.CancelButton->isDefault());
+    EXPECT_EQ(part<QLabel>(shown, "printerstatus")->text(), "Cancelled");
+    EXPECT_EQ(part<QPushButton>(shown, "CancelButton")->text(), "OK");
+    EXPECT_TRUE(part<QPushButton>(shown, "CancelButton")->isDefault());
     QTest::keyClick(&shown, Qt::Key_Escape);  // no longer the Esc button
     EXPECT_TRUE(shown.isVisible());
     shown.close();

@@ -2,6 +2,7 @@
 #include "privacy/PasswordPreferences.h"
 #include "privacy/TGetPassword.h"
 #include "privacy/TableEncryption.h"
+#include "support/WidgetParts.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@ using dayvell::PasswordPreferences;
 using dayvell::TableEncryption;
 using dayvell::TGetPassword;
 using dayvell::UserMessages;
+using dayvell::testing::part;
 using ::testing::HasSubstr;
 
 namespace {
@@ -167,9 +169,10 @@ TEST_F(GetPasswordTest, StateTable)
         QFile::remove(preferences.filePath());
 
         auto dialog = open(c.stored);
-        dialog->OldPassword->setText(c.oldTyped);
-        dialog->NewPassword->setText(c.newTyped);
-        (c.press == Press::Ok ? dialog->OkButton : dialog->ClearButton)->click();
+        part<QLineEdit>(*dialog, "OldPassword")->setText(c.oldTyped);
+        part<QLineEdit>(*dialog, "NewPassword")->setText(c.newTyped);
+        (c.press == Press::Ok ? part<QPushButton>(*dialog, "OkButton") : part<QPushButton>(*dialog, "ClearButton"))
+            ->click();
 
         EXPECT_EQ(table.steps, c.steps);
         EXPECT_EQ(shown, c.messages);
@@ -192,9 +195,9 @@ TEST_F(GetPasswordTest, FailedOldPasswordCheckStoresNothing)
         return file.readAll();
     }();
     auto dialog = open(std::nullopt);
-    dialog->OldPassword->setText("wrong");
-    dialog->NewPassword->setText("P4ss");
-    dialog->OkButton->click();
+    part<QLineEdit>(*dialog, "OldPassword")->setText("wrong");
+    part<QLineEdit>(*dialog, "NewPassword")->setText("P4ss");
+    part<QPushButton>(*dialog, "OkButton")->click();
     QFile file(preferences.filePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
@@ -204,19 +207,20 @@ TEST_F(GetPasswordTest, CreationReloadsThePasswordAndShowsTheOldBoxOnlyWhenOneIs
 {
     auto withPassword = open("Old1");
     EXPECT_EQ(diaryPassword, "Old1");
-    EXPECT_FALSE(withPassword->OldPassword->isHidden());
+    EXPECT_FALSE(part<QLineEdit>(*withPassword, "OldPassword")->isHidden());
     // The focus starts on the first control of the tab order, with or without the old box.
-    EXPECT_EQ(withPassword->focusWidget(), withPassword->OkButton)
+    EXPECT_EQ(withPassword->focusWidget(), part<QPushButton>(*withPassword, "OkButton"))
         << withPassword->focusWidget()->objectName().toStdString();
 
     QFile::remove(preferences.filePath());
     auto withoutPassword = open(std::nullopt);
     EXPECT_EQ(diaryPassword, "");
-    EXPECT_TRUE(withoutPassword->OldPassword->isHidden());
-    EXPECT_TRUE(withoutPassword->Label2->isVisible());
-    EXPECT_EQ(withoutPassword->Label2->text(), "(none)");
-    EXPECT_EQ(withoutPassword->Label2->geometry(), withoutPassword->OldPassword->geometry());
-    EXPECT_EQ(withoutPassword->focusWidget(), withoutPassword->OkButton);
+    EXPECT_TRUE(part<QLineEdit>(*withoutPassword, "OldPassword")->isHidden());
+    EXPECT_TRUE(part<QLabel>(*withoutPassword, "Label2")->isVisible());
+    EXPECT_EQ(part<QLabel>(*withoutPassword, "Label2")->text(), "(none)");
+    EXPECT_EQ(part<QLabel>(*withoutPassword, "Label2")->geometry(),
+              part<QLineEdit>(*withoutPassword, "OldPassword")->geometry());
+    EXPECT_EQ(withoutPassword->focusWidget(), part<QPushButton>(*withoutPassword, "OkButton"));
 }
 
 TEST_F(GetPasswordTest, CaptionsAndSize)
@@ -224,33 +228,34 @@ TEST_F(GetPasswordTest, CaptionsAndSize)
     auto dialog = open(std::nullopt);
     EXPECT_EQ(dialog->windowTitle(), "Set Up Password");
     EXPECT_EQ(dialog->size(), QSize(366, 239));
-    EXPECT_EQ(dialog->Label1->text(), "Old Password");
-    EXPECT_EQ(dialog->Label3->text(), "New Password");
-    EXPECT_EQ(dialog->Label4->text(), "(maximum 8 chars - A-Z, 0-9 and spaces)");
-    EXPECT_EQ(dialog->Label5->text(), "Processing new password:");
-    EXPECT_EQ(dialog->ClearButton->text(), "Clear (no password)");
-    EXPECT_TRUE(dialog->OkButton->isDefault());
+    EXPECT_EQ(part<QLabel>(*dialog, "Label1")->text(), "Old Password");
+    EXPECT_EQ(part<QLabel>(*dialog, "Label3")->text(), "New Password");
+    EXPECT_EQ(part<QLabel>(*dialog, "Label4")->text(), "(maximum 8 chars - A-Z, 0-9 and spaces)");
+    EXPECT_EQ(part<QLabel>(*dialog, "Label5")->text(), "Processing new password:");
+    EXPECT_EQ(part<QPushButton>(*dialog, "ClearButton")->text(), "Clear (no password)");
+    EXPECT_TRUE(part<QPushButton>(*dialog, "OkButton")->isDefault());
     // A fixed frame with a caption and no title-bar buttons.
     EXPECT_TRUE(dialog->windowFlags() & Qt::CustomizeWindowHint);
     EXPECT_TRUE(dialog->windowFlags() & Qt::WindowTitleHint);
     EXPECT_FALSE(dialog->windowFlags() &
                  (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
-    EXPECT_TRUE(dayvell::testing::showsAnAsteriskPerCharacter(*dialog->OldPassword));
-    EXPECT_FALSE(dialog->Gauge1->isVisible());
+    EXPECT_TRUE(dayvell::testing::showsAnAsteriskPerCharacter(*part<QLineEdit>(*dialog, "OldPassword")));
+    EXPECT_FALSE(part<QProgressBar>(*dialog, "Gauge1")->isVisible());
 
     // "Processing new password:" lies under the panel and shows once it is hidden.
-    const QPoint labelCentre = dialog->Label5->geometry().center();
-    EXPECT_NE(dialog->childAt(labelCentre), dialog->Label5);
-    dialog->PassPanel->hide();
-    EXPECT_EQ(dialog->childAt(labelCentre), dialog->Label5);
+    const QPoint labelCentre = part<QLabel>(*dialog, "Label5")->geometry().center();
+    EXPECT_NE(dialog->childAt(labelCentre), part<QLabel>(*dialog, "Label5"));
+    part<QFrame>(*dialog, "PassPanel")->hide();
+    EXPECT_EQ(dialog->childAt(labelCentre), part<QLabel>(*dialog, "Label5"));
 }
 
 TEST_F(GetPasswordTest, TabOrderRunsFromTheButtonsToTheBoxes)
 {
     auto dialog = open("Old1");
-    const QList<QWidget*> order{dialog->OkButton,    dialog->CancelButton, dialog->ClearButton,
-                                dialog->OldPassword, dialog->NewPassword,  dialog->OkButton};
+    const QList<QWidget*> order{part<QPushButton>(*dialog, "OkButton"),    part<QPushButton>(*dialog, "CancelButton"),
+                                part<QPushButton>(*dialog, "ClearButton"), part<QLineEdit>(*dialog, "OldPassword"),
+                                part<QLineEdit>(*dialog, "NewPassword"),   part<QPushButton>(*dialog, "OkButton")};
     for (qsizetype i = 0; i + 1 < order.size(); ++i) {
         QWidget* next = order[i]->nextInFocusChain();
         while (next->focusPolicy() == Qt::NoFocus || !next->isVisible())
@@ -262,12 +267,12 @@ TEST_F(GetPasswordTest, TabOrderRunsFromTheButtonsToTheBoxes)
 TEST_F(GetPasswordTest, NeitherBoxTakesANinthCharacter)
 {
     auto dialog = open("Old1");
-    for (QLineEdit* box : {dialog->OldPassword, dialog->NewPassword}) {
+    for (QLineEdit* box : {part<QLineEdit>(*dialog, "OldPassword"), part<QLineEdit>(*dialog, "NewPassword")}) {
         QTest::keyClicks(box, "ABCDEFGHIJ");
         EXPECT_EQ(box->text(), "ABCDEFGH");
     }
-    EXPECT_EQ(dialog->OldPassword->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(dialog->NewPassword->echoMode(), QLineEdit::Normal);
+    EXPECT_EQ(part<QLineEdit>(*dialog, "OldPassword")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(part<QLineEdit>(*dialog, "NewPassword")->echoMode(), QLineEdit::Normal);
 }
 
 TEST_F(GetPasswordTest, LeavingTheNewBoxWithABadCharacterBeepsEmptiesItAndReturns)
@@ -277,13 +282,13 @@ TEST_F(GetPasswordTest, LeavingTheNewBoxWithABadCharacterBeepsEmptiesItAndReturn
     for (const QString& typed : {QString("pass-1"), QString("pässe"), QString("a\tb")}) {
         shown.clear();
         beeps = 0;
-        dialog->NewPassword->setFocus();
-        dialog->NewPassword->setText(typed);
-        dialog->OkButton->setFocus(Qt::TabFocusReason);
+        part<QLineEdit>(*dialog, "NewPassword")->setFocus();
+        part<QLineEdit>(*dialog, "NewPassword")->setText(typed);
+        part<QPushButton>(*dialog, "OkButton")->setFocus(Qt::TabFocusReason);
         EXPECT_EQ(beeps, 1) << typed.toStdString();
         EXPECT_EQ(shown, QStringList{"Valid password characters are A-Z, 0-9 and spaces"});
-        EXPECT_TRUE(dialog->NewPassword->text().isEmpty());
-        EXPECT_TRUE(dialog->NewPassword->hasFocus());
+        EXPECT_TRUE(part<QLineEdit>(*dialog, "NewPassword")->text().isEmpty());
+        EXPECT_TRUE(part<QLineEdit>(*dialog, "NewPassword")->hasFocus());
     }
 }
 
@@ -292,10 +297,10 @@ TEST_F(GetPasswordTest, LeavingTheNewBoxWithGoodCharactersSaysNothing)
     auto dialog = open(std::nullopt);
     ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
     for (const QString& typed : {QString(), QString("Az 09 zA")}) {
-        dialog->NewPassword->setFocus();
-        dialog->NewPassword->setText(typed);
-        dialog->OkButton->setFocus(Qt::TabFocusReason);
-        EXPECT_EQ(dialog->NewPassword->text(), typed);
+        part<QLineEdit>(*dialog, "NewPassword")->setFocus();
+        part<QLineEdit>(*dialog, "NewPassword")->setText(typed);
+        part<QPushButton>(*dialog, "OkButton")->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(part<QLineEdit>(*dialog, "NewPassword")->text(), typed);
     }
     EXPECT_EQ(beeps, 0);
     EXPECT_TRUE(shown.isEmpty());
@@ -305,8 +310,8 @@ TEST_F(GetPasswordTest, LeavingTheNewBoxWithGoodCharactersSaysNothing)
 TEST_F(GetPasswordTest, OkRefusesBadCharactersEvenWhenTheBoxWasNotLeft)
 {
     auto dialog = open("Old1");
-    dialog->OldPassword->setText("Old1");
-    dialog->NewPassword->setText("new!");
+    part<QLineEdit>(*dialog, "OldPassword")->setText("Old1");
+    part<QLineEdit>(*dialog, "NewPassword")->setText("new!");
     dialog->OkButtonClick();
     EXPECT_EQ(beeps, 1);
     EXPECT_EQ(shown, QStringList{"Valid password characters are A-Z, 0-9 and spaces"});
@@ -321,10 +326,10 @@ TEST_F(GetPasswordTest, ClickingOkWithABadCharacterDoesNotClearThePassword)
 {
     auto dialog = open("Old1");
     ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
-    dialog->OldPassword->setText("Old1");
-    dialog->NewPassword->setFocus();
-    QTest::keyClicks(dialog->NewPassword, "ab#");
-    QTest::mouseClick(dialog->OkButton, Qt::LeftButton);
+    part<QLineEdit>(*dialog, "OldPassword")->setText("Old1");
+    part<QLineEdit>(*dialog, "NewPassword")->setFocus();
+    QTest::keyClicks(part<QLineEdit>(*dialog, "NewPassword"), "ab#");
+    QTest::mouseClick(part<QPushButton>(*dialog, "OkButton"), Qt::LeftButton);
 
     EXPECT_EQ(shown, QStringList{"Valid password characters are A-Z, 0-9 and spaces"});
     EXPECT_TRUE(table.steps.isEmpty());
@@ -332,34 +337,35 @@ TEST_F(GetPasswordTest, ClickingOkWithABadCharacterDoesNotClearThePassword)
     EXPECT_TRUE(dialog->isVisible());
 
     // A later OK on the empty box is meant, and clears as usual.
-    dialog->OkButton->click();
+    part<QPushButton>(*dialog, "OkButton")->click();
     EXPECT_EQ(preferences.LoadPreferences(), "");
 }
 
 TEST_F(GetPasswordTest, WhileProcessingTheButtonsAreDisabledTheGaugeMovesAndEscIsIgnored)
 {
     auto dialog = open("Old1");
-    dialog->OldPassword->setText("Old1");
-    dialog->NewPassword->setText("P4ss");
+    part<QLineEdit>(*dialog, "OldPassword")->setText("Old1");
+    part<QLineEdit>(*dialog, "NewPassword")->setText("P4ss");
     int checks = 0;
     table.duringWork = [&](const QString&) {
         ++checks;
-        EXPECT_FALSE(dialog->OkButton->isEnabled());
-        EXPECT_FALSE(dialog->CancelButton->isEnabled());
-        EXPECT_FALSE(dialog->ClearButton->isEnabled());
-        EXPECT_TRUE(dialog->PassPanel->isHidden());
-        EXPECT_TRUE(dialog->Label5->isVisible());
-        EXPECT_TRUE(dialog->Gauge1->isVisible());
+        EXPECT_FALSE(part<QPushButton>(*dialog, "OkButton")->isEnabled());
+        EXPECT_FALSE(part<QPushButton>(*dialog, "CancelButton")->isEnabled());
+        EXPECT_FALSE(part<QPushButton>(*dialog, "ClearButton")->isEnabled());
+        EXPECT_TRUE(part<QFrame>(*dialog, "PassPanel")->isHidden());
+        EXPECT_TRUE(part<QLabel>(*dialog, "Label5")->isVisible());
+        EXPECT_TRUE(part<QProgressBar>(*dialog, "Gauge1")->isVisible());
         QTest::keyClick(dialog.get(), Qt::Key_Escape);
         EXPECT_TRUE(dialog->isVisible());
     };
     std::vector<int> gauge;
-    QObject::connect(dialog->Gauge1, &QProgressBar::valueChanged, [&](int value) { gauge.push_back(value); });
-    dialog->OkButton->click();
+    QObject::connect(part<QProgressBar>(*dialog, "Gauge1"), &QProgressBar::valueChanged,
+                     [&](int value) { gauge.push_back(value); });
+    part<QPushButton>(*dialog, "OkButton")->click();
 
     EXPECT_EQ(checks, 3);
     EXPECT_EQ(gauge, (std::vector<int>{40, 100})) << "one pass; 0 was the starting value";
-    EXPECT_FALSE(dialog->Gauge1->isVisible());
+    EXPECT_FALSE(part<QProgressBar>(*dialog, "Gauge1")->isVisible());
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
 }
 
@@ -368,8 +374,8 @@ TEST_F(GetPasswordTest, WhileProcessingTheButtonsAreDisabledTheGaugeMovesAndEscI
 TEST_F(GetPasswordTest, EachProgressReportPaintsTheGaugeAndRunsPendingMessages)
 {
     auto dialog = open("Old1");
-    dialog->OldPassword->setText("Old1");
-    dialog->NewPassword->setText("P4ss");
+    part<QLineEdit>(*dialog, "OldPassword")->setText("Old1");
+    part<QLineEdit>(*dialog, "NewPassword")->setText("P4ss");
 
     struct PaintCounter : QObject {
         int paints = 0;
@@ -379,7 +385,7 @@ TEST_F(GetPasswordTest, EachProgressReportPaintsTheGaugeAndRunsPendingMessages)
             return false;
         }
     } counter;
-    dialog->Gauge1->installEventFilter(&counter);
+    part<QProgressBar>(*dialog, "Gauge1")->installEventFilter(&counter);
 
     int reports = 0;
     int paintsBefore = 0;
@@ -393,7 +399,7 @@ TEST_F(GetPasswordTest, EachProgressReportPaintsTheGaugeAndRunsPendingMessages)
         EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
     };
     QTimer::singleShot(0, [&] { postedRan = true; });
-    dialog->OkButton->click();
+    part<QPushButton>(*dialog, "OkButton")->click();
 
     EXPECT_EQ(reports, 3) << "one pass from the old key to the new";
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -403,12 +409,12 @@ TEST_F(GetPasswordTest, CancelAndEscChangeNothing)
 {
     for (bool byEscape : {false, true}) {
         auto dialog = open("Old1");
-        dialog->OldPassword->setText("Old1");
-        dialog->NewPassword->setText("P4ss");
+        part<QLineEdit>(*dialog, "OldPassword")->setText("Old1");
+        part<QLineEdit>(*dialog, "NewPassword")->setText("P4ss");
         if (byEscape)
             QTest::keyClick(dialog.get(), Qt::Key_Escape);
         else
-            dialog->CancelButton->click();
+            part<QPushButton>(*dialog, "CancelButton")->click();
         EXPECT_FALSE(dialog->isVisible());
         EXPECT_EQ(dialog->result(), QDialog::Rejected);
         EXPECT_EQ(diaryPassword, "Old1");
@@ -427,14 +433,14 @@ TEST_F(GetPasswordTest, UnwritableIniShowsTheErrorAndChangesNothing)
     TGetPassword dialog(diaryPassword, nowhere, table,
                         UserMessages{[this](const QString& text) { shown << text; }, [] {}});
     dialog.show();
-    dialog.NewPassword->setText("P4ss");
-    dialog.OkButton->click();
+    part<QLineEdit>(dialog, "NewPassword")->setText("P4ss");
+    part<QPushButton>(dialog, "OkButton")->click();
 
     EXPECT_EQ(shown, QStringList{"Unable to write to " + nowhere.filePath()});
     EXPECT_EQ(diaryPassword, "") << "what the file holds: nothing";
     EXPECT_TRUE(table.steps.isEmpty());
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_TRUE(dialog.OkButton->isEnabled());
+    EXPECT_TRUE(part<QPushButton>(dialog, "OkButton")->isEnabled());
 }
 
 TEST_F(GetPasswordTest, FailedTableWorkPutsTheOldPasswordBackAndKeepsTheDialogOpen)
@@ -454,9 +460,9 @@ TEST_F(GetPasswordTest, FailedTableWorkPutsTheOldPasswordBackAndKeepsTheDialogOp
         table.steps.clear();
         table.failOn = c.failOn;
         auto dialog = open("Old1");
-        dialog->OldPassword->setText("Old1");
-        dialog->NewPassword->setText(c.newTyped);
-        dialog->OkButton->click();
+        part<QLineEdit>(*dialog, "OldPassword")->setText("Old1");
+        part<QLineEdit>(*dialog, "NewPassword")->setText(c.newTyped);
+        part<QPushButton>(*dialog, "OkButton")->click();
 
         ASSERT_EQ(shown.size(), 1);
         EXPECT_THAT(shown[0].toStdString(), HasSubstr("disk full while writing DAYVELL.FPT"));
@@ -465,9 +471,9 @@ TEST_F(GetPasswordTest, FailedTableWorkPutsTheOldPasswordBackAndKeepsTheDialogOp
         EXPECT_EQ(diaryPassword, "Old1");
         EXPECT_EQ(table.steps.mid(table.steps.size() - 2), (QStringList{c.lastTablePassword, "refresh"}));
         EXPECT_TRUE(dialog->isVisible());
-        EXPECT_FALSE(dialog->PassPanel->isHidden());
-        EXPECT_FALSE(dialog->Gauge1->isVisible());
-        EXPECT_TRUE(dialog->CancelButton->isEnabled());
+        EXPECT_FALSE(part<QFrame>(*dialog, "PassPanel")->isHidden());
+        EXPECT_FALSE(part<QProgressBar>(*dialog, "Gauge1")->isVisible());
+        EXPECT_TRUE(part<QPushButton>(*dialog, "CancelButton")->isEnabled());
     }
 }
 

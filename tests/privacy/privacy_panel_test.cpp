@@ -1,6 +1,7 @@
 #include "privacy/PrivacyPanel.h"
 
 #include "privacy/PasswordEcho.h"
+#include "support/WidgetParts.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 
 using dayvell::PrivacyPanel;
 using dayvell::UserMessages;
+using dayvell::testing::part;
 
 namespace {
 
@@ -39,49 +41,49 @@ TEST_F(PrivacyPanelTest, OnlyTheExactPasswordUncoversTheDiary)
     for (const Case& c : cases) {
         shown.clear();
         accepted.clear();
-        panel.Pass->setText(c.typed);
-        panel.BitBtn1->click();
+        part<QLineEdit>(panel, "Pass")->setText(c.typed);
+        part<QPushButton>(panel, "BitBtn1")->click();
         EXPECT_EQ(accepted.count(), c.accepted ? 1 : 0) << c.typed.toStdString();
         if (c.accepted) {
             EXPECT_TRUE(shown.isEmpty());
         } else {
             EXPECT_EQ(shown, QStringList{"Sorry, that is the wrong password"});
-            EXPECT_EQ(panel.Pass->text(), c.typed) << "the typed text stays in the box";
+            EXPECT_EQ(part<QLineEdit>(panel, "Pass")->text(), c.typed) << "the typed text stays in the box";
         }
     }
 }
 
 TEST_F(PrivacyPanelTest, ComparesWithThePasswordAsItIsWhenOkIsPressed)
 {
-    panel.Pass->setText("Later");
+    part<QLineEdit>(panel, "Pass")->setText("Later");
     diaryPassword = "Later";
-    panel.BitBtn1->click();
+    part<QPushButton>(panel, "BitBtn1")->click();
     EXPECT_EQ(accepted.count(), 1);
 }
 
 TEST_F(PrivacyPanelTest, EnterInTheBoxIsOk)
 {
-    QTest::keyClicks(panel.Pass, "Secret 1");
-    QTest::keyClick(panel.Pass, Qt::Key_Return);
+    QTest::keyClicks(part<QLineEdit>(panel, "Pass"), "Secret 1");
+    QTest::keyClick(part<QLineEdit>(panel, "Pass"), Qt::Key_Return);
     EXPECT_EQ(accepted.count(), 1);
-    EXPECT_TRUE(panel.Pass->text().isEmpty());
+    EXPECT_TRUE(part<QLineEdit>(panel, "Pass")->text().isEmpty());
 }
 
 TEST_F(PrivacyPanelTest, RepeatedWrongAttemptsAreAllAnswered)
 {
-    panel.Pass->setText("guess");
+    part<QLineEdit>(panel, "Pass")->setText("guess");
     for (int attempt = 0; attempt < 5; ++attempt)
-        panel.BitBtn1->click();
+        part<QPushButton>(panel, "BitBtn1")->click();
     EXPECT_EQ(shown.size(), 5);
-    panel.Pass->setText("Secret 1");
-    panel.BitBtn1->click();
+    part<QLineEdit>(panel, "Pass")->setText("Secret 1");
+    part<QPushButton>(panel, "BitBtn1")->click();
     EXPECT_EQ(accepted.count(), 1);
 }
 
 TEST_F(PrivacyPanelTest, CloseAsksForTheWindowToCloseAndChecksNothing)
 {
-    panel.Pass->setText("Secret 1");
-    panel.BitBtn2->click();
+    part<QLineEdit>(panel, "Pass")->setText("Secret 1");
+    part<QPushButton>(panel, "BitBtn2")->click();
     EXPECT_EQ(closing.count(), 1);
     EXPECT_EQ(accepted.count(), 0);
     EXPECT_TRUE(shown.isEmpty());
@@ -89,9 +91,9 @@ TEST_F(PrivacyPanelTest, CloseAsksForTheWindowToCloseAndChecksNothing)
 
 TEST_F(PrivacyPanelTest, PasswordIsNeverShownInClear)
 {
-    EXPECT_EQ(panel.Pass->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(part<QLineEdit>(panel, "Pass")->echoMode(), QLineEdit::Password);
     panel.show();
-    EXPECT_TRUE(dayvell::testing::showsAnAsteriskPerCharacter(*panel.Pass));
+    EXPECT_TRUE(dayvell::testing::showsAnAsteriskPerCharacter(*part<QLineEdit>(panel, "Pass")));
 }
 
 // From the outside in: a single sunken border, a raised outer bevel, a band
@@ -120,9 +122,9 @@ TEST_F(PrivacyPanelTest, IsDrawnWithALoweredInnerBevelTenPixelsInside)
     for (const auto& c : cases)
         EXPECT_EQ(look.pixelColor(c.at), c.colour) << c.what;
     // The controls stay inside the inner bevel.
-    EXPECT_GT(panel.Label1->geometry().left(), inner);
-    EXPECT_GT(panel.Label1->geometry().top(), inner);
-    EXPECT_LT(panel.Panel1->geometry().bottom(), 299 - inner);
+    EXPECT_GT(part<QLabel>(panel, "Label1")->geometry().left(), inner);
+    EXPECT_GT(part<QLabel>(panel, "Label1")->geometry().top(), inner);
+    EXPECT_LT(part<QFrame>(panel, "Panel1")->geometry().bottom(), 299 - inner);
 }
 
 }  // namespace

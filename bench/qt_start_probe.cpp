@@ -59,7 +59,7 @@ int showMainWindow(const QString& folder)
         auto entries = std::make_unique<dayvell::StoredEntries>(folder);
         auto window = std::make_unique<dayvell::TMainScreen>(std::move(entries), folder);
         painted = std::make_unique<dayvell::bench::FirstPaint>(
-            window->findChild<editor::RichTextEditor*>(QStringLiteral("WPRichText1"))->viewport());
+            window->findChild<dayvell::editor::RichTextEditor*>(QStringLiteral("WPRichText1"))->viewport());
         return window;
     };
     steps.runMessageLoop = [&] {

@@ -177,6 +177,59 @@ std::string DiaryStorage::storedEntryText(const char* failure) const
 
 void DiaryStorage::SaveRichText(const QByteArray& rtf, bool documentIsEmpty)
 {
+    saveCurrentDate(rtf, documentIsEmpty, true);
+}
+
+std::optional<QByteArray> DiaryStorage::entryOf(const QDate& date)
+{
+    const QDate current = diaryDate_;
+    diaryDate_ = date;
+    FindDateRecord();
+    std::optional<QByteArray> entry;
+    try {
+        if (entryFound_)
+            entry = QByteArray::fromStdString(storedEntryText("cannot be read"));
+    } catch (...) {
+        diaryDate_ = current;
+        FindDateRecord();
+        throw;
+    }
+    diaryDate_ = current;
+    FindDateRecord();
+    return entry;
+}
+
+void DiaryStorage::storeEntry(const QDate& date, const std::optional<QByteArray>& rtf)
+{
+    const QDate current = diaryDate_;
+    diaryDate_ = date;
+    try {
+        saveCurrentDate(rtf.value_or(QByteArray()), !rtf.has_value() || rtf->isEmpty(), false);
+    } catch (...) {
+        diaryDate_ = current;
+        FindDateRecord();
+        throw;
+    }
+    diaryDate_ = current;
+    FindDateRecord();
+}
+
+QList<QDate> DiaryStorage::entryDates()
+{
+    selectDateOrder();
+    QList<QDate> dates;
+    for (table_->first(); !table_->atEnd(); table_->next()) {
+        if (const QDate date =
+                QDate::fromString(QString::fromStdString(table_->fieldText(kDateField)), QStringLiteral("yyyyMMdd"));
+            date.isValid())
+            dates << date;
+    }
+    FindDateRecord();
+    return dates;
+}
+
+void DiaryStorage::saveCurrentDate(const QByteArray& rtf, bool documentIsEmpty, bool recorded)
+{
     engine::Table& table = DiaryTable();
     const std::string key = toBytes(DateKey(diaryDate_));
     // Other commands move the table between a lookup and a save; finding the
@@ -193,6 +246,10 @@ void DiaryStorage::SaveRichText(const QByteArray& rtf, bool documentIsEmpty)
     const std::string text = rtf.toStdString();
     if (entryFound_ && !documentIsEmpty && stored == text)
         return;
+    if (recorded && recorder_ && !table.isReadOnly() && (entryFound_ || !documentIsEmpty)) {
+        const QString dateKey = DateKey(diaryDate_);
+        recorder_(dateKey, documentIsEmpty ? std::nullopt : std::optional<QByteArray>(rtf));
+    }
     try {
         if (entryFound_ && documentIsEmpty) {
             // Blanked and marked deleted in one write, so that no crash leaves a

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace dayvell {
 
@@ -20,6 +21,10 @@ namespace dayvell {
 class DiaryStorage {
 public:
     using TodaySource = std::function<QDate()>;
+    // Told of each change a save is about to write, after every check and
+    // before the table is written: the date key, and the new text or nothing
+    // for a delete. When it throws, nothing is written.
+    using ChangeRecorder = std::function<void(const QString& dateKey, const std::optional<QByteArray>& rtf)>;
 
     static constexpr const char* kTableName = kDiaryTableName;
     static constexpr const char* kIndexName = "DAYVELL.CDX";
@@ -74,6 +79,19 @@ public:
     // leaves the table as it was, and usable.
     void SaveRichText(const QByteArray& rtf, bool documentIsEmpty);
 
+    // Told of every save's change from now on; empty for none. Entries stored
+    // by storeEntry are not told.
+    void setChangeRecorder(ChangeRecorder recorder) { recorder_ = std::move(recorder); }
+    // The stored entry of `date`, nothing when it has none; the current date
+    // and its record stay.
+    std::optional<QByteArray> entryOf(const QDate& date);
+    // Stores `rtf` as the entry of `date`, or deletes it (nothing), through
+    // the same save as SaveRichText, without telling the change recorder;
+    // the current date stays, and its record is found again.
+    void storeEntry(const QDate& date, const std::optional<QByteArray>& rtf);
+    // Every date with a live entry, in date order.
+    QList<QDate> entryDates();
+
     // The date of the first (last) live entry in date order, or today when
     // there is none; the table is left on that record.
     QDate FirstEntryDate();
@@ -102,6 +120,7 @@ private:
     void retireDatelessRecords();
     QDate entryDateAtCurrentRecord() const;
     std::string storedEntryText(const char* failure) const;
+    void saveCurrentDate(const QByteArray& rtf, bool documentIsEmpty, bool recorded);
 
     QString folder_;
     TodaySource today_;
@@ -111,6 +130,7 @@ private:
     QDate diaryDate_;
     bool entryFound_ = false;
     QString lastError_;
+    ChangeRecorder recorder_;
 };
 
 }  // namespace dayvell

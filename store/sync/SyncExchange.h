@@ -1,0 +1,152 @@
+#pragma once
+
+#include "platform/FileSystem.h"
+#include "store/engine/crypto/DerivedKeyCache.h"
+#include "store/engine/crypto/MemoCipher.h"
+#include "store/sync/EntryMerge.h"
+#include "store/sync/HybridClock.h"
+#include "store/sync/JournalFormat.h"
+#include "store/sync/SyncState.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dayvell::sync {
+
+// The diary an exchange reads and writes, by date key.
+class EntryTarget {
+public:
+    virtual ~EntryTarget() = default;
+    virtual std::optional<std::string> storedEntry(const std::string& dateKey) = 0;
+    // Stores the text as the date's entry, or deletes it (nothing), through the
+    // diary's crash-safe save.
+    virtual void storeEntry(const std::string& dateKey, const std::optional<std::string>& rtf) = 0;
+    virtual std::vector<std::string> storedDates() = 0;
+};
+
+// A text that stands for a date, as shown when several do.
+struct StandingText {
+    std::string computerName;
+    std::int64_t milliseconds = 0;  // when it was written
+    std::string rtf;
+};
+// Makes one entry of texts written apart, newest first: the first shows, each
+// other below a line naming where and when it was written.
+using ConflictComposer = std::function<std::string(const std::vector<StandingText>&)>;
+
+struct SyncOptions {
+    std::filesystem::path syncFolder;
+    // This computer's state file (SyncState::fileFor).
+    std::filesystem::path stateFile;
+    std::string computerName;
+    platform::FileSystem* fileSystem = nullptr;
+    // The cost of a sync key that the first computer sets.
+    engine::MemoCipher::KeyDerivationCost keyCost = engine::MemoCipher::kStandardCost;
+    HybridClock::WallClock wallClock = &HybridClock::systemMilliseconds;
+};
+
+struct ExchangeReport {
+    int stored = 0;  // dates written to the diary
+    std::vector<std::string> keptApart;  // dates now showing texts written apart
+    std::vector<std::string> waiting;  // dates whose change waits for the page
+    std::vector<std::string> problems;  // one message per journal that could not be used
+    int computers = 0;  // computers with a journal in the folder, this one included
+};
+
+// This computer's side of a sync folder: it records every change of the
+// diary in its own journal there, and applies the changes of every journal
+// (its own included) to the diary, per date by the newest version, keeping
+// texts written apart side by side. Nothing else in the folder is written,
+// apart from the key file that the first computer with a password writes.
+class SyncExchange {
+public:
+    SyncExchange(SyncOptions options, ConflictComposer composer);
+    ~SyncExchange();
+    SyncExchange(const SyncExchange&) = delete;
+    SyncExchange& operator=(const SyncExchange&) = delete;
+
+    // Reads the state and every journal, creating this computer's journal
+    // when it has none. `password` is the diary's, empty for none: with one,
+    // the journal is sealed under the sync key it gives. Throws SyncError when
+    // the folder cannot be used (missing, read-only, a newer format).
+    void open(std::string_view password);
+
+    // Records a change made on this computer (an entry's RTF, or nothing for a
+    // delete). Call it before the diary is written, so that a crash between
+    // the two leaves the change in the journal, to be applied at the next open.
+    void recordChange(const std::string& dateKey, const std::optional<std::string>& rtf);
+
+    // Reads what arrived and applies it. Dates for which `mustWait` is true
+    // are left for a later exchange.
+    ExchangeReport exchange(EntryTarget& diary, const std::function<bool(const std::string&)>& mustWait = {});
+    // Joining with entries on both sides: every stored entry that no journal
+    // holds is recorded as written apart, so that nothing of either side is
+    // lost, and then the exchange runs.
+    ExchangeReport join(EntryTarget& diary);
+    // After the diary changed outside the window (restore, repair, import):
+    // each stored entry that differs from what the journals give is recorded
+    // as a newer change, and each date the journals have that the diary lost
+    // as a delete, so that the other computers follow.
+    void recordDiary(EntryTarget& diary);
+
+    // Seals this computer's journal under the new password (none: plain).
+    void changePassword(std::string_view newPassword);
+    // Rewrites this computer's journal with only the latest record per date
+    // when older records take more room than the latest ones.
+    void compactWhenLarge();
+    void compact();
+
+    // Writes the state file; done after each exchange.
+    void saveState();
+
+    ComputerId computer() const { return state_.computer; }
+    std::filesystem::path journalPath() const;
+
+private:
+    struct KnownChange;
+    struct KnownJournal;
+
+    platform::FileSystem& files() const;
+    void useOwnJournal();
+    void createOwnJournal(std::uint64_t incarnation);
+    void registerOwnJournal(const JournalHeader& header, const std::optional<engine::MemoCipher>& key);
+    void splitFromSecondWriter(const std::string& why);
+    std::optional<JournalHeader::Sealing> ownSealing() const;
+    void readJournals(ExchangeReport* report);
+    void readJournal(KnownJournal& journal);
+    bool acceptHeader(KnownJournal& journal, const JournalHeader& header);
+    void forgetChangesOf(std::size_t journal);
+    void addChange(std::size_t journal, std::uint64_t offset, std::uint32_t size, JournalRecord record, bool applied);
+    std::string payloadText(const KnownChange& change, const std::string& dateKey) const;
+    // What the journals give for the date; nothing for a delete; `keptApart` tells when several texts stand.
+    std::optional<std::string> mergedEntry(const std::string& dateKey, bool* keptApart) const;
+    std::vector<DateChange> changesOf(const std::string& dateKey, bool appliedOnly) const;
+    void appendOwn(const JournalRecord& record);
+    std::string sealed(const std::string& dateKey, const std::string& text) const;
+    void rewriteOwnJournal(const std::optional<engine::MemoCipher>& newKey);
+
+    SyncOptions options_;
+    ConflictComposer composer_;
+    SyncState state_;
+    std::unique_ptr<HybridClock> clock_;
+    engine::Secret password_;
+    std::optional<engine::MemoCipher> key_;
+    std::optional<std::string> keySalt_;
+    engine::MemoCipher::KeyDerivationCost keyCost_{};
+    mutable engine::DerivedKeyCache keys_;
+    std::vector<std::unique_ptr<KnownJournal>> journals_;
+    std::size_t own_ = 0;
+    std::uint64_t ownEnd_ = 0;
+    std::unique_ptr<platform::File> ownFile_;
+    std::map<std::string, std::vector<KnownChange>> dates_;
+    std::vector<std::string> notices_;
+};
+
+}  // namespace dayvell::sync

@@ -1,0 +1,288 @@
+#include "SyncTestSupport.h"
+
+#include "platform/SimulatedDisk.h"
+#include "store/sync/JournalFormat.h"
+#include "store/sync/KeptApartText.h"
+#include "store/sync/SyncFolderFiles.h"
+
+#include "editor/rtf/RtfPlainText.h"
+
+#include <gtest/gtest.h>
+
+using namespace dayvell;
+using namespace dayvell::sync;
+using namespace dayvell::sync::testing;
+
+namespace {
+
+class SyncExchangeTest : public ::testing::Test {
+protected:
+    void SetUp() override { disk.createFolder("/sync"); }
+
+    std::string journalBytes(const SyncExchange& exchange) const { return disk.contents(exchange.journalPath()); }
+
+    engine::testing::SimulatedDisk disk;
+    std::int64_t clock = 1'700'000'000'000;
+    Computer laptop{disk, "Laptop", &clock};
+    Computer desktop{disk, "Desktop", &clock};
+};
+
+}  // namespace
+
+TEST_F(SyncExchangeTest, ChangesOfOneComputerReachTheOther)
+{
+    auto a = laptop.open();
+    auto b = desktop.open();
+    a->recordChange("20240101", "{\\rtf1 new year}");
+    a->recordChange("20240102", "{\\rtf1 second}");
+    a->recordChange("20240102", "{\\rtf1 second, amended}");
+    const ExchangeReport report = b->exchange(desktop.diary);
+    EXPECT_EQ(report.stored, 2);
+    EXPECT_EQ(report.computers, 2);
+    EXPECT_TRUE(report.problems.empty());
+    EXPECT_EQ(desktop.diary.entries, (std::map<std::string, std::string>{{"20240101", "{\\rtf1 new year}"},
+                                                                         {"20240102", "{\\rtf1 second, amended}"}}));
+
+    // A delete follows; and nothing already applied is stored again.
+    a->recordChange("20240101", std::nullopt);
+    desktop.diary.stores = 0;
+    EXPECT_EQ(b->exchange(desktop.diary).stored, 1);
+    EXPECT_EQ(desktop.diary.stores, 1);
+    EXPECT_FALSE(desktop.diary.entries.contains("20240101"));
+    EXPECT_EQ(b->exchange(desktop.diary).stored, 0);
+}
+
+TEST_F(SyncExchangeTest, ChangesMadeApartKeepBothTextsAndBothComputersShowTheSame)
+{
+    auto a = laptop.open();
+    auto b = desktop.open();
+    a->recordChange("20240301", "{\\rtf1 laptop text}");
+    clock += 60'000;
+    b->recordChange("20240301", "{\\rtf1 desktop text}");
+    laptop.diary.entries["20240301"] = "{\\rtf1 laptop text}";
+    desktop.diary.entries["20240301"] = "{\\rtf1 desktop text}";
+
+    const ExchangeReport onA = a->exchange(laptop.diary);
+    const ExchangeReport onB = b->exchange(desktop.diary);
+    const std::string expected = "{\\rtf1 desktop text}|Also written on Laptop:{\\rtf1 laptop text}";
+    EXPECT_EQ(laptop.diary.entries["20240301"], expected);
+    EXPECT_EQ(desktop.diary.entries["20240301"], expected);
+    EXPECT_EQ(onA.keptApart, std::vector<std::string>{"20240301"});
+    EXPECT_EQ(onB.keptApart, std::vector<std::string>{"20240301"});
+
+    // Editing the joined page on one computer settles it on both.
+    a->recordChange("20240301", "{\\rtf1 settled}");
+    b->exchange(desktop.diary);
+    EXPECT_EQ(desktop.diary.entries["20240301"], "{\\rtf1 settled}");
+}
+
+TEST_F(SyncExchangeTest, AnEditWinsOverADeleteMadeApart)
+{
+    auto a = laptop.open();
+    auto b = desktop.open();
+    a->recordChange("20240401", "{\\rtf1 first}");
+    b->exchange(desktop.diary);
+    b->recordChange("20240401", std::nullopt);
+    desktop.diary.entries.erase("20240401");
+    a->recordChange("20240401", "{\\rtf1 kept}");
+    b->exchange(desktop.diary);
+    EXPECT_EQ(desktop.diary.entries["20240401"], "{\\rtf1 kept}");
+}
+
+TEST_F(SyncExchangeTest, AJournalDeliveredInPartIsReadUpToItsLastWholeRecord)
+{
+    auto a = laptop.open();
+    a->recordChange("20240501", "{\\rtf1 one}");
+    a->recordChange("20240502", "{\\rtf1 two}");
+    const std::string whole = journalBytes(*a);
+    const std::string name = SyncFolderFiles::journalName(a->computer());
+    a.reset();
+
+    // The other computer's copy of the folder: the journal arrives a few bytes short.
+    disk.createFolder("/copy");
+    disk.setContents("/copy/" + name, whole.substr(0, whole.size() - 5));
+    Computer reader{disk, "Desktop", &clock, "/copy"};
+    auto b = reader.open();
+    b->exchange(reader.diary);
+    EXPECT_EQ(reader.diary.entries, (std::map<std::string, std::string>{{"20240501", "{\\rtf1 one}"}}));
+    disk.setContents("/copy/" + name, whole);
+    b->exchange(reader.diary);
+    EXPECT_EQ(reader.diary.entries.size(), 2u);
+}
+
+TEST_F(SyncExchangeTest, AnEncryptedDiaryLeavesNoPlainTextInTheSyncFolderAndAWrongPasswordAppliesNothing)
+{
+    auto a = laptop.open("tulip");
+    a->recordChange("20240601", "{\\rtf1 hollyhock secret}");
+    for (const auto& [path, bytes] : disk.allContents()) {
+        if (path.string().starts_with("/sync")) {
+            EXPECT_EQ(bytes.find("hollyhock"), std::string::npos) << path;
+        }
+    }
+    auto same = desktop.open("tulip");
+    same->exchange(desktop.diary);
+    EXPECT_EQ(desktop.diary.entries["20240601"], "{\\rtf1 hollyhock secret}");
+
+    Computer other{disk, "Other", &clock};
+    auto wrong = other.open("rose");
+    const ExchangeReport report = wrong->exchange(other.diary);
+    EXPECT_TRUE(other.diary.entries.empty());
+    ASSERT_FALSE(report.problems.empty());
+    EXPECT_NE(report.problems.front().find("another password"), std::string::npos) << report.problems.front();
+
+    Computer plain{disk, "Plain", &clock};
+    auto none = plain.open();
+    EXPECT_TRUE(plain.diary.entries.empty());
+    const ExchangeReport plainReport = none->exchange(plain.diary);
+    EXPECT_TRUE(plain.diary.entries.empty());
+    EXPECT_FALSE(plainReport.problems.empty());
+}
+
+TEST_F(SyncExchangeTest, APasswordChangeResealsTheJournalAndTheOthersFollowOnceTheyChangeToo)
+{
+    auto a = laptop.open("tulip");
+    auto b = desktop.open("tulip");
+    a->recordChange("20240701", "{\\rtf1 before}");
+    b->exchange(desktop.diary);
+    a->changePassword("lilac");
+    a->recordChange("20240702", "{\\rtf1 after}");
+    const ExchangeReport stale = b->exchange(desktop.diary);
+    EXPECT_FALSE(stale.problems.empty());
+    EXPECT_FALSE(desktop.diary.entries.contains("20240702"));
+    b->changePassword("lilac");
+    const ExchangeReport fresh = b->exchange(desktop.diary);
+    EXPECT_TRUE(fresh.problems.empty());
+    EXPECT_EQ(desktop.diary.entries["20240702"], "{\\rtf1 after}");
+    EXPECT_EQ(desktop.diary.entries["20240701"], "{\\rtf1 before}");
+}
+
+TEST_F(SyncExchangeTest, AJournalOfANewerFormatIsRefusedByName)
+{
+    auto a = laptop.open();
+    a->recordChange("20240801", "{\\rtf1 x}");
+    std::string bytes = journalBytes(*a);
+    bytes[9] = 9;
+    disk.setContents("/sync/dayvell-00000000000000ff.journal", bytes);
+    auto b = desktop.open();
+    const ExchangeReport report = b->exchange(desktop.diary);
+    ASSERT_EQ(report.problems.size(), 1u);
+    EXPECT_NE(report.problems.front().find("newer version"), std::string::npos);
+    EXPECT_EQ(desktop.diary.entries.size(), 1u);
+}
+
+TEST_F(SyncExchangeTest, CompactionKeepsTheLatestRecordPerDateAndReadersFollowTheNewFile)
+{
+    auto a = laptop.open();
+    auto b = desktop.open();
+    for (int round = 0; round < 50; ++round)
+        for (int day = 10; day < 14; ++day)
+            a->recordChange("202409" + std::to_string(day), "{\\rtf1 round " + std::to_string(round) + "}");
+    b->exchange(desktop.diary);
+    const std::size_t before = journalBytes(*a).size();
+    a->compactWhenLarge();
+    EXPECT_LT(journalBytes(*a).size() * 10, before);
+    a->recordChange("20240910", "{\\rtf1 after compaction}");
+    b->exchange(desktop.diary);
+    EXPECT_EQ(desktop.diary.entries["20240910"], "{\\rtf1 after compaction}");
+    EXPECT_EQ(desktop.diary.entries["20240913"], "{\\rtf1 round 49}");
+
+    // A new computer reads the compacted journal from scratch.
+    Computer late{disk, "Late", &clock};
+    late.open()->exchange(late.diary);
+    EXPECT_EQ(late.diary.entries, desktop.diary.entries);
+}
+
+TEST_F(SyncExchangeTest, JoiningWithEntriesOnBothSidesLosesNothing)
+{
+    auto a = laptop.open();
+    laptop.diary.entries = {
+        {"20200101", "{\\rtf1 only laptop}"}, {"20200102", "{\\rtf1 same}"}, {"20200103", "{\\rtf1 laptop version}"}};
+    a->join(laptop.diary);
+    desktop.diary.entries = {
+        {"20200102", "{\\rtf1 same}"}, {"20200103", "{\\rtf1 desktop version}"}, {"20200104", "{\\rtf1 only desktop}"}};
+    auto b = desktop.open();
+    b->join(desktop.diary);
+    a->exchange(laptop.diary);
+    EXPECT_EQ(laptop.diary.entries, desktop.diary.entries);
+    EXPECT_EQ(laptop.diary.entries.size(), 4u);
+    EXPECT_EQ(laptop.diary.entries["20200102"], "{\\rtf1 same}");
+    const std::string both = laptop.diary.entries["20200103"];
+    EXPECT_NE(both.find("laptop version"), std::string::npos);
+    EXPECT_NE(both.find("desktop version"), std::string::npos);
+}
+
+TEST_F(SyncExchangeTest, AChangeForAPageUnderTypingWaitsAndIsThenKeptBesideTheTyping)
+{
+    auto a = laptop.open();
+    auto b = desktop.open();
+    a->recordChange("20241001", "{\\rtf1 from laptop}");
+    const ExchangeReport report =
+        b->exchange(desktop.diary, [](const std::string& date) { return date == "20241001"; });
+    EXPECT_EQ(report.waiting, std::vector<std::string>{"20241001"});
+    EXPECT_TRUE(desktop.diary.entries.empty());
+    // The typing is saved without having seen the waiting change: both texts stay.
+    clock += 1000;
+    b->recordChange("20241001", "{\\rtf1 typed on desktop}");
+    desktop.diary.entries["20241001"] = "{\\rtf1 typed on desktop}";
+    b->exchange(desktop.diary);
+    EXPECT_EQ(desktop.diary.entries["20241001"],
+              "{\\rtf1 typed on desktop}|Also written on Laptop:{\\rtf1 from laptop}");
+}
+
+TEST_F(SyncExchangeTest, AppliedProgressSurvivesAReopenAndUnappliedChangesAreAppliedThen)
+{
+    auto a = laptop.open();
+    a->recordChange("20241101", "{\\rtf1 one}");
+    {
+        auto b = desktop.open();
+        b->exchange(desktop.diary);
+    }
+    a->recordChange("20241102", "{\\rtf1 two}");
+    desktop.diary.stores = 0;
+    auto b = desktop.open();
+    b->exchange(desktop.diary);
+    EXPECT_EQ(desktop.diary.stores, 1);
+    EXPECT_EQ(desktop.diary.entries.size(), 2u);
+}
+
+TEST_F(SyncExchangeTest, AJournalWrittenByTwoComputersIsSplitNotMerged)
+{
+    auto a = laptop.open();
+    a->recordChange("20241201", "{\\rtf1 laptop}");
+    a->saveState();
+    // A second computer starts from a copy of the laptop's state: the same id.
+    disk.setContents("/state-Twin/sync.state", disk.contents("/state-Laptop/sync.state"));
+    Computer twin{disk, "Twin", &clock};
+    auto t = twin.open();
+    t->recordChange("20241202", "{\\rtf1 twin}");
+    // The laptop notices before it writes again, and moves to a journal of its own.
+    a->recordChange("20241203", "{\\rtf1 laptop again}");
+    EXPECT_NE(a->computer(), t->computer());
+    auto b = desktop.open();
+    b->exchange(desktop.diary);
+    EXPECT_EQ(desktop.diary.entries.size(), 3u);
+}
+
+TEST_F(SyncExchangeTest, AMissingSyncFolderIsAClearError)
+{
+    Computer lost{disk, "Lost", &clock, "/nowhere"};
+    try {
+        lost.open();
+        FAIL() << "opened a missing folder";
+    } catch (const SyncError& error) {
+        EXPECT_NE(std::string(error.what()).find("/nowhere"), std::string::npos);
+    }
+}
+
+TEST(KeptApartText, TheOtherTextFollowsTheLineNamingWhereAndWhen)
+{
+    const std::string joined = composeKeptApart(
+        {{"Desktop", 0, "{\\rtf1 newest words}"}, {"Laptop", 1'700'000'000'000, "{\\rtf1 older words}"}});
+    const QString text = rtf::rtfToPlainText(QByteArray::fromStdString(joined));
+    const qsizetype newest = text.indexOf(QStringLiteral("newest words"));
+    const qsizetype line = text.indexOf(QStringLiteral("Also written on Laptop at "));
+    const qsizetype older = text.indexOf(QStringLiteral("older words"));
+    EXPECT_GE(newest, 0);
+    EXPECT_GT(line, newest);
+    EXPECT_GT(older, line);
+}

@@ -1,0 +1,151 @@
+#include "platform/FaultInjectingFileSystem.h"
+#include "platform/SimulatedDisk.h"
+#include "store/DiaryStorage.h"
+#include "store/sync/DiarySyncTarget.h"
+#include "store/sync/SyncExchange.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <set>
+
+using namespace dayvell;
+using namespace dayvell::sync;
+using namespace dayvell::engine::testing;
+
+// Two diaries exchange through a sync folder on one simulated disk. A save on
+// the first computer and the exchange on the second are stopped at each of
+// their write steps in turn, the power is cut, and both programs start again
+// and exchange once more: both diaries must then hold the same entries, every
+// save that returned among them, each whole.
+
+namespace {
+
+const QDate kDay(2024, 3, 1);
+
+std::string simpleComposer(const std::vector<StandingText>& texts)
+{
+    std::string joined;
+    for (const StandingText& text : texts)
+        joined += text.rtf;
+    return joined;
+}
+
+struct Side {
+    Side(platform::FileSystem& files, const std::string& name)
+        : storage(
+              QString::fromStdString("/" + name), [] { return kDay; },
+              engine::TableOptions{true, engine::MemoCipher::kQuickTestCost, &files}),
+          exchange({"/sync", "/state/" + name, name, &files, engine::MemoCipher::kQuickTestCost,
+                    [] { return std::int64_t{1'700'000'000'000}; }},
+                   simpleComposer),
+          target(storage)
+    {
+        if (!storage.OpenDiaryFile())
+            throw std::runtime_error(storage.lastError().toStdString());
+        exchange.open({});
+        storage.setChangeRecorder([this](const QString& key, const std::optional<QByteArray>& rtf) {
+            exchange.recordChange(key.toStdString(),
+                                  rtf ? std::optional<std::string>(rtf->toStdString()) : std::nullopt);
+        });
+    }
+
+    void save(const QDate& date, const std::string& text)
+    {
+        storage.SetDiaryDate(date);
+        storage.FindDateRecord();
+        storage.SaveRichText(QByteArray::fromStdString(text), text.empty());
+    }
+
+    std::map<std::string, std::string> entries()
+    {
+        std::map<std::string, std::string> all;
+        for (const std::string& date : target.storedDates())
+            all[date] = *target.storedEntry(date);
+        return all;
+    }
+
+    DiaryStorage storage;
+    SyncExchange exchange;
+    DiarySyncTarget target;
+};
+
+void prepare(SimulatedDisk& disk)
+{
+    dayvell::platform::createFolders(disk, "/sync");
+    dayvell::platform::createFolders(disk, "/first");
+    dayvell::platform::createFolders(disk, "/second");
+    Side first(disk, "first");
+    Side second(disk, "second");
+    first.save(kDay, "{\\rtf1 morning}");
+    first.save(kDay.addDays(1), "{\\rtf1 to be deleted}");
+    first.exchange.exchange(first.target);
+    second.exchange.exchange(second.target);
+}
+
+// The work that is stopped: two saves and a delete on the first computer,
+// then an exchange on the second. Answers the saves that returned.
+std::set<std::string> work(platform::FileSystem& files)
+{
+    std::set<std::string> returned;
+    try {
+        Side first(files, "first");
+        first.save(kDay, "{\\rtf1 morning, and noon}");
+        returned.insert("noon");
+        first.save(kDay.addDays(2), "{\\rtf1 evening}");
+        returned.insert("evening");
+        first.save(kDay.addDays(1), "");
+        returned.insert("delete");
+        Side second(files, "second");
+        second.exchange.exchange(second.target);
+    } catch (const std::exception&) {
+    }
+    return returned;
+}
+
+}  // namespace
+
+TEST(SyncPowerCut, EveryStopOfASaveOrAnExchangeEndsWithBothDiariesAlike)
+{
+    int steps = 0;
+    {
+        SimulatedDisk disk;
+        prepare(disk);
+        FaultInjectingFileSystem faulty{disk};
+        ASSERT_EQ(work(faulty).size(), 3u);
+        steps = faulty.changes();
+    }
+    ASSERT_GT(steps, 0);
+    for (int stop = 1; stop <= steps + 1; ++stop) {
+        SCOPED_TRACE("stopped at write step " + std::to_string(stop) + " of " + std::to_string(steps));
+        SimulatedDisk disk;
+        prepare(disk);
+        FaultInjectingFileSystem faulty{disk};
+        faulty.stopAtChange(stop);
+        const std::set<std::string> returned = work(faulty);
+        disk.powerCut();
+
+        Side first(disk, "first");
+        Side second(disk, "second");
+        first.exchange.exchange(first.target);
+        second.exchange.exchange(second.target);
+        first.exchange.exchange(first.target);
+        const auto entries = first.entries();
+        EXPECT_EQ(entries, second.entries());
+        ASSERT_TRUE(entries.contains("20240301"));
+        const std::string day = entries.at("20240301");
+        EXPECT_TRUE(day == "{\\rtf1 morning}" || day == "{\\rtf1 morning, and noon}") << day;
+        if (returned.contains("noon")) {
+            EXPECT_EQ(day, "{\\rtf1 morning, and noon}");
+        }
+        if (returned.contains("evening")) {
+            EXPECT_EQ(entries.at("20240303"), "{\\rtf1 evening}");
+        }
+        if (returned.contains("delete")) {
+            EXPECT_FALSE(entries.contains("20240302"));
+        } else if (entries.contains("20240302")) {
+            EXPECT_EQ(entries.at("20240302"), "{\\rtf1 to be deleted}");
+        }
+    }
+}

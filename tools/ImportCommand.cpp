@@ -6,6 +6,7 @@
 #include "tools/DiaryWorkCopy.h"
 #include "tools/EntryConversion.h"
 #include "tools/RedNotebookSource.h"
+#include "tools/SyncRecording.h"
 #include "tools/ToolCommand.h"
 #include "tools/ToolError.h"
 
@@ -130,17 +131,19 @@ int runImport(const CommandLine& line, const ToolContext& context)
     const DiaryLock lock(files);
     DiaryWorkCopy copy(files, context.tableOptions);
     DiaryStorage& storage = copy.storage();
+    std::string password;
     if (storage.isEncrypted()) {
-        const std::string password =
-            askDiaryPassword(context, line.has("password-stdin"), [&](const std::string& candidate) {
-                return storage.checkPassword(QString::fromStdString(candidate));
-            });
+        password = askDiaryPassword(context, line.has("password-stdin"), [&](const std::string& candidate) {
+            return storage.checkPassword(QString::fromStdString(candidate));
+        });
         storage.setPassword(QString::fromStdString(password));
     }
     EntryImporter importer(storage, policy, context.out);
     source->read([&](ImportedEntry entry) { importer.add(entry); });
-    if (importer.added + importer.merged > 0)
+    if (importer.added + importer.merged > 0) {
         copy.commit();
+        recordInSyncFolder(files, context, password);
+    }
     const char* mergedWord = policy == Conflict::Append ? " added to existing entries" : " replaced existing entries";
     context.out << "Imported " << importer.added << " new " << (importer.added == 1 ? "entry" : "entries");
     if (importer.merged > 0)

@@ -4,6 +4,7 @@
 #include "tools/DiaryPassword.h"
 #include "tools/DiaryReader.h"
 #include "tools/DiaryWorkCopy.h"
+#include "tools/SyncRecording.h"
 #include "tools/ToolCommand.h"
 #include "tools/ToolError.h"
 
@@ -113,6 +114,7 @@ int runRepair(const CommandLine& line, const ToolContext& context)
         copy.storage().DiaryTable().flush();
     verifyCopy(copy, texts, password);
     copy.commit();
+    recordInSyncFolder(files, context, password);
 
     if (!rewriteTable) {
         context.out << "The index was rebuilt; all " << texts.size() << " entries are kept.\n";

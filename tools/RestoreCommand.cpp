@@ -6,6 +6,7 @@
 #include "tools/DiaryLock.h"
 #include "tools/DiaryPassword.h"
 #include "tools/DiarySwap.h"
+#include "tools/SyncRecording.h"
 #include "tools/ToolCommand.h"
 #include "tools/ToolError.h"
 
@@ -44,19 +45,22 @@ std::filesystem::path setCurrentFilesAside(const DiaryFiles& files, const QDateT
     return folder;
 }
 
-void checkCopy(const DiaryFiles& copy, const CommandLine& line, const ToolContext& context)
+// Answers the copy's password, empty for none.
+std::string checkCopy(const DiaryFiles& copy, const CommandLine& line, const ToolContext& context)
 {
     DiaryReader reader(copy);
+    std::string password;
     if (reader.isEncrypted())
-        askDiaryPassword(context, line.has("password-stdin"),
-                         [&](const std::string& password) { return reader.usePassword(password); });
+        password = askDiaryPassword(context, line.has("password-stdin"),
+                                    [&](const std::string& candidate) { return reader.usePassword(candidate); });
     const CheckReport report = checkDiary(reader);
     if (report.problems.empty())
-        return;
+        return password;
     context.out << "The copy in " << copy.folder.string() << " is damaged:\n";
     printCheckReport(report, context.out);
     if (!line.has("force"))
         throw ToolError("the copy is damaged; nothing was changed (--force restores it all the same)");
+    return password;
 }
 
 int runRestore(const CommandLine& line, const ToolContext& context)
@@ -72,7 +76,7 @@ int runRestore(const CommandLine& line, const ToolContext& context)
         lock = std::make_unique<DiaryLock>(files);
     const DiaryFiles copy(std::filesystem::absolute(line.positionals().front()));
     copy.requireDiary();
-    checkCopy(copy, line, context);
+    const std::string password = checkCopy(copy, line, context);
 
     std::filesystem::path aside;
     std::filesystem::path staging;
@@ -98,6 +102,9 @@ int runRestore(const CommandLine& line, const ToolContext& context)
     removeQuietly(disk, staging);
     context.out << "The diary was restored from " << copy.folder.string() << "\n"
                 << "The files it replaced are in " << aside.string() << "\n";
+    // Recorded as new changes, so that the other computers follow the restore rather than undo it.
+    lock.reset();
+    recordInSyncFolder(files, context, password);
     return kDone;
 }
 

@@ -29,5 +29,6 @@ ToolCommand repairCommand();
 ToolCommand backupCommand();
 ToolCommand restoreCommand();
 ToolCommand searchCommand();
+ToolCommand syncCommand();
 
 }  // namespace dayvell::tools

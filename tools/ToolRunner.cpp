@@ -14,7 +14,7 @@ namespace {
 std::vector<ToolCommand> allCommands()
 {
     return {checkCommand(),  exportCommand(),  importCommand(), repairCommand(),
-            backupCommand(), restoreCommand(), searchCommand()};
+            backupCommand(), restoreCommand(), searchCommand(), syncCommand()};
 }
 
 void printToolHelp(const std::vector<ToolCommand>& commands, std::ostream& out)

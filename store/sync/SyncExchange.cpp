@@ -396,9 +396,15 @@ std::vector<DateChange> SyncExchange::changesOf(const std::string& dateKey, bool
     return found;
 }
 
-std::optional<std::string> SyncExchange::mergedEntry(const std::string& dateKey, bool* keptApart) const
+std::optional<std::string> SyncExchange::mergedEntry(const std::string& dateKey, bool* keptApart,
+                                                     bool appliedOnly) const
 {
-    const std::vector<KnownChange>& known = dates_.at(dateKey);
+    std::vector<KnownChange> known;
+    if (const auto found = dates_.find(dateKey); found != dates_.end()) {
+        for (const KnownChange& change : found->second)
+            if (change.applied || !appliedOnly)
+                known.push_back(change);
+    }
     std::vector<DateChange> changes;
     for (const KnownChange& change : known)
         changes.push_back(change.change);
@@ -524,7 +530,6 @@ ExchangeReport SyncExchange::join(EntryTarget& diary)
 
 void SyncExchange::recordDiary(EntryTarget& diary)
 {
-    readJournals(nullptr);
     std::set<std::string> dates;
     for (const std::string& date : diary.storedDates())
         dates.insert(date);

@@ -91,9 +91,10 @@ public:
     // lost, and then the exchange runs.
     ExchangeReport join(EntryTarget& diary);
     // After the diary changed outside the window (restore, repair, import):
-    // each stored entry that differs from what the journals give is recorded
-    // as a newer change, and each date the journals have that the diary lost
-    // as a delete, so that the other computers follow.
+    // each stored entry that differs from what the diary held by the journals
+    // applied to it is recorded as a newer change, and each such date the
+    // diary lost as a delete, so that the other computers follow. Changes
+    // not applied yet are not read first, so they stay beside these.
     void recordDiary(EntryTarget& diary);
 
     // Seals this computer's journal under the new password (none: plain).
@@ -126,7 +127,7 @@ private:
     void addChange(std::size_t journal, std::uint64_t offset, std::uint32_t size, JournalRecord record, bool applied);
     std::string payloadText(const KnownChange& change, const std::string& dateKey) const;
     // What the journals give for the date; nothing for a delete; `keptApart` tells when several texts stand.
-    std::optional<std::string> mergedEntry(const std::string& dateKey, bool* keptApart) const;
+    std::optional<std::string> mergedEntry(const std::string& dateKey, bool* keptApart, bool appliedOnly = false) const;
     std::vector<DateChange> changesOf(const std::string& dateKey, bool appliedOnly) const;
     void appendOwn(const JournalRecord& record);
     std::string sealed(const std::string& dateKey, const std::string& text) const;

@@ -1,5 +1,7 @@
 #include "aids/SpellingChecker.h"
 
+#include "aids/SuggestionOrder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -130,13 +132,14 @@ QStringList SpellingChecker::suggestions(const QString& word) const
     const bool typographic = word.contains(kTypographicApostrophe);
     QStringList found;
     for (const std::string& suggestion : main_->suggest(bytes)) {
-        if (found.size() == maxSuggestions_)
-            break;
         QString text = decoded(suggestion);
         if (typographic)
             text.replace(kApostrophe, kTypographicApostrophe);
         found << text;
     }
+    found = orderedByLikelySlip(word, found);
+    if (found.size() > maxSuggestions_)
+        found.resize(maxSuggestions_);
     return found;
 }
 

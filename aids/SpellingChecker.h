@@ -51,7 +51,8 @@ public:
     // the typographic apostrophe counts as the typed one.
     bool isCorrect(const QString& word) const;
 
-    // At most maxSuggestions() words, in the main dictionary's order.
+    // At most maxSuggestions() words, the likeliest slip first (orderedByLikelySlip), else in the
+    // main dictionary's order.
     QStringList suggestions(const QString& word) const;
     int maxSuggestions() const { return maxSuggestions_; }
     // Takes 0 to kMostSuggestions; other values are clamped into that range.

@@ -263,3 +263,16 @@ TEST_F(SpellCheckDialogTest, AMissingUserDictionaryIsCreatedEmpty)
     expectComplete();
     EXPECT_EQ(folder.read("dayvellu.dct"), "");
 }
+
+TEST_F(SpellCheckDialogTest, ReplacePressedAtOnceTakesTheLikeliestWord)
+{
+    const SpellingFolder english{QStringLiteral(DAYVELL_ENGLISH_WORDS), QStringLiteral(DAYVELL_ENGLISH_AFFIXES)};
+    setText(QStringLiteral("Thsi tset says helo"));
+    start(english.path());
+    for (const char* intended : {"This", "test", "hello"}) {
+        EXPECT_EQ(dialog->ReplaceAs->text(), intended);
+        dialog->Replace->click();
+    }
+    expectComplete();
+    EXPECT_EQ(editor.toPlainText(), "This test says hello");
+}

@@ -14,8 +14,16 @@ struct SpellingFolder {
     SpellingFolder()
     {
         const QDir data(QStringLiteral(DAYVELL_TEST_DATA "/spelling"));
-        for (const char* name : {"dayvell.dct", "dayvell.aff"})
-            QFile::copy(data.filePath(QLatin1String(name)), filePath(name));
+        QFile::copy(data.filePath(QStringLiteral("dayvell.dct")), mainDictionary());
+        QFile::copy(data.filePath(QStringLiteral("dayvell.aff")), filePath("dayvell.aff"));
+    }
+
+    // The folder with the given word file and affix file as its main dictionary (the installed
+    // program's English one, for instance).
+    SpellingFolder(const QString& wordFile, const QString& affixFile)
+    {
+        QFile::copy(wordFile, mainDictionary());
+        QFile::copy(affixFile, filePath("dayvell.aff"));
     }
 
     QString path() const { return folder.path(); }

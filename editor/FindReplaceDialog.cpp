@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRect>
+#include <QScreen>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -103,14 +105,60 @@ bool FindReplaceDialog::findNext()
     status_->clear();
     if (findText_->text().isEmpty())
         return false;
-    const QTextCursor match = nextMatch(editor_.textCursor());
+    QTextCursor match = nextMatch(editor_.textCursor());
+    bool wrapped = false;
+    if (match.isNull()) {
+        // Past the last match: go round to the top, as editors do.
+        match = nextMatch(QTextCursor(editor_.document()));
+        wrapped = !match.isNull();
+    }
     if (match.isNull()) {
         reportNotFound();
         return false;
     }
     editor_.setTextCursor(match);
     editor_.ensureCursorVisible();
+    if (wrapped)
+        status_->setText(tr("Passed the end, continued from the top"));
+    moveOffMatch();
     return true;
+}
+
+QRect FindReplaceDialog::selectionOnScreen() const
+{
+    const QTextCursor selection = editor_.textCursor();
+    QTextCursor start = selection;
+    start.setPosition(selection.selectionStart());
+    QTextCursor end = selection;
+    end.setPosition(selection.selectionEnd());
+    const QRect first = editor_.cursorRect(start);
+    const QRect last = editor_.cursorRect(end);
+    QRect area = first.united(last);
+    if (first.top() != last.top()) {  // over more than one line
+        area.setLeft(0);
+        area.setRight(editor_.viewport()->width());
+    }
+    return QRect(editor_.viewport()->mapToGlobal(area.topLeft()), area.size());
+}
+
+void FindReplaceDialog::moveOffMatch()
+{
+    if (!isVisible())
+        return;
+    const QRect match = selectionOnScreen();
+    const QRect frame = frameGeometry();
+    if (!frame.intersects(match))
+        return;
+    constexpr int kGap = 8;
+    const QRect room = editor_.screen()->availableGeometry();
+    QPoint place = frame.topLeft();
+    if (match.bottom() + kGap + frame.height() <= room.bottom())
+        place.setY(match.bottom() + kGap);
+    else if (match.top() - kGap - frame.height() >= room.top())
+        place.setY(match.top() - kGap - frame.height());
+    else
+        return;  // no room above or below: it stays where the user put it
+    move(place);
 }
 
 bool FindReplaceDialog::selectionIsMatch() const

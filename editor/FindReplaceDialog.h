@@ -23,7 +23,9 @@ public:
 
     Mode mode() const { return mode_; }
 
-    // Each says whether it found something; the status line tells the user the outcome.
+    // Each says whether it found something; the status line tells the user the outcome. Find Next
+    // goes on from the top after the last match, saying so, and moves the dialog off the match it
+    // selects when it covers it.
     bool findNext();
     bool replace();
     int replaceAll();  // the number of replacements
@@ -39,6 +41,8 @@ private:
     bool selectionIsMatch() const;
     void updateButtons();
     void reportNotFound();
+    QRect selectionOnScreen() const;
+    void moveOffMatch();
 
     QTextEdit& editor_;
     Mode mode_;

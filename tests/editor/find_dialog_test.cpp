@@ -3,6 +3,7 @@
 #include "editor/TextPattern.h"
 #include "editor_case_name.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -109,23 +110,26 @@ struct FindNextCase {
     bool matchCase;
     bool wholeWord;
     int foundAt;  // -1: not found
+    bool wrapped;  // found only by going round from the top
 };
 
 const FindNextCase kFindNextCases[] = {
-    {"from the caret on", "cat Cat cat", 1, "cat", false, false, 4},
-    {"match case", "cat Cat cat", 1, "cat", true, false, 8},
-    {"whole word", "concat cat", 0, "cat", false, true, 7},
-    {"part of a word", "concat cat", 0, "cat", false, false, 3},
-    {"nothing after the caret", "cat dog", 2, "cat", false, false, -1},
-    {"next paragraph", "one\ntwo one", 1, "ONE", false, false, 8},
-    {"accented letters", "Crème brûlée", 0, "BRÛLÉE", false, false, 6},
-    {"a star is a character", "a*b axb", 1, "A*B", false, false, -1},
-    {"whole word ending inside a sharp s", "Straße Straß", 0, "STRASS", false, true, 7},
+    {"from the caret on", "cat Cat cat", 1, "cat", false, false, 4, false},
+    {"match case", "cat Cat cat", 1, "cat", true, false, 8, false},
+    {"whole word", "concat cat", 0, "cat", false, true, 7, false},
+    {"part of a word", "concat cat", 0, "cat", false, false, 3, false},
+    {"round from the top", "cat dog", 2, "cat", false, false, 0, true},
+    {"round to the match the caret is in", "dog cat", 5, "cat", false, false, 4, true},
+    {"nowhere", "cat dog", 2, "cow", false, false, -1, false},
+    {"next paragraph", "one\ntwo one", 1, "ONE", false, false, 8, false},
+    {"accented letters", "Crème brûlée", 0, "BRÛLÉE", false, false, 6, false},
+    {"a star is a character", "axb a*b", 0, "A*B", false, false, 4, false},
+    {"whole word ending inside a sharp s", "Straße Straß", 0, "STRASS", false, true, 7, false},
 };
 
 class FindNext : public FindDialogFixture, public ::testing::WithParamInterface<FindNextCase> {};
 
-TEST_P(FindNext, SearchesForwardFromTheCaret)
+TEST_P(FindNext, SearchesForwardFromTheCaretThenFromTheTop)
 {
     const FindNextCase& c = GetParam();
     setText(QString::fromUtf8(c.text));
@@ -138,7 +142,7 @@ TEST_P(FindNext, SearchesForwardFromTheCaret)
     if (found) {
         EXPECT_EQ(editor.textCursor().selectionStart(), c.foundAt);
         EXPECT_EQ(foldCase(editor.textCursor().selectedText()), foldCase(QString::fromUtf8(c.what)));
-        EXPECT_TRUE(dialog->status().isEmpty());
+        EXPECT_EQ(dialog->status(), c.wrapped ? "Passed the end, continued from the top" : "");
     } else {
         EXPECT_EQ(dialog->status(), QStringLiteral("Cannot find \"%1\"").arg(QString::fromUtf8(c.what)));
     }
@@ -152,9 +156,24 @@ TEST_F(FindDialogFixture, RepeatedFindNextWalksThroughTheMatches)
     editor.setSelection(0, 0);
     FindReplaceDialog* dialog = openFind(QStringLiteral("x"));
     std::vector<int> starts;
-    while (dialog->findNext())
+    std::vector<bool> saidWrapped;
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(dialog->findNext());
         starts.push_back(editor.textCursor().selectionStart());
-    EXPECT_EQ(starts, (std::vector<int>{2, 6, 10}));
+        saidWrapped.push_back(!dialog->status().isEmpty());
+    }
+    EXPECT_EQ(starts, (std::vector<int>{2, 6, 10, 2, 6}));
+    EXPECT_EQ(saidWrapped, (std::vector<bool>{false, false, false, true, false})) << "said once, when going round";
+}
+
+// Where Find Next stops from the start until it goes round.
+std::vector<std::pair<int, int>> matchesUpToTheEnd(RichTextEditor& editor, FindReplaceDialog& dialog)
+{
+    std::vector<std::pair<int, int>> matches;
+    editor.setSelection(0, 0);
+    while (matches.size() < 10 && dialog.findNext() && dialog.status().isEmpty())
+        matches.emplace_back(editor.textCursor().selectionStart(), editor.textCursor().selectionEnd());
+    return matches;
 }
 
 // Hidden text inside a word is part of neither the word nor the walk: each Find Next starts after the
@@ -162,20 +181,12 @@ TEST_F(FindDialogFixture, RepeatedFindNextWalksThroughTheMatches)
 TEST_F(FindDialogFixture, RepeatedFindNextPassesOverHiddenText)
 {
     editor.loadRtf("{\\rtf1\\ansi in{\\v side}visible, in{\\v x}visible{\\v y} and visible\\par}");
-    editor.setSelection(0, 0);
     FindReplaceDialog* dialog = openFind(QStringLiteral("VISIBLE"));
     dialog->wholeWord()->setChecked(true);
-    std::vector<std::pair<int, int>> matches;
-    while (dialog->findNext())
-        matches.emplace_back(editor.textCursor().selectionStart(), editor.textCursor().selectionEnd());
-    EXPECT_EQ(matches, (std::vector<std::pair<int, int>>{{28, 35}}));
+    EXPECT_EQ(matchesUpToTheEnd(editor, *dialog), (std::vector<std::pair<int, int>>{{28, 35}}));
 
-    editor.setSelection(0, 0);
     dialog->findText()->setText(QStringLiteral("invisible"));
-    matches.clear();
-    while (dialog->findNext())
-        matches.emplace_back(editor.textCursor().selectionStart(), editor.textCursor().selectionEnd());
-    EXPECT_EQ(matches, (std::vector<std::pair<int, int>>{{0, 10}, {12, 22}}));
+    EXPECT_EQ(matchesUpToTheEnd(editor, *dialog), (std::vector<std::pair<int, int>>{{0, 10}, {12, 22}}));
 }
 
 TEST_F(FindDialogFixture, ReplaceReplacesTheFoundMatchThenFindsTheNext)
@@ -204,8 +215,32 @@ TEST_F(FindDialogFixture, ReplaceLeavesASelectionThatIsNoMatch)
     editor.setSelection(4, 3);
     FindReplaceDialog* dialog = openReplace(QStringLiteral("cat"), QStringLiteral("dog"));
     dialog->matchCase()->setChecked(true);
-    EXPECT_FALSE(dialog->replace());
+    EXPECT_TRUE(dialog->replace()) << "finds the next match, round from the top";
     EXPECT_EQ(editor.toPlainText(), QStringLiteral("cat Cat"));
+    EXPECT_EQ(editor.textCursor().selectionStart(), 0);
+}
+
+TEST_F(FindDialogFixture, MovesOffTheMatchItSelectsOnlyWhenItCoversIt)
+{
+    editor.move(100, 100);
+    setText(QStringLiteral("first line\nsecond line with the target\nthird line"));
+    editor.setSelection(0, 0);
+    FindReplaceDialog* dialog = openFind(QStringLiteral("target"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    dialog->move(editor.mapToGlobal(QPoint(0, 0)));
+    QApplication::processEvents();
+
+    ASSERT_TRUE(dialog->findNext());
+    QTextCursor start = editor.textCursor();
+    start.setPosition(start.selectionStart());
+    const QRect caret = editor.cursorRect(start);
+    const QRect match(editor.viewport()->mapToGlobal(caret.topLeft()), caret.size());
+    EXPECT_FALSE(dialog->frameGeometry().intersects(match));
+
+    const QPoint away = dialog->pos();
+    editor.setSelection(0, 0);
+    ASSERT_TRUE(dialog->findNext());
+    EXPECT_EQ(dialog->pos(), away);
 }
 
 struct ReplaceAllCase {

@@ -3,6 +3,7 @@
 #include "editor/EditorError.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFont>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
@@ -140,6 +141,12 @@ void DocumentPrinter::print(QPrinter& printer, const BandPainter& header, const 
 
     const std::unique_ptr<QTextDocument> pages(document_.clone());
     pages->setDocumentMargin(0);
+    // Shaping would draw "fi", "ff" and "fl" as ligature glyphs, which a PDF's text layer reads as
+    // U+FB00-U+FB04, so that copying or searching the printout fails; scripts that need shaping
+    // keep it.
+    QFont letters = pages->defaultFont();
+    letters.setStyleStrategy(QFont::StyleStrategy(letters.styleStrategy() | QFont::PreferNoShaping));
+    pages->setDefaultFont(letters);
     pages->documentLayout()->setPaintDevice(&printer);
     pages->setPageSize(QSizeF(textWidth, textHeight));
     pages->documentLayout()->documentSize();  // the whole layout, not the part laid out so far

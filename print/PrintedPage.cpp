@@ -51,6 +51,7 @@ void DrawPageHeader(QPainter& canvas, const QString& text, int x, int y, int w, 
     font.setPointSize(12);
     font.setBold(true);
     font.setItalic(true);
+    font.setStyleStrategy(QFont::PreferNoShaping);  // letters, not ligatures, in a PDF's text
     canvas.setFont(font);
     // The text's top left corner sits at half the band; the painter places text by its baseline.
     canvas.drawText(x, y + int(h * 0.5) + QFontMetrics(font, canvas.device()).ascent(), text);

@@ -8,6 +8,8 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextCharFormat>
+#include <QTextCursor>
 
 #include <gtest/gtest.h>
 
@@ -95,6 +97,21 @@ TEST_F(PrintToPdf, LongEntryBreaksIntoPagesWithHeaderAndFooterOnEach)
     }
     EXPECT_EQ(headers.front().line, 1);
     EXPECT_EQ(footers.back().line, 150);
+}
+
+// A PDF viewer copies and searches the letters typed, not ligatures standing for them.
+TEST_F(PrintToPdf, TextLayerHoldsTheLettersTyped)
+{
+    const QString text = QStringLiteral("The office staff find the waffle fluffy and affluent");
+    for (const char* family : {"Arial", "Times New Roman", "Courier New"}) {
+        editor.clear();
+        QTextCharFormat font;
+        font.setFontFamilies(QStringList{QString::fromLatin1(family)});
+        font.setFontPointSize(12);
+        editor.textCursor().insertText(text, font);
+        editor.print(printer);
+        EXPECT_EQ(pdf::pages(printer.outputFileName()).value(0).simplified(), "Diary Entries " + text) << family;
+    }
 }
 
 TEST_F(PrintToPdf, EmptyEntryPrintsOnePage)

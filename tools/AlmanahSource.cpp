@@ -84,6 +84,7 @@ QByteArray serialisedToRtf(const QByteArray& content)
     std::vector<TagEffect> open;
     bool inText = false;
     QTextDocument document;
+    useDiaryFont(document);
     QTextCursor cursor(&document);
     while (!xml.atEnd()) {
         xml.readNext();

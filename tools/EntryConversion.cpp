@@ -3,14 +3,23 @@
 #include "editor/DocumentAppender.h"
 #include "editor/rtf/RtfPlainText.h"
 #include "editor/rtf/RtfReader.h"
+#include "editor/rtf/RtfTextFormats.h"
 #include "editor/rtf/RtfWriter.h"
 
+#include <QFont>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextDocument>
 #include <QUrl>
 
 namespace dayvell::tools {
+
+void useDiaryFont(QTextDocument& document)
+{
+    QFont font(rtf::defaultFontFamily);
+    font.setPointSizeF(rtf::defaultPointSize);
+    document.setDefaultFont(font);
+}
 
 QByteArray documentToRtf(const QTextDocument& document)
 {
@@ -25,6 +34,7 @@ QByteArray plainTextToRtf(const QString& text)
     while (lines.endsWith(QLatin1Char('\n')))
         lines.chop(1);
     QTextDocument document;
+    useDiaryFont(document);
     document.setPlainText(lines);
     return documentToRtf(document);
 }
@@ -32,6 +42,7 @@ QByteArray plainTextToRtf(const QString& text)
 QByteArray markdownToRtf(const QString& markdown, const QString& pictureFolder)
 {
     QTextDocument document;
+    useDiaryFont(document);
     if (!pictureFolder.isEmpty())
         document.setBaseUrl(QUrl::fromLocalFile(pictureFolder + QLatin1Char('/')));
     document.setMarkdown(markdown);

@@ -8,6 +8,9 @@ class QTextDocument;
 namespace dayvell::tools {
 
 // Entries stored by the diary are RTF documents; these make them.
+// A new document in the diary's own look: text without a font of its own is written in the font and
+// size a new page starts with, not in the system's.
+void useDiaryFont(QTextDocument& document);
 QByteArray plainTextToRtf(const QString& text);
 // Pictures the Markdown names are read from files relative to `pictureFolder`.
 QByteArray markdownToRtf(const QString& markdown, const QString& pictureFolder = {});

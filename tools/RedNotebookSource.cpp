@@ -89,6 +89,7 @@ QByteArray redNotebookMarkupToRtf(const QString& text)
     static const QRegularExpression heading(QStringLiteral("^\\s*(=+)\\s*(.*?)\\s*=+\\s*$"));
     static const QRegularExpression listItem(QStringLiteral("^(\\s*)([-+]) (.*)$"));
     QTextDocument document;
+    useDiaryFont(document);
     QTextCursor cursor(&document);
     QTextList* list = nullptr;
     bool first = true;

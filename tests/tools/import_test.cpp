@@ -1,5 +1,9 @@
+#include "editor/rtf/RtfReader.h"
 #include "tools/AlmanahSource.h"
 #include "tools/ToolTestSupport.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include <gmock/gmock.h>
 
@@ -43,6 +47,28 @@ TEST_F(ImportTest, DatedFilesOfEachKindBecomeEntries)
     const auto stored = storedEntries();
     EXPECT_THAT(stored.at(QDate(2001, 3, 6)).toStdString(), HasSubstr("\\b"));
     EXPECT_EQ(stored.at(QDate(2001, 3, 7)), rtfOf("{\\i slanted}"));
+}
+
+// Text without a font of its own takes the font and size a new page starts with, whatever the
+// system's font is.
+TEST_F(ImportTest, ImportedTextIsInTheDiarysFont)
+{
+    writeDiary({});
+    sourceFile("2001-03-05.txt", "plain words");
+    sourceFile("2001-03-06.md", "# Title\n\nsome **strong** words\n");
+    ASSERT_EQ(run({"import", source().string()}).status, 0);
+    for (const auto& [date, rtf] : storedEntries()) {
+        QTextDocument document;
+        document.setDefaultFont(QFont(QStringLiteral("Courier New"), 14));
+        dayvell::rtf::readRtf(rtf, document);
+        const QTextBlock body = document.lastBlock();
+        ASSERT_TRUE(body.text().endsWith("words")) << body.text().toStdString();
+        for (auto piece = body.begin(); !piece.atEnd(); ++piece) {
+            const QFont font = piece.fragment().charFormat().font();
+            EXPECT_EQ(font.family(), "Arial") << date.toString().toStdString();
+            EXPECT_EQ(font.pointSizeF(), 10.0) << date.toString().toStdString();
+        }
+    }
 }
 
 TEST_F(ImportTest, AnExistingDateFollowsTheConflictRule)

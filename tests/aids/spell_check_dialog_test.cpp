@@ -270,8 +270,8 @@ TEST_F(SpellCheckDialogTest, ReplacePressedAtOnceTakesTheLikeliestWord)
     setText(QStringLiteral("Thsi tset says helo"));
     start(english.path());
     for (const char* intended : {"This", "test", "hello"}) {
-        EXPECT_EQ(dialog->ReplaceAs->text(), intended);
-        dialog->Replace->click();
+        EXPECT_EQ(part<QLineEdit>(*dialog, "ReplaceAs")->text(), intended);
+        part<QPushButton>(*dialog, "Replace")->click();
     }
     expectComplete();
     EXPECT_EQ(editor.toPlainText(), "This test says hello");

@@ -15,7 +15,7 @@ namespace {
 void printReport(const sync::ExchangeReport& report, std::ostream& out)
 {
     out << report.stored << (report.stored == 1 ? " entry" : " entries") << " brought in; " << report.computers
-        << (report.computers == 1 ? " computer" : " computers") << " share the folder\n";
+        << (report.computers == 1 ? " computer shares" : " computers share") << " the folder\n";
     for (const std::string& date : report.keptApart)
         out << "Texts written apart on " << date << " are both kept in its entry\n";
 }

@@ -3,6 +3,7 @@
 #include "aids/AidGlyphs.h"
 #include "aids/CalendarSteps.h"
 #include "widgets/DialogButtonIcons.h"
+#include "widgets/FixedDialogFrame.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -29,10 +30,9 @@ QPushButton* makeButton(const QString& caption, const QIcon& glyph, QWidget* par
 
 }  // namespace
 
-TDateSelector::TDateSelector(DateText longDate, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      longDate_(std::move(longDate))
+TDateSelector::TDateSelector(DateText longDate, QWidget* parent) : QDialog(parent), longDate_(std::move(longDate))
 {
+    askForFixedDialogFrame(*this);
     buildComponents();
     FormCreate();
 }

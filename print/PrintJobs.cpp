@@ -50,20 +50,31 @@ bool TPrintStatusForm::stopAfterDay()
     return CancelPressed;
 }
 
-bool TPrintStatusForm::printAllPurpose(const QString& proposedFile, bool filePerEntry, const QDate& entryDate)
+TPrintStatusForm::JobStart TPrintStatusForm::printAllPurpose(const QString& proposedFile, bool filePerEntry,
+                                                             const QDate& entryDate)
 {
+    if (output_.asksForFile()) {
+        // A Cancel already pressed, or still waiting in the queue, ends the job here: the file
+        // dialog is not put before a user who has cancelled.
+        QApplication::processEvents();
+        if (CancelPressed)
+            return JobStart::Cancelled;
+    }
     QPrinter* printer = output_.startJob({proposedFile, filePerEntry}, entryDate);
+    // Where the file dialog was, the form is painted again before the pages are made.
+    repaint();
     if (!printer)
-        return false;
+        return JobStart::Declined;
     PrintOnPaper(*printEditor_, *printer, HeaderText);
-    return true;
+    return JobStart::Printed;
 }
 
-void TPrintStatusForm::endDeclined()
+void TPrintStatusForm::endUnprinted(JobStart reason)
 {
     CancelPressed = true;
     turnIntoOkButton();
-    setStatus(QStringLiteral("Cancelled: no file was chosen, nothing was printed"));
+    setStatus(reason == JobStart::Declined ? QStringLiteral("Cancelled: no file was chosen, nothing was printed")
+                                           : QStringLiteral("Cancelled"));
 }
 
 void TPrintStatusForm::PrintCurrentEntryForwardSeperate()
@@ -73,8 +84,9 @@ void TPrintStatusForm::PrintCurrentEntryForwardSeperate()
     for (QDate day = FirstDate; day <= LastDate; day = day.addDays(1)) {
         if (fetch(day, *printEditor_) == DayEntry::Loaded) {
             HeaderText = dates_.longDate(day);
-            if (!printAllPurpose(proposedFile(FirstDate, LastDate), filePerEntry, day)) {
-                endDeclined();
+            if (const JobStart start = printAllPurpose(proposedFile(FirstDate, LastDate), filePerEntry, day);
+                start != JobStart::Printed) {
+                endUnprinted(start);
                 return;
             }
         }
@@ -102,8 +114,9 @@ void TPrintStatusForm::PrintCurrentEntryForwardMerged()
         }
         if (!CancelPressed) {
             printing = true;
-            if (!printAllPurpose(proposedFile(FirstDate, Today()), false, FirstDate)) {
-                endDeclined();
+            if (const JobStart start = printAllPurpose(proposedFile(FirstDate, Today()), false, FirstDate);
+                start != JobStart::Printed) {
+                endUnprinted(start);
                 return;
             }
         }

@@ -43,6 +43,8 @@ public:
     QPrinter& previewPrinter();
 
     bool declined() const { return declined_; }
+    // Whether the next job asks the user for the file first.
+    bool asksForFile() const { return !printsOnPrinter() && !declined_ && chosenFile_.isEmpty(); }
     QStringList files() const { return files_; }
     // Tells the user where the PDF files went; empty when none was written.
     QString whereItWent() const;

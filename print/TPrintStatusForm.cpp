@@ -3,6 +3,7 @@
 #include "editor/RichTextEditor.h"
 #include "print/PrintOutput.h"
 #include "print/PrintedPage.h"
+#include "widgets/FixedDialogFrame.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -32,10 +33,10 @@ RichTextEditor* hiddenEditor(const char* name, QWidget* parent)
 TPrintStatusForm::TPrintStatusForm(EntryOfDay entryOf, PrintOutput& output, const RichTextEditor& documentDefaults,
                                    const QDate& currentDate, DateWriting dates, FailureReport reportFailure,
                                    QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      entryOf_(std::move(entryOf)), output_(output), documentDefaults_(documentDefaults), currentDate_(currentDate),
-      dates_(std::move(dates)), reportFailure_(std::move(reportFailure))
+    : QDialog(parent), entryOf_(std::move(entryOf)), output_(output), documentDefaults_(documentDefaults),
+      currentDate_(currentDate), dates_(std::move(dates)), reportFailure_(std::move(reportFailure))
 {
+    askForFixedDialogFrame(*this);
     setObjectName(QStringLiteral("PrintStatusForm"));
     setWindowTitle(QStringLiteral("Print Status"));
     setModal(true);
@@ -86,11 +87,12 @@ void TPrintStatusForm::FormCreate()
     setStatus(QStringLiteral("Printing"));
 }
 
-void TPrintStatusForm::showEvent(QShowEvent* event)
+void TPrintStatusForm::paintEvent(QPaintEvent* event)
 {
-    QDialog::showEvent(event);
+    QDialog::paintEvent(event);
     // The job runs once, inside the form's own modal loop, so that its progress shows and Cancel
-    // gets through; showing the form again (after a file dialog) starts nothing.
+    // gets through; it starts once the form is on the screen, so that a file dialog the job opens
+    // never stands over an empty form.
     if (!started_) {
         started_ = true;
         QMetaObject::invokeMethod(this, &TPrintStatusForm::FormActivate, Qt::QueuedConnection);

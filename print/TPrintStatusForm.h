@@ -65,7 +65,7 @@ public:
     void CancelButtonClick();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -82,10 +82,12 @@ private:
     void reportDayDone(const QDate& day);
     // Lets the status repaint and a Cancel click through; true when the job is to stop.
     bool stopAfterDay();
-    // Prints the print editor as one job on the paper of the job's printer. False when the user
-    // declined to name the PDF file: nothing is printed and the job ends.
-    bool printAllPurpose(const QString& proposedFile, bool filePerEntry, const QDate& entryDate);
-    void endDeclined();
+    enum class JobStart { Printed, Declined, Cancelled };
+    // Prints the print editor as one job on the paper of the job's printer. Nothing is printed,
+    // and the job ends, when the user declined to name the PDF file or pressed Cancel before it
+    // was asked for.
+    JobStart printAllPurpose(const QString& proposedFile, bool filePerEntry, const QDate& entryDate);
+    void endUnprinted(JobStart reason);
 
     EntryOfDay entryOf_;
     PrintOutput& output_;

@@ -5,6 +5,7 @@
 #include "privacy/PasswordPreferences.h"
 #include "privacy/TableEncryption.h"
 #include "widgets/DialogButtonIcons.h"
+#include "widgets/FixedDialogFrame.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -66,9 +67,10 @@ QPushButton* makeButton(const QString& caption, const QIcon& glyph, QWidget* par
 
 TGetPassword::TGetPassword(QString& diaryPassword, const PasswordPreferences& preferences, TableEncryption& table,
                            UserMessages messages, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      diaryPassword_(diaryPassword), preferences_(preferences), table_(table), messages_(std::move(messages))
+    : QDialog(parent), diaryPassword_(diaryPassword), preferences_(preferences), table_(table),
+      messages_(std::move(messages))
 {
+    askForFixedDialogFrame(*this);
     buildComponents();
     FormCreate();
 }
@@ -143,6 +145,9 @@ void TGetPassword::reportWrongOldPassword()
 {
     messages_.showInformation(oldPasswordEdit_->text().isEmpty() ? QStringLiteral("Previous password is required")
                                                                  : QStringLiteral("Previous password is incorrect"));
+    // Typing again replaces the wrong password.
+    oldPasswordEdit_->setFocus();
+    oldPasswordEdit_->selectAll();
 }
 
 void TGetPassword::rejectNewPassword()

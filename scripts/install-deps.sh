@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config ccache
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
   libsodium-dev libhunspell-dev hunspell-en-us libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libyaml-dev libsqlite3-dev

@@ -70,6 +70,7 @@ protected:
     QStringList proposals;
     std::vector<bool> filePerEntryAsked;
     QString answer;  // the file chosen in the file dialog; empty declines
+    std::function<void()> whenAsked;  // runs as the file dialog opens
     RichTextEditor defaults;
     std::unique_ptr<PrintOutput> output;
     std::unique_ptr<TPrintStatusForm> form;
@@ -89,6 +90,8 @@ protected:
         output = std::make_unique<PrintOutput>(
             printer,
             [this](const QString& proposed, bool filePerEntry) {
+                if (whenAsked)
+                    whenAsked();
                 proposals << proposed;
                 filePerEntryAsked.push_back(filePerEntry);
                 return answer;
@@ -339,6 +342,50 @@ TEST_F(PrintJobsTest, CancelDuringASeparateJobKeepsWhatWasSentAndStops)
     EXPECT_EQ(pdfFiles(),
               (QStringList{"Printout - 2026-03-01.pdf", "Printout - 2026-03-02.pdf", "Printout - 2026-03-03.pdf"}));
     EXPECT_EQ(lookups.back(), first.addDays(2));
+}
+
+// The file dialog opens over the form as painted, not over an empty frame.
+TEST_F(PrintJobsTest, TheFormIsOnTheScreenBeforeTheFileIsAskedFor)
+{
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint && qobject_cast<TPrintStatusForm*>(watched) != nullptr;
+            return false;
+        }
+    } counter;
+    QApplication::instance()->installEventFilter(&counter);
+    entries = {{kToday, rtf("Today")}};
+    int paintsWhenAsked = -1;
+    whenAsked = [&] { paintsWhenAsked = counter.paints; };
+    EXPECT_EQ(run(TPrintStatusForm::CurrentOnly, kToday).status, "Completed");
+    QApplication::instance()->removeEventFilter(&counter);
+    EXPECT_GT(paintsWhenAsked, 0);
+}
+
+// A Cancel pressed, or waiting to be handled, before the first entry is printed ends the job
+// without asking for a file: "no file was chosen" would be wrong, and the question pointless.
+TEST_F(PrintJobsTest, CancelBeforeTheFileIsAskedForAsksNothing)
+{
+    const QDate first(2026, 3, 1);
+    entries = {{first.addDays(2), rtf("Entry")}};
+    for (const bool queued : {false, true}) {
+        SCOPED_TRACE(queued ? "queued" : "handled");
+        duringLookup = [&](TPrintStatusForm& running, const QDate& day) {
+            if (day != first.addDays(2))
+                return;
+            if (queued)
+                QTimer::singleShot(0, running.CancelButton, &QPushButton::click);
+            else
+                running.CancelButton->click();
+        };
+        proposals.clear();
+        const Outcome outcome = run(TPrintStatusForm::MultipleSeparate, first);
+        EXPECT_EQ(outcome.status, "Cancelled");
+        EXPECT_TRUE(proposals.isEmpty());
+        EXPECT_TRUE(pdfFiles().isEmpty());
+    }
 }
 
 TEST_F(PrintJobsTest, AnUnreadableEntryIsLeftOutAndTheJobGoesOn)

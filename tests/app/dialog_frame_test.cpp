@@ -1,0 +1,84 @@
+#include "support/WindowManagedDisplay.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using dayvell::testing::WindowManagedDisplay;
+
+namespace {
+
+// What xprop reads of one property of a window: the text after "=" or ":", or empty.
+QString property(const WindowManagedDisplay& display, const QString& window, const char* name)
+{
+    QProcess xprop;
+    xprop.setProcessEnvironment(display.environment());
+    xprop.start("xprop", {"-id", window, name});
+    if (!xprop.waitForFinished(10000))
+        return {};
+    const QString line = QString::fromLatin1(xprop.readAllStandardOutput()).trimmed();
+    const QRegularExpression value(QStringLiteral("^[^=:]*[=:]\\s*(.*)$"));
+    const QRegularExpressionMatch match = value.match(line);
+    return line.contains("not found") || line.contains("no such atom") || !match.hasMatch() ? QString()
+                                                                                            : match.captured(1);
+}
+
+// The window manager has taken the window when it announces what the user may do with it.
+QString allowedActions(const WindowManagedDisplay& display, const QString& window)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString actions = property(display, window, "_NET_WM_ALLOWED_ACTIONS");
+        if (!actions.isEmpty())
+            return actions;
+        QThread::msleep(50);
+    }
+    return {};
+}
+
+}  // namespace
+
+// The fixed dialogs ask the window manager for a title bar and a border only: no minimise, which
+// hid the main window with the dialog, no maximise, no close; as dialogs over the main window.
+TEST(DialogFrameTest, FixedDialogsAskTheWindowManagerForNoMinimiseMaximiseOrClose)
+{
+    WindowManagedDisplay display;
+    if (!display.ready())
+        GTEST_SKIP() << "Xvfb and openbox are needed";
+    QProcess probe;
+    probe.setProcessEnvironment(display.environment());
+    probe.start(QStringLiteral(DIALOG_FRAME_PROBE_PATH));
+    ASSERT_TRUE(probe.waitForStarted(10000));
+
+    QString mainWindow;
+    QStringList seen;
+    while (probe.waitForReadyRead(30000) || probe.canReadLine()) {
+        if (!probe.canReadLine())
+            continue;
+        const QStringList line = QString::fromLatin1(probe.readLine()).trimmed().split(' ');
+        ASSERT_EQ(line.size(), 2);
+        const QString& name = line[0];
+        const QString& window = line[1];
+        SCOPED_TRACE(name.toStdString());
+        const QString actions = allowedActions(display, window);
+        if (name == "main") {
+            mainWindow = window;
+            EXPECT_TRUE(actions.contains("_NET_WM_ACTION_MINIMIZE")) << "the main window keeps its own";
+        } else {
+            seen << name;
+            // flags: functions and decorations; functions: move; decorations: border and title.
+            EXPECT_EQ(property(display, window, "_MOTIF_WM_HINTS"), "0x3, 0x4, 0xa, 0x0, 0x0");
+            EXPECT_EQ(property(display, window, "_NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE_DIALOG");
+            EXPECT_TRUE(property(display, window, "WM_TRANSIENT_FOR").endsWith(mainWindow));
+            // What openbox makes of it.
+            for (const char* action : {"_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ",
+                                       "_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_RESIZE"})
+                EXPECT_FALSE(actions.contains(action)) << action << " in " << actions.toStdString();
+        }
+        probe.write("\n");
+    }
+    probe.closeWriteChannel();
+    ASSERT_TRUE(probe.waitForFinished(30000));
+    EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
+    EXPECT_EQ(seen, (QStringList{"search", "dateSelector", "password", "printStatus"}));
+}

@@ -4,9 +4,12 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSpacerItem>
 
 namespace dayvell {
 namespace {
@@ -35,6 +38,35 @@ protected:
 
     void closeEvent(QCloseEvent* event) override { event->ignore(); }
 };
+
+// Beside its caption a window manager's title bar holds the window's icon and up to three
+// buttons; the caption's font is often bolder and larger than the box's own.
+constexpr int kTitleBarRoom = 150;
+
+// Widens the box so that the window manager shows its whole caption. Qt leaves room for the
+// caption in its own font and fifty pixels only.
+void fitCaption(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    QFont title = box.font();
+    title.setBold(true);
+    const int width = QFontMetrics(title).horizontalAdvance(box.windowTitle()) * 5 / 4 + kTitleBarRoom;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
+// A long path in a message (a file the printout went to) may wrap after any of its separators,
+// where a reader expects a line to break, rather than widen the box past the screen.
+QString withPathBreaks(QString text)
+{
+    static constexpr QChar kBreakOpportunity(0x200B);  // zero width space
+    for (qsizetype i = text.indexOf(QLatin1Char('/')); i >= 0; i = text.indexOf(QLatin1Char('/'), i + 1))
+        if (i + 1 < text.size() && !text[i + 1].isSpace())
+            text.insert(++i, kBreakOpportunity);
+    return text;
+}
 
 QMessageBox::Icon iconOf(int styleFlags)
 {
@@ -80,9 +112,12 @@ int showRealBox(const QString& text, const QString& caption, int styleFlags)
     else
         box = std::make_unique<QMessageBox>(iconOf(styleFlags), caption, text, QMessageBox::Ok, owner);
     box->setWindowModality(Qt::ApplicationModal);
-    // Last: the box's constructor and its modality each put back a title bar of their own.
-    box->setWindowFlags(MessageBoxWindowFlags(styleFlags));
+    // Last: the box's constructor and its modality each put back a title bar of their own. A box
+    // of no window of ours (the second copy's, one at exit) would open behind other programs'.
+    box->setWindowFlags(MessageBoxWindowFlags(styleFlags) | (owner ? Qt::WindowFlags() : Qt::WindowStaysOnTopHint));
     box->setTextFormat(Qt::PlainText);
+    box->setText(withPathBreaks(text));
+    fitCaption(*box);
 
     const int pressed = box->exec();
     box.reset();

@@ -5,13 +5,17 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace dayvell;
@@ -113,6 +117,8 @@ struct SeenBox {
     bool stillOpenAfterEscape = false;
     QWidget* owner = nullptr;
     Qt::WindowFlags flags;
+    int width = 0;
+    int widestLabel = 0;
 };
 
 // Looks at the box that the routine under test shows, then presses `answer`.
@@ -127,6 +133,9 @@ SeenBox answerRealBox(const QString& answer, const std::function<void()>& showBo
         seen.icon = box->icon();
         seen.owner = box->parentWidget();
         seen.flags = box->windowFlags();
+        seen.width = box->width();
+        for (const QLabel* label : box->findChildren<QLabel*>())
+            seen.widestLabel = std::max(seen.widestLabel, label->width());
         for (QAbstractButton* button : box->buttons())
             seen.buttons << button->text().remove('&');
         QTest::keyClick(box, Qt::Key_Escape);
@@ -188,6 +197,40 @@ TEST(MessageBoxesTest, BoxesBelongToTheMainWindowWithTheirOwnTitleBar)
     }
     EXPECT_FALSE(question.flags & Qt::WindowCloseButtonHint);
     EXPECT_TRUE(information.flags & Qt::WindowCloseButtonHint);
+}
+
+// Qt sizes a box for its text; a short text left a caption cut by the title bar's buttons, and
+// a long path made the box wider than the screen.
+TEST(MessageBoxesTest, BoxesFitTheirCaptionAndWrapALongPathAtItsSeparators)
+{
+    const SeenBox shortText = answerRealBox("OK", [] { ShowInformation("Done"); });
+    QFont title = QApplication::font();
+    title.setBold(true);
+    EXPECT_GE(shortText.width, QFontMetrics(title).horizontalAdvance("Information") + 100);
+
+    QString path = "/home";
+    while (path.size() < 400)
+        path += "/a folder of a long name";
+    path += "/Diary 2025-07-14.pdf";
+    const QString text = "No printer is installed, so the printout was saved as a PDF file:\n" + path;
+    const SeenBox longPath = answerRealBox("OK", [&] { ShowInformation(text); });
+    EXPECT_EQ(QString(longPath.text).remove(QChar(0x200B)), text) << "only ways to break are added";
+    EXPECT_LE(longPath.width, QApplication::primaryScreen()->availableGeometry().width() * 3 / 4);
+    EXPECT_LE(longPath.widestLabel, longPath.width);
+}
+
+// The second copy's box belongs to no window of this program: it stays above the first copy's.
+TEST(MessageBoxesTest, ABoxOfNoWindowStaysOnTop)
+{
+    const SeenBox alone = answerRealBox("OK", [] { ShowInformation("Dayvell! is already running"); });
+    EXPECT_EQ(alone.owner, nullptr);
+    EXPECT_TRUE(alone.flags & Qt::WindowStaysOnTopHint);
+
+    QWidget mainWindow;
+    RegisterMainScreen(&mainWindow);
+    const SeenBox owned = answerRealBox("OK", [] { ShowInformation("No matches"); });
+    RegisterMainScreen(nullptr);
+    EXPECT_FALSE(owned.flags & Qt::WindowStaysOnTopHint);
 }
 
 TEST(MessageBoxesTest, ResponderAnswersInsteadOfTheUser)

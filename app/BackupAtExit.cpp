@@ -7,13 +7,57 @@
 #include "store/backup/BackupWriter.h"
 #include "store/engine/TableFileNames.h"
 
+#include <QDir>
 #include <QFile>
+#include <QLocale>
 
 namespace dayvell {
 
-BackupAtExit::BackupAtExit(const QString& programFolder, Today today, Report report)
-    : folder_(programFolder), today_(std::move(today)), report_(std::move(report))
+namespace {
+
+bool holdsADatedCopy(const std::filesystem::path& root)
+{
+    backup::Day day;
+    for (const std::string& name : platform::FileSystem::posix().list(root))
+        if (backup::parseBackupName(name, day))
+            return true;
+    return false;
+}
+
+QString firstCopyNotice(const QString& root, std::uint64_t copySize)
+{
+    const QLocale locale;
+    return QStringLiteral("Dayvell has made its first copy of the diary, in %1.\n\n"
+                          "Every day the diary changes, Dayvell copies it there as it closes. It keeps the copies "
+                          "of the last %2 days, then one a week for %3 weeks and one a month for %4 months: at most "
+                          "%5 copies. As the diary stands, a copy takes %6, so all of them take up to %7.\n\n"
+                          "Help tells how to bring a copy back or keep the copies elsewhere.")
+        .arg(root)
+        .arg(backup::kDailyCopiesKept)
+        .arg(backup::kWeeklyCopiesKept)
+        .arg(backup::kMonthlyCopiesKept)
+        .arg(backup::kMostCopiesKept)
+        .arg(locale.formattedDataSize(qint64(copySize)),
+             locale.formattedDataSize(qint64(copySize) * backup::kMostCopiesKept));
+}
+
+}  // namespace
+
+BackupAtExit::BackupAtExit(const QString& programFolder, Today today, Report report, Report tellFirstCopy)
+    : folder_(programFolder), today_(std::move(today)), report_(std::move(report)),
+      tellFirstCopy_(std::move(tellFirstCopy))
 {}
+
+std::uint64_t BackupAtExit::sizeOfDiary() const
+{
+    const engine::TableFileNames names(std::filesystem::path(QFile::encodeName(folder_).toStdString()) /
+                                       kDiaryTableName);
+    std::uint64_t size = 0;
+    for (const std::filesystem::path& file : {names.table, names.memo, names.structuralIndex})
+        if (const std::optional<platform::FileStatus> status = platform::FileSystem::posix().status(file))
+            size += status->size;
+    return size;
+}
 
 // Identity, size and change time of the table and memo files: a save, a
 // deletion, a pack or a re-encryption changes at least one of them.
@@ -41,14 +85,17 @@ void BackupAtExit::finish(const std::function<void()>& flushTable)
     if (!startStamp_ || stampOfDiary() == *startStamp_)
         return;
     const QString root = BackupFolder(folder_);
+    const std::filesystem::path rootPath = QFile::encodeName(root).toStdString();
     try {
         flushTable();
+        const bool first = !holdsADatedCopy(rootPath);
         const QDate today = today_();
         const backup::Day day = std::chrono::year(today.year()) / std::chrono::month(unsigned(today.month())) /
                                 std::chrono::day(unsigned(today.day()));
-        backup::writeBackup(QFile::encodeName(folder_).toStdString(), QFile::encodeName(root).toStdString(),
-                            backup::backupName(day));
-        backup::rotateBackups(QFile::encodeName(root).toStdString());
+        backup::writeBackup(QFile::encodeName(folder_).toStdString(), rootPath, backup::backupName(day));
+        backup::rotateBackups(rootPath);
+        if (first)
+            tellFirstCopy_(firstCopyNotice(QDir::toNativeSeparators(root), sizeOfDiary()));
     } catch (const std::exception& error) {
         report_(
             QStringLiteral("The diary could not be copied to %1: %2").arg(root, QString::fromStdString(error.what())));

@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QString>
 
+#include <cstdint>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -18,7 +20,10 @@ public:
     using Today = std::function<QDate()>;
     using Report = std::function<void(const QString& message)>;
 
-    BackupAtExit(const QString& programFolder, Today today, Report report);
+    // `report` tells of a failure; `tellFirstCopy` says, once the first copy
+    // was made into an empty backup folder, where the copies go and how much
+    // room they take.
+    BackupAtExit(const QString& programFolder, Today today, Report report, Report tellFirstCopy);
 
     // Notes the diary files as the run found them, once the table is open.
     void noteStart();
@@ -29,10 +34,12 @@ public:
 
 private:
     std::string stampOfDiary() const;
+    std::uint64_t sizeOfDiary() const;
 
     QString folder_;
     Today today_;
     Report report_;
+    Report tellFirstCopy_;
     std::optional<std::string> startStamp_;
 };
 

@@ -3,8 +3,10 @@
 #include "app/WindowPlacement.h"
 
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QListWidget>
 #include <QPointer>
+#include <QShortcut>
 #include <QTextBrowser>
 
 #include <optional>
@@ -41,6 +43,9 @@ HelpWindow::HelpWindow(HelpFile help, QWidget* parent) : QWidget(parent, Qt::Win
             showTopic(item->data(Qt::UserRole).toInt());
     });
     connect(text_, &QTextBrowser::anchorClicked, this, &HelpWindow::followLink);
+    // Escape closes it, as it closes the program's other windows over the diary.
+    auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(close, &QShortcut::activated, this, &QWidget::close);
 }
 
 void HelpWindow::showTopic(int context)

@@ -25,10 +25,13 @@ int main(int argc, char** argv)
         entries = stored.get();
         return std::make_unique<dayvell::TMainScreen>(std::move(stored));
     };
-    dayvell::BackupAtExit backup(dayvell::AppFolder(), &QDate::currentDate, [](const QString& message) {
-        dayvell::ShowMessageBox(message, QStringLiteral("Dayvell"),
-                                dayvell::MessageButtonsOk + dayvell::MessageIconError);
-    });
+    dayvell::BackupAtExit backup(
+        dayvell::AppFolder(), &QDate::currentDate,
+        [](const QString& message) {
+            dayvell::ShowMessageBox(message, QStringLiteral("Dayvell"),
+                                    dayvell::MessageButtonsOk + dayvell::MessageIconError);
+        },
+        [](const QString& notice) { dayvell::ShowInformation(notice); });
     steps.runMessageLoop = [&] {
         backup.noteStart();
         const int code = QApplication::exec();

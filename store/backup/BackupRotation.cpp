@@ -27,9 +27,9 @@ std::chrono::year_month monthOf(const Day& day)
 
 std::set<Day> copiesToKeep(const std::vector<Day>& copies)
 {
-    constexpr int kDaily = 7;
-    constexpr int kWeekly = 4;
-    constexpr int kMonthly = 12;
+    constexpr int kDaily = kDailyCopiesKept;
+    constexpr int kWeekly = kWeeklyCopiesKept;
+    constexpr int kMonthly = kMonthlyCopiesKept;
     std::vector<Day> newestFirst = copies;
     std::sort(newestFirst.begin(), newestFirst.end(),
               [](const Day& a, const Day& b) { return sys_days(a) > sys_days(b); });

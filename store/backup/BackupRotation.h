@@ -11,6 +11,11 @@ namespace dayvell::backup {
 
 using Day = std::chrono::year_month_day;
 
+inline constexpr int kDailyCopiesKept = 7;
+inline constexpr int kWeeklyCopiesKept = 4;
+inline constexpr int kMonthlyCopiesKept = 12;
+inline constexpr int kMostCopiesKept = kDailyCopiesKept + kWeeklyCopiesKept + kMonthlyCopiesKept;
+
 // The copies to keep among dated copies: the newest 7; then, going back, the
 // newest copy of each of 4 further weeks (Monday to Sunday) that no kept copy
 // falls in; then the newest copy of each of 12 further months that no kept

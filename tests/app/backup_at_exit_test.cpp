@@ -4,6 +4,8 @@
 #include "store/engine/TableTestSupport.h"
 #include "support/TemporaryFolder.h"
 
+#include <QLocale>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -31,7 +33,8 @@ protected:
         ASSERT_TRUE(storage.OpenDiaryFile());
         BackupAtExit backup(
             programFolder(), [day] { return day; },
-            [this](const QString& message) { reports.push_back(message.toStdString()); });
+            [this](const QString& message) { reports.push_back(message.toStdString()); },
+            [this](const QString& notice) { notices.push_back(notice.toStdString()); });
         backup.noteStart();
         if (save) {
             storage.SetDiaryDate(day);
@@ -54,6 +57,7 @@ protected:
 
     TemporaryFolder folder;
     std::vector<std::string> reports;
+    std::vector<std::string> notices;
 };
 
 }  // namespace
@@ -79,6 +83,25 @@ TEST_F(BackupAtExitTest, TheCopyIsTheDiaryAsTheRunLeftIt)
     copy.SetDiaryDate(QDate(2024, 5, 6));
     copy.FindDateRecord();
     EXPECT_THAT(copy.LoadRichText().toStdString(), HasSubstr("entry of 2024-05-06"));
+    EXPECT_THAT(reports, IsEmpty());
+}
+
+// Automatic copies should surprise nobody: the first one says where they go and what room they take.
+TEST_F(BackupAtExitTest, TheFirstCopySaysOnceWhereTheCopiesGoAndTheirRoom)
+{
+    runProgram(QDate(2024, 5, 6), false);
+    EXPECT_THAT(notices, IsEmpty()) << "no copy, nothing to tell";
+    runProgram(QDate(2024, 5, 6), true);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_THAT(notices[0], HasSubstr("in " + (folder.path() / "Backups").string() + "."));
+    EXPECT_THAT(notices[0], HasSubstr("at most 23 copies"));
+    const auto size = std::filesystem::file_size(folder.path() / "DAYVELL.DBF") +
+                      std::filesystem::file_size(folder.path() / "DAYVELL.FPT") +
+                      std::filesystem::file_size(folder.path() / "DAYVELL.CDX");
+    EXPECT_THAT(notices[0], HasSubstr("a copy takes " + QLocale().formattedDataSize(qint64(size)).toStdString()));
+    for (const QDate& later : {QDate(2024, 5, 6), QDate(2024, 5, 7)})
+        runProgram(later, true);
+    EXPECT_EQ(notices.size(), 1u) << "said once";
     EXPECT_THAT(reports, IsEmpty());
 }
 
@@ -118,6 +141,7 @@ TEST_F(BackupAtExitTest, AFolderThatCannotBeWrittenIsReportedOnceAndTheDiaryIsUn
     runProgram(QDate(2024, 5, 7), true);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_THAT(reports[0], HasSubstr("The diary could not be copied to"));
+    EXPECT_EQ(notices.size(), 1u) << "only the copy made is told";
     EXPECT_EQ(readBytes(folder.path() / "DV.INI"), iniBefore);
     DiaryStorage diary(programFolder());
     ASSERT_TRUE(diary.OpenDiaryFile());

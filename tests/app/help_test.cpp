@@ -3,6 +3,7 @@
 #include "app/WindowPlacement.h"
 
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -106,6 +107,8 @@ TEST(HelpFileTest, ShippedHelpCoversEveryCommand)
         "New Password",
         "Ctrl+Page Down",
         "dates of the entries stay readable",
+        "Automatic copies",
+        "never more than 23 copies",
     };
     for (const char* command : commands)
         EXPECT_TRUE(all.contains(QString::fromUtf8(command))) << command;
@@ -124,6 +127,15 @@ TEST(HelpWindowTest, OpensAtTheTopicAndFollowsTopicLinks)
     EXPECT_EQ(window->currentContext(), 1020);
     EXPECT_THROW(ShowHelpTopic(ShippedHelp, 4242), std::runtime_error);
     window->close();
+}
+
+TEST(HelpWindowTest, EscapeClosesIt)
+{
+    HelpWindow* window = ShowHelpTopic(ShippedHelp, HelpFile::ContentsContext);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window->findChild<QWidget*>("HelpText"), Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+    delete window;  // the next one starts afresh
 }
 
 // The first time over the diary, afterwards where the user last put it.

@@ -1,14 +1,16 @@
 #include "app/TLookForAll.h"
 
+#include "widgets/FixedDialogFrame.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 namespace dayvell {
 
-TLookForAll::TLookForAll(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+TLookForAll::TLookForAll(QWidget* parent) : QDialog(parent)
 {
+    askForFixedDialogFrame(*this);
     setObjectName(QStringLiteral("LookForAll"));
     setWindowTitle(QStringLiteral("Find text from any entry"));
     setFixedSize(313, 113);

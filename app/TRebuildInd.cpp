@@ -1,6 +1,7 @@
 #include "app/TRebuildInd.h"
 
 #include "store/DiaryIndexRebuild.h"
+#include "widgets/FixedDialogFrame.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -12,10 +13,9 @@
 
 namespace dayvell {
 
-TRebuildInd::TRebuildInd(engine::Table& table, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      table_(table)
+TRebuildInd::TRebuildInd(engine::Table& table, QWidget* parent) : QDialog(parent), table_(table)
 {
+    askForFixedDialogFrame(*this);
     setObjectName(QStringLiteral("RebuildInd"));
     setWindowTitle(QStringLiteral("Rebuild Indexes"));
     setFixedSize(288, 141);

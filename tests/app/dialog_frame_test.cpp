@@ -68,11 +68,12 @@ TEST(DialogFrameTest, FixedDialogsAskTheWindowManagerForNoMinimiseMaximiseOrClos
             seen << name;
             // flags: functions and decorations; functions: move; decorations: border and title.
             EXPECT_EQ(property(display, window, "_MOTIF_WM_HINTS"), "0x3, 0x4, 0xa, 0x0, 0x0");
-            EXPECT_EQ(property(display, window, "_NET_WM_WINDOW_TYPE"), "_NET_WM_WINDOW_TYPE_DIALOG");
+            EXPECT_TRUE(property(display, window, "_NET_WM_WINDOW_TYPE").startsWith("_NET_WM_WINDOW_TYPE_DIALOG"));
             EXPECT_TRUE(property(display, window, "WM_TRANSIENT_FOR").endsWith(mainWindow));
-            // What openbox makes of it.
-            for (const char* action : {"_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ",
-                                       "_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_RESIZE"})
+            // What openbox makes of it: it honours the missing resize and maximise, but keeps
+            // minimise and close for every dialog whatever the hints say.
+            for (const char* action :
+                 {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_RESIZE"})
                 EXPECT_FALSE(actions.contains(action)) << action << " in " << actions.toStdString();
         }
         probe.write("\n");

@@ -376,9 +376,9 @@ TEST_F(PrintJobsTest, CancelBeforeTheFileIsAskedForAsksNothing)
             if (day != first.addDays(2))
                 return;
             if (queued)
-                QTimer::singleShot(0, running.CancelButton, &QPushButton::click);
+                QTimer::singleShot(0, part<QPushButton>(running, "CancelButton"), &QPushButton::click);
             else
-                running.CancelButton->click();
+                part<QPushButton>(running, "CancelButton")->click();
         };
         proposals.clear();
         const Outcome outcome = run(TPrintStatusForm::MultipleSeparate, first);

@@ -79,7 +79,7 @@ TEST(DialogFrameTest, FixedDialogsAskTheWindowManagerForNoMinimiseMaximiseOrClos
         probe.write("\n");
     }
     probe.closeWriteChannel();
-    ASSERT_TRUE(probe.waitForFinished(30000));
+    ASSERT_TRUE(probe.state() == QProcess::NotRunning || probe.waitForFinished(30000));
     EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
     EXPECT_EQ(seen, (QStringList{"search", "dateSelector", "password", "printStatus"}));
 }

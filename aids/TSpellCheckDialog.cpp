@@ -37,8 +37,9 @@ QLabel* makeLabel(const QString& caption, QWidget* buddy, QWidget* parent, const
 
 }  // namespace
 
-TSpellCheckDialog::TSpellCheckDialog(const QString& programFolder, DialogMessages messages, QWidget* parent)
-    : QDialog(parent), programFolder_(programFolder), messages_(std::move(messages))
+TSpellCheckDialog::TSpellCheckDialog(const QString& dictionaryFolder, const QString& userFolder,
+                                     DialogMessages messages, QWidget* parent)
+    : QDialog(parent), dictionaryFolder_(dictionaryFolder), userFolder_(userFolder), messages_(std::move(messages))
 {
     buildComponents();
     FormCreate();
@@ -121,9 +122,8 @@ std::function<void()> TSpellCheckDialog::reporting(void (TSpellCheckDialog::*han
 
 void TSpellCheckDialog::FormCreate()
 {
-    const QDir folder(programFolder_);
-    AcropSpell1.openMainDictionary(folder.filePath(QString::fromLatin1(MainDictionaryName)));
-    const QString userDictionary = folder.filePath(QString::fromLatin1(UserDictionaryName));
+    AcropSpell1.openMainDictionary(QDir(dictionaryFolder_).filePath(QString::fromLatin1(MainDictionaryName)));
+    const QString userDictionary = QDir(userFolder_).filePath(QString::fromLatin1(UserDictionaryName));
     if (platform::FileSystem::posix().exists(QFile::encodeName(userDictionary).toStdString()))
         UserDictionaryId = AcropSpell1.openUserDictionary(userDictionary);
     else

@@ -36,8 +36,10 @@ public:
     static constexpr char MainDictionaryName[] = "dayvell.dct";
     static constexpr char UserDictionaryName[] = "dayvellu.dct";
 
-    // The dictionaries are looked up in `programFolder`.
-    TSpellCheckDialog(const QString& programFolder, DialogMessages messages, QWidget* parent = nullptr);
+    // The main dictionary is looked up in `dictionaryFolder`, the user's in
+    // `userFolder`.
+    TSpellCheckDialog(const QString& dictionaryFolder, const QString& userFolder, DialogMessages messages,
+                      QWidget* parent = nullptr);
     ~TSpellCheckDialog() override;
 
     SpellingChecker AcropSpell1;
@@ -69,7 +71,8 @@ private:
     // A slot that runs the handler and reports any error it raises.
     std::function<void()> reporting(void (TSpellCheckDialog::*handler)());
 
-    QString programFolder_;
+    QString dictionaryFolder_;
+    QString userFolder_;
     DialogMessages messages_;
     bool closed_ = false;
 

@@ -1,6 +1,9 @@
 #include "app/AppFolder.h"
 
+#include "platform/ProgramPlaces.h"
+
 #include <QCoreApplication>
+#include <QFile>
 
 namespace dayvell {
 namespace {
@@ -31,6 +34,34 @@ QString AppFolder()
     if (!overriddenFolder().isEmpty())
         return overriddenFolder();
     return FolderOfProgramFile(QCoreApplication::applicationFilePath());
+}
+
+namespace {
+
+platform::ProgramPlaces placesOfThisProgram()
+{
+    return platform::placesOfProgram(QFile::encodeName(AppFolder()).toStdString());
+}
+
+QString folderText(const std::filesystem::path& folder)
+{
+    return withTrailingSeparator(QFile::decodeName(folder.c_str()));
+}
+
+}  // namespace
+
+QString ResourceFolder()
+{
+    if (!overriddenFolder().isEmpty())
+        return overriddenFolder();
+    return folderText(placesOfThisProgram().resources);
+}
+
+QString DiaryFolder()
+{
+    if (!overriddenFolder().isEmpty())
+        return overriddenFolder();
+    return folderText(std::filesystem::absolute(placesOfThisProgram().diary));
 }
 
 AppFolderOverride::AppFolderOverride(const QString& folder) : previous_(overriddenFolder())

@@ -37,7 +37,7 @@ void TMainScreen::PSpeedButton1Click()
 
 void TMainScreen::SpellCheck1Click()
 {
-    TSpellCheckDialog dialog(programFolder_,
+    TSpellCheckDialog dialog(resourceFolder_, programFolder_,
                              DialogMessages{[](const QString& text) { ShowInformation(text); },
                                             [](const QString& text) { ReportError(text); }},
                              this);

@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -63,8 +64,9 @@ void addSeparator(QMenu* menu, const char* name)
 
 }  // namespace
 
-TMainScreen::TMainScreen(std::unique_ptr<EntryStore> store, const QString& programFolder, QWidget* parent)
-    : QMainWindow(parent), store_(std::move(store)), programFolder_(programFolder), preferences_(programFolder)
+TMainScreen::TMainScreen(std::unique_ptr<EntryStore> store, const ProgramFolders& folders, QWidget* parent)
+    : QMainWindow(parent), store_(std::move(store)), programFolder_(folders.diary), resourceFolder_(folders.resources),
+      preferences_(folders.diary)
 {
     setObjectName(QStringLiteral("MainScreen"));
     setWindowTitle(QStringLiteral("Dayvell"));
@@ -348,7 +350,7 @@ void TMainScreen::FormCreate()
             ReportError(QString::fromStdString(error.what()));
         }
     }
-    helpFile_ = AppFolder() + QStringLiteral("DAYVELL.HLP");
+    helpFile_ = QDir(resourceFolder_).filePath(QStringLiteral("DAYVELL.HLP"));
     if (DiaryHidden())
         privacyPanel_->focusPassword();
     else

@@ -54,9 +54,9 @@ public:
     static constexpr int DesignWidth = 610;
     static constexpr int DesignHeight = 450;
 
-    // `programFolder` holds DV.INI with the stored password and the spelling
-    // dictionaries.
-    explicit TMainScreen(std::unique_ptr<EntryStore> store, const QString& programFolder = AppFolder(),
+    // The diary folder holds DV.INI with the stored password and the user
+    // dictionary; the resource folder the help file and the main dictionary.
+    explicit TMainScreen(std::unique_ptr<EntryStore> store, const ProgramFolders& folders = ProgramFolders::ofProgram(),
                          QWidget* parent = nullptr);
     ~TMainScreen() override;
 
@@ -236,6 +236,7 @@ private:
 
     std::unique_ptr<EntryStore> store_;
     QString programFolder_;
+    QString resourceFolder_;
     PasswordPreferences preferences_;
     std::unique_ptr<MenuLock> menuLock_;
     Qt::FocusPolicy editorFocusPolicy_ = Qt::StrongFocus;

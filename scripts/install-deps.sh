@@ -13,6 +13,7 @@ packages=(
   clang clang-format libclang-rt-14-dev
   xvfb xauth imagemagick x11-utils openbox xdotool
   poppler-utils
+  dpkg-dev fakeroot lintian appstream desktop-file-utils librsvg2-bin man-db groff-base
 )
 
 missing=()

@@ -11,7 +11,7 @@ prefix="${DAYVELL_HOME:-$HOME/Dayvell}"
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DDAYVELL_BUILD_TESTS=OFF -DDAYVELL_BUILD_BENCH=OFF >/dev/null
 cmake --build build-release --parallel "$(nproc)"
-cmake --install build-release --prefix "$prefix" >/dev/null
+cmake --install build-release --component folder --prefix "$prefix" >/dev/null
 echo "Dayvell is installed in $prefix"
 
 # Menu entry pointing at the installed program, never at the build tree.

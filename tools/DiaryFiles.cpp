@@ -20,11 +20,4 @@ void DiaryFiles::requireDiary() const
         throw ToolError("No diary in " + folder.string() + ": " + table.filename().string() + " is missing");
 }
 
-std::string defaultDiaryFolder(const char* dayvellHome, const char* home)
-{
-    if (dayvellHome != nullptr && *dayvellHome != '\0')
-        return dayvellHome;
-    return (std::filesystem::path(home != nullptr ? home : ".") / "Dayvell").string();
-}
-
 }  // namespace dayvell::tools

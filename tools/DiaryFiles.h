@@ -20,7 +20,11 @@ struct DiaryFiles : engine::TableFileNames {
     void requireDiary() const;
 };
 
-// `--diary` when given, else $DAYVELL_HOME, else ~/Dayvell.
-std::string defaultDiaryFolder(const char* dayvellHome, const char* home);
+// Which folder is the diary when --diary is not given; the same rule as the
+// program's, applied to the tool's own folder.
+inline constexpr char kDiaryFolderRule[] =
+    "The diary folder is --diary FOLDER, else $DAYVELL_HOME, else the tool's own folder when it may be\n"
+    "written and is not a package's (whose files lie in ../share/dayvell), as the run command installs\n"
+    "it in ~/Dayvell, else $XDG_DATA_HOME/Dayvell (~/.local/share/Dayvell when XDG_DATA_HOME is unset).";
 
 }  // namespace dayvell::tools

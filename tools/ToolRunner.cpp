@@ -7,9 +7,9 @@
 #include <exception>
 #include <iomanip>
 #include <ostream>
+#include <sstream>
 
 namespace dayvell::tools {
-namespace {
 
 std::vector<ToolCommand> allCommands()
 {
@@ -17,16 +17,26 @@ std::vector<ToolCommand> allCommands()
             backupCommand(), restoreCommand(), searchCommand(), syncCommand()};
 }
 
-void printToolHelp(const std::vector<ToolCommand>& commands, std::ostream& out)
+std::string toolOverview(const std::vector<ToolCommand>& commands)
 {
+    std::ostringstream out;
     out << "Usage: dayvell-tool COMMAND [--diary FOLDER] [OPTIONS]\n"
            "Checks, mends, exports, imports, backs up and searches a Dayvell diary.\n\n"
            "Commands:\n";
     for (const ToolCommand& command : commands)
         out << "  " << std::left << std::setw(9) << command.name << command.summary << "\n";
-    out << "\nThe diary folder is --diary FOLDER, else $DAYVELL_HOME, else ~/Dayvell.\n"
-           "\"dayvell-tool COMMAND --help\" describes a command.\n"
+    out << "\n"
+        << kDiaryFolderRule << "\n"
+        << "\"dayvell-tool COMMAND --help\" describes a command.\n"
            "Exit status: 0 done, 1 problems found or some entries not handled, 2 could not run.\n";
+    return out.str();
+}
+
+namespace {
+
+void printToolHelp(const std::vector<ToolCommand>& commands, const std::string& diaryFolder, std::ostream& out)
+{
+    out << toolOverview(commands) << "Without --diary this run uses " << diaryFolder << "\n";
 }
 
 }  // namespace
@@ -40,7 +50,7 @@ int runTool(const std::vector<std::string>& arguments, const ToolContext& contex
 {
     const std::vector<ToolCommand> commands = allCommands();
     if (arguments.empty() || arguments[0] == "--help" || arguments[0] == "-h" || arguments[0] == "help") {
-        printToolHelp(commands, arguments.empty() ? context.err : context.out);
+        printToolHelp(commands, context.defaultDiaryFolder, arguments.empty() ? context.err : context.out);
         return arguments.empty() ? kCouldNotRun : kDone;
     }
     const auto command = std::find_if(commands.begin(), commands.end(),

@@ -48,7 +48,7 @@ protected:
     // Shows the dialog over the editor; its first activation starts the check.
     void start(const QString& programFolder)
     {
-        dialog = std::make_unique<TSpellCheckDialog>(programFolder, messages());
+        dialog = std::make_unique<TSpellCheckDialog>(programFolder, programFolder, messages());
         dialog->Editor = &editor;
         dialog->show();
         dialog->activateWindow();
@@ -84,7 +84,7 @@ protected:
 
 TEST_F(SpellCheckDialogTest, HoldsItsComponentsWithTheirCaptions)
 {
-    dialog = std::make_unique<TSpellCheckDialog>(folder.path(), messages());
+    dialog = std::make_unique<TSpellCheckDialog>(folder.path(), folder.path(), messages());
     EXPECT_EQ(dialog->windowTitle(), "Spell Check");
     EXPECT_EQ(dialog->frameGeometry().size(), QSize(389, 208));
     EXPECT_NE(dialog->minimumSize(), dialog->maximumSize()) << "resizable";

@@ -46,7 +46,7 @@ ManPageSource toolPage(const std::string& version)
     const std::vector<dayvell::tools::ToolCommand> commands = dayvell::tools::allCommands();
     ManPageSource page{"dayvell-tool",
                        version,
-                       "check, repair, export, import, back up, restore and search a Dayvell diary",
+                       "check, repair, export, import, back up, restore, search and sync a Dayvell diary",
                        dayvell::tools::toolOverview(commands),
                        {},
                        kEnvironment,

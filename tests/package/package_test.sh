@@ -44,7 +44,7 @@ desktop-file-validate "$root/usr/share/applications/io.dayvell.Dayvell.desktop" 
 
 # Every command has its place in the manual page.
 manual=$(MANWIDTH=200 man -l "$root/usr/share/man/man1/dayvell-tool.1.gz" 2>&1)
-for command in check export import repair backup restore search; do
+for command in check export import repair backup restore search sync; do
   grep -q "^   $command\$" <<<"$manual" || fail "man dayvell-tool has no section for $command"
 done
 grep -q -- '--password-stdin' <<<"$manual" || fail "man dayvell-tool lacks the options"

@@ -63,8 +63,9 @@ std::uint64_t BackupAtExit::sizeOfDiary() const
 // deletion, a pack or a re-encryption changes at least one of them.
 std::string BackupAtExit::stampOfDiary() const
 {
-    const engine::TableFileNames names(std::filesystem::path(QFile::encodeName(folder_).toStdString()) /
-                                       kDiaryTableName);
+    const engine::TableFileNames names =
+        engine::TableFileNames::find(platform::FileSystem::posix(),
+                                     std::filesystem::path(QFile::encodeName(folder_).toStdString()) / kDiaryTableName);
     std::string stamp;
     for (const std::filesystem::path& file : {names.table, names.memo}) {
         const std::optional<platform::FileStatus> status = platform::FileSystem::posix().status(file);

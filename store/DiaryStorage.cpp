@@ -1,6 +1,7 @@
 #include "store/DiaryStorage.h"
 
 #include "store/engine/EngineError.h"
+#include "store/engine/TableFileNames.h"
 
 #include <QDir>
 #include <QStringList>
@@ -30,7 +31,8 @@ QString DiaryStorage::tablePath() const
 
 bool DiaryStorage::tableExists() const
 {
-    return options_.files().exists(tablePath().toStdString());
+    const std::filesystem::path table = tablePath().toStdString();
+    return options_.files().exists(engine::TableFileNames::find(options_.files(), table).table);
 }
 
 bool DiaryStorage::CreateDiaryTable()

@@ -7,8 +7,9 @@
 namespace dayvell::tools {
 
 DiaryFiles::DiaryFiles(const std::filesystem::path& diaryFolder)
-    : engine::TableFileNames(diaryFolder / kDiaryTableName), folder(diaryFolder),
-      settings(diaryFolder / kDiarySettingsName), backups(diaryFolder / kDiaryBackupsName)
+    : engine::TableFileNames(
+          engine::TableFileNames::find(platform::FileSystem::posix(), diaryFolder / kDiaryTableName)),
+      folder(diaryFolder), settings(diaryFolder / kDiarySettingsName), backups(diaryFolder / kDiaryBackupsName)
 {}
 
 void DiaryFiles::requireDiary() const

@@ -7,8 +7,9 @@
 
 namespace dayvell::tools {
 
-// The files of the diary kept in one folder: the table's own (named as the
-// engine names them) and the program's beside them.
+// The files of the diary kept in one folder: the table's own, found as the
+// engine finds them (engine::TableFileNames::find, whatever their letter
+// case), and the program's beside them.
 struct DiaryFiles : engine::TableFileNames {
     explicit DiaryFiles(const std::filesystem::path& folder);
 

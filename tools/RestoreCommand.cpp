@@ -5,7 +5,6 @@
 #include "tools/DiaryCheck.h"
 #include "tools/DiaryLock.h"
 #include "tools/DiaryPassword.h"
-#include "tools/DiarySwap.h"
 #include "tools/SyncRecording.h"
 #include "tools/ToolCommand.h"
 #include "tools/ToolError.h"
@@ -36,10 +35,11 @@ std::filesystem::path setCurrentFilesAside(const DiaryFiles& files, const QDateT
     if (disk.exists(folder))
         throw ToolError(folder.string() + " exists already; try again in a second");
     disk.createFolder(folder);
-    for (const std::string& name : backup::diaryFileNames()) {
-        const std::filesystem::path file = files.folder / name;
-        if (disk.exists(file))
-            backup::copyFileDurably(file, folder / name);
+    const std::vector<std::string> names = backup::diaryFileNames();
+    const std::filesystem::path present[] = {files.table, files.memo, files.structuralIndex, files.settings};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (disk.exists(present[i]))
+            backup::copyFileDurably(present[i], folder / names[i]);
     }
     disk.syncFolder(folder);
     return folder;
@@ -72,8 +72,10 @@ int runRestore(const CommandLine& line, const ToolContext& context)
     if (!platform::isFolder(disk, files.folder))
         throw ToolError("No diary folder " + files.folder.string());
     std::unique_ptr<DiaryLock> lock;
-    if (disk.exists(files.table))
+    if (disk.exists(files.table)) {
         lock = std::make_unique<DiaryLock>(files);
+        lock->reportRecovery(context.out);
+    }
     const DiaryFiles copy(std::filesystem::absolute(line.positionals().front()));
     copy.requireDiary();
     const std::string password = checkCopy(copy, line, context);
@@ -89,7 +91,10 @@ int runRestore(const CommandLine& line, const ToolContext& context)
                 backup::copyFileDurably(file, staging / name);
         }
         const DiaryFiles staged(staging);
-        swapInDiaryFiles(staged, files);
+        if (lock)
+            lock->replaceDiary(staged);
+        else
+            replaceDiaryFiles(staged, files);
         if (disk.exists(staged.settings)) {
             disk.rename(staged.settings, files.settings);
             disk.syncFolder(files.folder);

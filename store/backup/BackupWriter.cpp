@@ -22,11 +22,15 @@ std::filesystem::path writeBackup(const std::filesystem::path& diaryFolder, cons
     const std::filesystem::path partial = files.createTemporaryFolder(root / (".partial-" + name));
     const std::filesystem::path target = root / name;
     try {
+        // The copy takes the usual names, whatever case the diary's files have.
+        const engine::TableFileNames found = engine::TableFileNames::find(files, diaryFolder / kDiaryTableName);
+        const std::vector<std::string> names = diaryFileNames();
+        const std::filesystem::path sources[] = {found.table, found.memo, found.structuralIndex,
+                                                 platform::findIgnoringCase(files, diaryFolder / names[3])};
         std::vector<std::unique_ptr<platform::File>> copies;
-        for (const std::string& file : diaryFileNames()) {
-            const std::filesystem::path source = platform::findIgnoringCase(files, diaryFolder / file);
-            if (files.exists(source))
-                copies.push_back(copyFile(files, source, partial / file));
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (files.exists(sources[i]))
+                copies.push_back(copyFile(files, sources[i], partial / names[i]));
         }
         // Every copy is already being written out; the flushes overlap.
         std::vector<platform::File*> open;

@@ -24,14 +24,14 @@ std::string withoutTrailingBlanks(std::string_view text)
 void Table::create(const std::filesystem::path& file, const std::vector<FieldDefinition>& fields,
                    platform::FileSystem& files)
 {
-    const TableFileNames names(file);
+    const TableFileNames names = TableFileNames::find(files, file);
     const TableHeader header = TableHeader::forNewTable(file, fields);
-    if (files.exists(file))
-        throw EngineError(file.string() + ": cannot create the table: the file already exists");
+    if (files.exists(names.table))
+        throw EngineError(file.string() + ": cannot create the table: the file " + names.table.filename().string() +
+                          " already exists");
     // A memo file whose table was lost still holds every text; never replace it.
-    const std::filesystem::path memoFile = platform::findIgnoringCase(files, names.memo);
-    if (header.hasMemoFields() && files.exists(memoFile))
-        throw EngineError(file.string() + ": cannot create the table: its memo file " + memoFile.string() +
+    if (header.hasMemoFields() && files.exists(names.memo))
+        throw EngineError(file.string() + ": cannot create the table: its memo file " + names.memo.string() +
                           " already exists without it");
     files.remove(names.newTable);
     files.remove(names.newMemo);
@@ -48,8 +48,8 @@ void Table::create(const std::filesystem::path& file, const std::vector<FieldDef
 }
 
 Table::Table(const std::filesystem::path& file, TableOptions options)
-    : names_(file), options_(options), indexes_(options.files(), options.syncWrites), cursor_(indexes_),
-      sealing_(file, options.keyCost)
+    : names_(TableFileNames::find(options.files(), file)), options_(options),
+      indexes_(options.files(), options.syncWrites), cursor_(indexes_), sealing_(file, options.keyCost)
 {
     std::unique_ptr<platform::File> locked = openLockedTableFile(files(), names_.table);
     locked = TableRewriter(files(), names_).recover(std::move(locked));
@@ -67,8 +67,7 @@ Table::Table(const std::filesystem::path& file, TableOptions options)
         removeStrayTemporaryFiles();
     }
     // Files an older version made readable by others are made private.
-    for (const std::filesystem::path& part : {names_.table, platform::findIgnoringCase(files(), names_.memo),
-                                              platform::findIgnoringCase(files(), names_.structuralIndex)})
+    for (const std::filesystem::path& part : {names_.table, names_.memo, names_.structuralIndex})
         platform::keepPrivate(files(), part);
     const TableHeader& header = table_->header();
     for (std::size_t i = 0; i < fields().size(); ++i) {
@@ -78,10 +77,9 @@ Table::Table(const std::filesystem::path& file, TableOptions options)
         }
     }
 
-    const std::filesystem::path structural = platform::findIgnoringCase(files(), names_.structuralIndex);
-    if (files().exists(structural)) {
+    if (files().exists(names_.structuralIndex)) {
         try {
-            indexes_.open(structural, *table_);
+            indexes_.open(names_.structuralIndex, *table_);
         } catch (const platform::FileError&) {
             // Unreadable, or holding tags this engine cannot keep: it stays
             // closed and is replaced when a tag is created.
@@ -159,10 +157,9 @@ void Table::openMemoFile()
     sealing_.setSettings(std::nullopt);
     if (!table_->header().hasMemoFields())
         return;
-    const std::filesystem::path memoPath = platform::findIgnoringCase(files(), names_.memo);
-    if (!files().exists(memoPath))
+    if (!files().exists(names_.memo))
         throw EngineError(names_.memo.string() + ": the memo file of the table is missing");
-    memo_ = std::make_unique<MemoFile>(files(), memoPath, options_.syncWrites);
+    memo_ = std::make_unique<MemoFile>(files(), names_.memo, options_.syncWrites);
     sealing_.setSettings(EncryptionSettings::readFrom(memo_->header(), memo_->path()));
 }
 

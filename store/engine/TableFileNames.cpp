@@ -29,6 +29,16 @@ TableFileNames::TableFileNames(const std::filesystem::path& tableFile) : table(t
     commitMarker += ".packed";
 }
 
+TableFileNames TableFileNames::find(platform::FileSystem& files, const std::filesystem::path& tableFile)
+{
+    TableFileNames names(platform::findIgnoringCase(files, tableFile));
+    names.memo = platform::findIgnoringCase(files, names.memo);
+    names.structuralIndex = platform::findIgnoringCase(files, names.structuralIndex);
+    names.newMemo = names.memo;
+    names.newMemo += ".new";
+    return names;
+}
+
 std::filesystem::path TableFileNames::folder() const
 {
     return platform::folderOf(table);

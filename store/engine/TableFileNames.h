@@ -2,6 +2,10 @@
 
 #include <filesystem>
 
+namespace dayvell::platform {
+class FileSystem;
+}
+
 namespace dayvell::engine {
 
 // The files that belong to one table, all named after the table file. The
@@ -9,6 +13,14 @@ namespace dayvell::engine {
 // "DAYVELL.DBF" goes with "DAYVELL.FPT" and "diary.dbf" with "diary.fpt".
 struct TableFileNames {
     explicit TableFileNames(const std::filesystem::path& tableFile);
+
+    // The names of the files as they are on disk: the table, its memo file
+    // and its index are each matched without regard to case ("dayvell.fpt"
+    // beside "DAYVELL.DBF"), so that whoever reads, rewrites or copies the
+    // table reaches the very files the engine opens. A missing file keeps the
+    // name the table's own would give it. The program, the engine, the
+    // backups and the tool all find a diary's files through this one lookup.
+    static TableFileNames find(platform::FileSystem& files, const std::filesystem::path& tableFile);
 
     std::filesystem::path table;
     std::filesystem::path memo;

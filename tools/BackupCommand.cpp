@@ -22,6 +22,7 @@ int runBackup(const CommandLine& line, const ToolContext& context)
         throw ToolError("backup takes no file names; say where with --to DIR");
     const DiaryFiles files = diaryOf(line, context);
     const DiaryLock lock(files);
+    lock.reportRecovery(context.out);
     const std::optional<std::string> to = line.value("to");
     const std::filesystem::path root =
         to ? std::filesystem::absolute(*to)

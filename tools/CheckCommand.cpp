@@ -15,11 +15,17 @@ int runCheck(const CommandLine& line, const ToolContext& context)
         throw ToolError("check takes no file names");
     const DiaryFiles files = diaryOf(line, context);
     const DiaryLock lock(files);
+    lock.reportRecovery(context.out);
     DiaryReader reader(files);
     if (reader.isEncrypted() && (line.has("password-stdin") || !line.has("no-password")))
         askDiaryPassword(context, line.has("password-stdin"),
                          [&](const std::string& password) { return reader.usePassword(password); });
-    const CheckReport report = checkDiary(reader);
+    CheckReport report = checkDiary(reader);
+    if (lock.recovery().outcome == engine::TableRewriter::Recovery::Outcome::Undone)
+        report.problems.push_back({files.table.filename().string(),
+                                   {},
+                                   "an interrupted rewrite left copies that cannot be used (" + lock.recovery().reason +
+                                       "); they were set aside and the table kept"});
     context.out << "Diary: " << files.folder.string() << "\n";
     printCheckReport(report, context.out);
     return report.problems.empty() ? kDone : kProblemsFound;

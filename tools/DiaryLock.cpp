@@ -1,20 +1,92 @@
 #include "tools/DiaryLock.h"
 
 #include "store/engine/EngineError.h"
+#include "store/engine/TableIndexes.h"
+#include "store/engine/dbf/TableFile.h"
 #include "tools/ToolError.h"
 
-namespace dayvell::tools {
+#include <ostream>
 
-DiaryLock::DiaryLock(const DiaryFiles& files)
+namespace dayvell::tools {
+namespace {
+
+// A rolled forward pack renumbered the records: the index is brought in step
+// as the program would at its next open. A failure leaves that to the program.
+void bringIndexInStep(const DiaryFiles& files)
+{
+    platform::FileSystem& disk = platform::FileSystem::posix();
+    if (!disk.exists(files.structuralIndex))
+        return;
+    try {
+        const engine::TableFile table(disk.open(files.table, platform::OpenMode::ReadOnly), true);
+        engine::TableIndexes indexes(disk, true);
+        indexes.open(files.structuralIndex, table);
+        indexes.writeChanged();
+    } catch (const platform::FileError&) {
+    }
+}
+
+}  // namespace
+
+DiaryLock::DiaryLock(const DiaryFiles& files) : files_(files)
 {
     files.requireDiary();
     try {
-        file_ = platform::FileSystem::posix().open(files.table, platform::OpenMode::ReadWrite);
+        file_ = engine::openLockedTableFile(platform::FileSystem::posix(), files.table);
+    } catch (const engine::EngineError&) {
+        throw ToolError(kDiaryInUseMessage);
     } catch (const platform::FileError& error) {
         throw ToolError(error.what());
     }
-    if (!file_->tryLockExclusive())
-        throw ToolError(kDiaryInUseMessage);
+    engine::TableRewriter rewriter(platform::FileSystem::posix(), files_);
+    try {
+        file_ = rewriter.recover(std::move(file_));
+    } catch (const platform::FileError& error) {
+        throw ToolError(std::string("an interrupted rewrite of the diary could not be finished: ") + error.what());
+    }
+    recovery_ = rewriter.recovery();
+    if (recovery_.outcome == engine::TableRewriter::Recovery::Outcome::Finished)
+        bringIndexInStep(files_);
+}
+
+void DiaryLock::reportRecovery(std::ostream& out) const
+{
+    using Outcome = engine::TableRewriter::Recovery::Outcome;
+    if (recovery_.outcome == Outcome::Finished) {
+        out << "An interrupted rewrite of the diary (a rebuild, a password change or a replacement) was finished "
+               "first.\n";
+    } else if (recovery_.outcome == Outcome::Undone) {
+        out << "An interrupted rewrite of the diary was undone, since its new files cannot be used ("
+            << recovery_.reason << "); the diary's files were kept";
+        for (const auto& aside : recovery_.keptAside)
+            out << (&aside == &recovery_.keptAside.front() ? "; the new files are kept as " : ", ")
+                << aside.filename().string();
+        out << ".\n";
+    }
+}
+
+std::unique_ptr<platform::File> replaceDiaryFiles(const DiaryFiles& staged, const DiaryFiles& live)
+{
+    platform::FileSystem& disk = platform::FileSystem::posix();
+    engine::TableRewriter rewriter(disk, live);
+    std::unique_ptr<platform::File> table =
+        rewriter.replaceWith(staged.table, disk.exists(staged.memo) ? staged.memo : std::filesystem::path());
+    // The index goes in last: should a crash come first, the program finds
+    // the old one out of step and builds it again.
+    if (disk.exists(staged.structuralIndex)) {
+        disk.open(staged.structuralIndex, platform::OpenMode::ReadOnly)->sync();
+        disk.rename(staged.structuralIndex, live.structuralIndex);
+    } else {
+        disk.remove(live.structuralIndex);
+    }
+    disk.syncFolder(live.folder);
+    rewriter.finish();
+    return table;
+}
+
+void DiaryLock::replaceDiary(const DiaryFiles& staged)
+{
+    file_ = replaceDiaryFiles(staged, files_);
 }
 
 }  // namespace dayvell::tools

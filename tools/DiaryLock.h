@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/FileSystem.h"
+#include "store/engine/TableRewriter.h"
 #include "tools/DiaryFiles.h"
 
+#include <iosfwd>
 #include <memory>
 
 namespace dayvell::tools {
@@ -10,12 +12,36 @@ namespace dayvell::tools {
 // The table's exclusive lock, held for as long as this object lives, so that
 // the program cannot open the diary while a command reads or replaces it.
 // Raises ToolError kDiaryInUseMessage while the program has the diary open.
+// Once locked, a rewrite (pack, re-encryption, a replacement by this tool)
+// that a crash interrupted is finished or rolled back as the program does at
+// open (engine::TableRewriter), so that a command never reads or copies a
+// table and memo file that do not belong together.
 class DiaryLock {
 public:
     explicit DiaryLock(const DiaryFiles& files);
 
+    const DiaryFiles& files() const { return files_; }
+    const engine::TableRewriter::Recovery& recovery() const { return recovery_; }
+    // One line on what the recovery did, nothing when there was nothing to do.
+    void reportRecovery(std::ostream& out) const;
+
+    // Puts the complete diary files of `staged` (a folder on the same file
+    // system: table, memo file, index when there is one) in place of the
+    // diary's through the engine's crash-safe rewrite, the files the diary
+    // has (whatever their letter case) replaced. The lock holds the new
+    // table from before it takes the diary's name.
+    void replaceDiary(const DiaryFiles& staged);
+    // Lets the program (or the engine in this process) open the diary again.
+    void release() { file_.reset(); }
+
 private:
+    DiaryFiles files_;
     std::unique_ptr<platform::File> file_;
+    engine::TableRewriter::Recovery recovery_;
 };
+
+// replaceDiary for a folder whose table is missing, so that nothing can be
+// locked before; returns the new table, locked.
+std::unique_ptr<platform::File> replaceDiaryFiles(const DiaryFiles& staged, const DiaryFiles& live);
 
 }  // namespace dayvell::tools

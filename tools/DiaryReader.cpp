@@ -16,10 +16,12 @@ DiaryReader::DiaryReader(const DiaryFiles& files) : files_(files), table_(files.
             continue;
         }
         const auto [at, inserted] = byDate.emplace(record.dateKey, &record);
-        if (!inserted)
-            duplicates_.push_back({files.table.filename().string(), isoDateOfKey(record.dateKey),
-                                   "record " + std::to_string(record.recno) + " is a second entry for this date; " +
-                                       "the program shows record " + std::to_string(at->second->recno)});
+        if (inserted)
+            continue;
+        secondRecords_.push_back(record);
+        duplicates_.push_back({files.table.filename().string(), isoDateOfKey(record.dateKey),
+                               "record " + std::to_string(record.recno) + " is a second entry for this date; " +
+                                   "the program shows record " + std::to_string(at->second->recno)});
     }
     entries_.reserve(byDate.size());
     for (const auto& [date, record] : byDate)
@@ -79,9 +81,47 @@ bool DiaryReader::usePassword(const std::string& password)
     return true;
 }
 
+bool DiaryReader::keySettingsLost() const
+{
+    if (isEncrypted())
+        return false;
+    if (memo_.encryptionLost())
+        return true;
+    for (const DiaryRecord& entry : table_.records()) {
+        if (!entry.memoBlock || *entry.memoBlock == 0)
+            continue;
+        try {
+            if (memo_.memo(*entry.memoBlock).type == engine::MemoBlockType::Sealed)
+                return true;
+        } catch (const std::runtime_error&) {
+        }
+    }
+    return false;
+}
+
+// Two live records sharing a memo: a change to one would clear the other's text.
+std::vector<DiaryProblem> DiaryReader::sharedMemoProblems() const
+{
+    std::vector<DiaryProblem> problems;
+    std::map<std::uint32_t, const DiaryRecord*> owners;
+    for (const DiaryRecord& record : table_.records()) {
+        if (record.deleted || !record.memoBlock || *record.memoBlock == 0)
+            continue;
+        const auto [owner, first] = owners.emplace(*record.memoBlock, &record);
+        if (!first)
+            problems.push_back({files_.table.filename().string(), isoDateOfKey(record.dateKey),
+                                "record " + std::to_string(record.recno) + " points to the memo of record " +
+                                    std::to_string(owner->second->recno) + " (block " +
+                                    std::to_string(*record.memoBlock) + "); saving either would clear the other"});
+    }
+    return problems;
+}
+
 std::vector<DiaryProblem> DiaryReader::structureProblems() const
 {
     std::vector<DiaryProblem> problems = table_.problems();
+    const std::vector<DiaryProblem> shared = sharedMemoProblems();
+    problems.insert(problems.end(), shared.begin(), shared.end());
     problems.insert(problems.end(), memo_.problems().begin(), memo_.problems().end());
     problems.insert(problems.end(), duplicates_.begin(), duplicates_.end());
     const std::vector<DiaryProblem> nextFree = nextFreeProblems();
@@ -94,7 +134,7 @@ std::string DiaryReader::entryText(const DiaryRecord& entry) const
     if (!entry.memoBlock || *entry.memoBlock == 0)
         throw std::runtime_error("the record has no entry text");
     engine::Memo memo = memo_.memo(*entry.memoBlock);
-    if (memo.type == engine::MemoBlockType::Text)
+    if (memo.type != engine::MemoBlockType::Sealed)
         return std::move(memo.data);
     if (!memo_.encryption())
         throw std::runtime_error("memo block " + std::to_string(*entry.memoBlock) +

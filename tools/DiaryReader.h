@@ -23,10 +23,17 @@ public:
     // false when it is not the diary's. Any password opens a plain diary.
     bool usePassword(const std::string& password);
     bool hasKey() const { return key_.has_value(); }
+    // The entries are sealed, but the key settings that open them were not
+    // found: the diary is encrypted all the same, and nothing may be written
+    // plain from it.
+    bool keySettingsLost() const;
 
     // The live records with a date, in date order, one per date: the record
     // the program shows for that date (the first one).
     const std::vector<DiaryRecord>& entries() const { return entries_; }
+    // The live records for a date that has an earlier one, in record order;
+    // the program shows only the first.
+    const std::vector<DiaryRecord>& secondRecords() const { return secondRecords_; }
     // Every readable record, deleted ones too, in record order.
     const std::vector<DiaryRecord>& records() const { return table_.records(); }
     // Records marked deleted, waiting for a rebuild.
@@ -35,8 +42,8 @@ public:
     bool memoHeaderIntact() const { return memo_.headerIntact(); }
     const std::vector<std::string>& damagedRecords() const { return table_.damagedRecords(); }
 
-    // Faults of the table and memo headers and records, and second records
-    // for a date.
+    // Faults of the table and memo headers and records, second records for
+    // a date, and records sharing a memo.
     std::vector<DiaryProblem> structureProblems() const;
 
     // The entry's RTF. Throws std::runtime_error saying what is wrong with
@@ -48,14 +55,17 @@ public:
     };
 
     const DiaryFiles& files() const { return files_; }
+    const MemoScan& memoScan() const { return memo_; }
 
 private:
     std::vector<DiaryProblem> nextFreeProblems() const;
+    std::vector<DiaryProblem> sharedMemoProblems() const;
 
     DiaryFiles files_;
     TableScan table_;
     MemoScan memo_;
     std::vector<DiaryRecord> entries_;
+    std::vector<DiaryRecord> secondRecords_;
     std::vector<DiaryProblem> duplicates_;
     std::size_t deleted_ = 0;
     std::optional<engine::MemoCipher> key_;

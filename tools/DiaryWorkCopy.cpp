@@ -2,7 +2,6 @@
 
 #include "platform/FileSystem.h"
 #include "store/backup/FileCopy.h"
-#include "tools/DiarySwap.h"
 #include "tools/ToolError.h"
 
 namespace dayvell::tools {
@@ -18,8 +17,9 @@ void removeQuietly(const std::filesystem::path& folder)
 
 }  // namespace
 
-DiaryWorkCopy::DiaryWorkCopy(const DiaryFiles& live, const engine::TableOptions& options, Start start) : live_(live)
+DiaryWorkCopy::DiaryWorkCopy(DiaryLock& lock, const engine::TableOptions& options, Start start) : lock_(lock)
 {
+    const DiaryFiles& live = lock.files();
     platform::FileSystem& files = platform::FileSystem::posix();
     try {
         folder_ = files.createTemporaryFolder(live.folder / ".dayvell-work");
@@ -62,7 +62,7 @@ void DiaryWorkCopy::commit()
 {
     storage_->DiaryTable().flush();
     storage_.reset();
-    swapInDiaryFiles(DiaryFiles(folder_), live_);
+    lock_.replaceDiary(DiaryFiles(folder_));
 }
 
 }  // namespace dayvell::tools

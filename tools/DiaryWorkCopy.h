@@ -2,6 +2,7 @@
 
 #include "store/DiaryStorage.h"
 #include "tools/DiaryFiles.h"
+#include "tools/DiaryLock.h"
 
 #include <filesystem>
 #include <memory>
@@ -11,7 +12,8 @@ namespace dayvell::tools {
 // A copy of the diary that a command changes freely and then puts in place
 // of the diary in one step, so that a failure part way leaves the diary as
 // it was. The copy lives in a hidden folder inside the diary folder and is
-// removed when this object goes. The caller holds the diary's lock throughout.
+// removed when this object goes. Works under the diary's lock, which the
+// caller holds throughout.
 class DiaryWorkCopy {
 public:
     enum class Start {
@@ -20,7 +22,7 @@ public:
         Empty,  // a new empty diary
     };
 
-    DiaryWorkCopy(const DiaryFiles& live, const engine::TableOptions& options, Start start = Start::Copy);
+    DiaryWorkCopy(DiaryLock& lock, const engine::TableOptions& options, Start start = Start::Copy);
     ~DiaryWorkCopy();
     DiaryWorkCopy(const DiaryWorkCopy&) = delete;
     DiaryWorkCopy& operator=(const DiaryWorkCopy&) = delete;
@@ -28,11 +30,11 @@ public:
     DiaryStorage& storage() { return *storage_; }
     const std::filesystem::path& folder() const { return folder_; }
 
-    // Writes the copy's index and swaps the copy in for the diary (swapInDiaryFiles).
+    // Writes the copy's index and swaps the copy in for the diary (DiaryLock::replaceDiary).
     void commit();
 
 private:
-    DiaryFiles live_;
+    DiaryLock& lock_;
     std::filesystem::path folder_;
     std::unique_ptr<DiaryStorage> storage_;
 };

@@ -42,6 +42,7 @@ int runExport(const CommandLine& line, const ToolContext& context)
 
     const DiaryFiles files = diaryOf(line, context);
     const DiaryLock lock(files);
+    lock.reportRecovery(context.out);
     DiaryReader reader(files);
     if (reader.isEncrypted())
         askDiaryPassword(context, line.has("password-stdin"),

@@ -128,8 +128,9 @@ int runImport(const CommandLine& line, const ToolContext& context)
     const std::unique_ptr<ImportSource> source = chooseSource(line.positionals(), line.value("format", "auto"));
     const DiaryFiles files = diaryOf(line, context);
     createDiaryIfMissing(files, context.tableOptions);
-    const DiaryLock lock(files);
-    DiaryWorkCopy copy(files, context.tableOptions);
+    DiaryLock lock(files);
+    lock.reportRecovery(context.out);
+    DiaryWorkCopy copy(lock, context.tableOptions);
     DiaryStorage& storage = copy.storage();
     std::string password;
     if (storage.isEncrypted()) {
@@ -142,6 +143,7 @@ int runImport(const CommandLine& line, const ToolContext& context)
     source->read([&](ImportedEntry entry) { importer.add(entry); });
     if (importer.added + importer.merged > 0) {
         copy.commit();
+        lock.release();
         recordInSyncFolder(files, context, password);
     }
     const char* mergedWord = policy == Conflict::Append ? " added to existing entries" : " replaced existing entries";

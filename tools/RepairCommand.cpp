@@ -4,12 +4,15 @@
 #include "tools/DiaryPassword.h"
 #include "tools/DiaryReader.h"
 #include "tools/DiaryWorkCopy.h"
+#include "tools/EntryConversion.h"
+#include "tools/RecoveredEntries.h"
 #include "tools/SyncRecording.h"
 #include "tools/ToolCommand.h"
 #include "tools/ToolError.h"
 
 #include <map>
 #include <ostream>
+#include <set>
 
 namespace dayvell::tools {
 namespace {
@@ -27,6 +30,61 @@ EntryTexts readableEntries(const DiaryReader& reader, std::vector<std::string>* 
             if (lost)
                 lost->push_back(isoDateOfKey(entry.dateKey));
         }
+    }
+    return texts;
+}
+
+// A second record for a date, which the program never shows: its text goes
+// below the first one's, under a line that names it.
+std::string withSecondEntry(const std::string& first, const std::string& second, std::uint32_t recno)
+{
+    const QByteArray heading =
+        plainTextToRtf(QStringLiteral("Second entry for this date, found by repair in record %1:").arg(recno));
+    return appendEntry(appendEntry(QByteArray::fromStdString(first), heading), QByteArray::fromStdString(second))
+        .toStdString();
+}
+
+// Puts the texts of second records for a date into `texts`; returns one line
+// for each, and adds those that cannot be read to `lost`.
+std::vector<std::string> keepSecondEntries(const DiaryReader& reader, EntryTexts& texts, std::vector<std::string>& lost)
+{
+    std::vector<std::string> lines;
+    for (const DiaryRecord& second : reader.secondRecords()) {
+        const std::string date = isoDateOfKey(second.dateKey);
+        const std::string record = "record " + std::to_string(second.recno);
+        std::string text;
+        try {
+            text = reader.entryText(second);
+        } catch (const std::exception&) {
+            lost.push_back(date + " (" + record + ", a second entry for the date)");
+            continue;
+        }
+        const auto first = texts.find(second.dateKey);
+        if (first == texts.end()) {
+            texts[second.dateKey] = text;
+            lines.push_back(date + ": the second entry (" + record + ") takes the place of the unreadable first");
+        } else {
+            first->second = withSecondEntry(first->second, text, second.recno);
+            lines.push_back(date + ": the second entry (" + record +
+                            ") was put below the first, under a line naming it");
+        }
+    }
+    return lines;
+}
+
+// Whole texts of the memo file that no record points to: those of records
+// that were lost with their dates.
+std::vector<engine::Memo> textsWithoutRecords(const DiaryReader& reader)
+{
+    std::set<std::uint32_t> referenced;
+    for (const DiaryRecord& record : reader.records()) {
+        if (record.memoBlock)
+            referenced.insert(*record.memoBlock);
+    }
+    std::vector<engine::Memo> texts;
+    for (MemoScan::FoundMemo& found : reader.memoScan().wholeMemos()) {
+        if (referenced.count(found.block) == 0)
+            texts.push_back(std::move(found.memo));
     }
     return texts;
 }
@@ -90,15 +148,20 @@ int runRepair(const CommandLine& line, const ToolContext& context)
     if (!line.positionals().empty())
         throw ToolError("repair takes no file names");
     const DiaryFiles files = diaryOf(line, context);
-    const DiaryLock lock(files);
+    DiaryLock lock(files);
+    lock.reportRecovery(context.out);
     DiaryReader reader(files);
+    if (reader.keySettingsLost())
+        throw ToolError("the diary's entries are encrypted, but the key settings in " + files.memo.filename().string() +
+                        " are lost, so they cannot be opened; nothing was changed (restore a backup copy)");
     std::string password;
     if (reader.isEncrypted())
         password = askDiaryPassword(context, line.has("password-stdin"),
                                     [&](const std::string& candidate) { return reader.usePassword(candidate); });
 
     std::vector<std::string> lost = reader.damagedRecords();
-    const EntryTexts texts = readableEntries(reader, &lost);
+    EntryTexts texts = readableEntries(reader, &lost);
+    const std::vector<std::string> kept = keepSecondEntries(reader, texts, lost);
     const std::vector<DiaryProblem> structure = reader.structureProblems();
     const bool rewriteTable =
         !reader.tableIntact() || !reader.memoHeaderIntact() || !lost.empty() || !structure.empty();
@@ -106,7 +169,15 @@ int runRepair(const CommandLine& line, const ToolContext& context)
     const std::filesystem::path backup = backUpDamagedFiles(files, context.now());
     context.out << "The diary's files were copied to " << backup.string() << "\n";
 
-    DiaryWorkCopy copy(files, context.tableOptions,
+    std::vector<std::string> placeholders;
+    const std::filesystem::path recovered = backup / "recovered-entries";
+    if (rewriteTable) {
+        const std::vector<engine::Memo> orphans = textsWithoutRecords(reader);
+        if (!orphans.empty())
+            placeholders = writeRecoveredEntries(recovered, orphans, reader.memoScan().encryption());
+    }
+
+    DiaryWorkCopy copy(lock, context.tableOptions,
                        rewriteTable ? DiaryWorkCopy::Start::Empty : DiaryWorkCopy::Start::CopyWithoutIndex);
     if (rewriteTable)
         writeEntries(copy, texts, password);
@@ -114,6 +185,7 @@ int runRepair(const CommandLine& line, const ToolContext& context)
         copy.storage().DiaryTable().flush();
     verifyCopy(copy, texts, password);
     copy.commit();
+    lock.release();
     recordInSyncFolder(files, context, password);
 
     if (!rewriteTable) {
@@ -124,8 +196,18 @@ int runRepair(const CommandLine& line, const ToolContext& context)
                 << " that could be read; the index was rebuilt.\n";
     for (const DiaryProblem& problem : structure)
         context.out << "  found: " << problem.describe() << "\n";
+    for (const std::string& line : kept)
+        context.out << "  kept: " << line << "\n";
+    if (!placeholders.empty()) {
+        context.out << placeholders.size() << (placeholders.size() == 1 ? " entry" : " entries")
+                    << " whose record was lost, so that its date is unknown, "
+                    << (placeholders.size() == 1 ? "was" : "were") << " saved in " << recovered.string()
+                    << " under the dates " << isoDateOfKey(placeholders.front()) << " to "
+                    << isoDateOfKey(placeholders.back())
+                    << " (read them with dayvell-tool export --diary on that folder).\n";
+    }
     if (lost.empty())
-        return kDone;
+        return placeholders.empty() ? kDone : kProblemsFound;
     context.out << "These could not be saved (their bytes are in the backup):\n";
     for (const std::string& date : lost)
         context.out << "  " << date << "\n";
@@ -142,9 +224,13 @@ ToolCommand repairCommand()
             "First copies the diary's files (and DV.INI) into FOLDER/Backups/repair-YYYYMMDD-HHMMSS/. Then\n"
             "rebuilds the index, and when the table or memo file is damaged, writes a new table holding every\n"
             "entry that can still be read, and lists the dates that could not be saved. An entry readable\n"
-            "before is readable after: the new files are checked before they replace the old ones.\n"
+            "before is readable after: the new files are checked before they replace the old ones. A second\n"
+            "entry for a date is put below the first under a line naming it. Texts whose records were lost\n"
+            "are saved as a diary of their own in the copy's recovered-entries folder, under the dates\n"
+            "1900-01-01 on. An encrypted diary stays encrypted, and so do its recovered entries.\n"
             "  --password-stdin  read the password of an encrypted diary from standard input\n"
-            "Exit status: 0 repaired, 1 some dates could not be saved, 2 could not run (nothing changed).\n",
+            "Exit status: 0 repaired, 1 some dates could not be saved or entries lost their dates, 2 could not\n"
+            "run (nothing changed).\n",
             {{}, {"password-stdin"}},
             runRepair};
 }

@@ -36,6 +36,19 @@ bool isDiaryLayout(const engine::TableHeader& header)
            header.fields[1].type == 'M' && header.fields[1].width == kEntryWidth;
 }
 
+bool hasDiaryWidths(const engine::TableHeader& header)
+{
+    return header.fields.size() == 2 && header.fields[0].width == kDateWidth && header.fields[1].width == kEntryWidth;
+}
+
+std::string describeFields(const engine::TableHeader& header)
+{
+    std::string text;
+    for (const auto& field : header.fields)
+        text += (text.empty() ? "" : " and ") + field.name + " " + field.type + " " + std::to_string(field.width);
+    return text;
+}
+
 }  // namespace
 
 std::string isoDateOfKey(const std::string& key)
@@ -59,11 +72,22 @@ TableScan::TableScan(const std::filesystem::path& file) : name_(file.filename().
     try {
         const engine::TableHeader header = engine::TableHeader::decode(file, bytes, bytes.size());
         if (!isDiaryLayout(header)) {
-            problems_.push_back({name_, {}, "is not a diary table: its fields are not DATE C 8 and ENTRY M 10"});
             recordsIntact_ = false;
-            return;
+            if (!hasDiaryWidths(header)) {
+                problems_.push_back({name_, {}, "is not a diary table: its fields are not DATE C 8 and ENTRY M 10"});
+                return;
+            }
+            // A field renamed or retyped: the records still have the diary's layout.
+            problems_.push_back({name_,
+                                 {},
+                                 "its fields are " + describeFields(header) +
+                                     ", not DATE C 8 and ENTRY M 10; the records were read as the diary's"});
         }
         headerIntact_ = true;
+        if (header.headerLengthDisagrees()) {
+            problems_.push_back({name_, {}, header.headerLengthText()});
+            recordsIntact_ = false;
+        }
         if (header.countsMissingRecords()) {
             problems_.push_back({name_, {}, header.missingRecordsText()});
             recordsIntact_ = false;
@@ -119,18 +143,23 @@ void TableScan::readRecords(const std::string& bytes, std::size_t headerLength, 
         read.rawDate = std::string(record.substr(kDateOffset, kDateWidth));
         read.dateKey = read.rawDate.substr(0, read.rawDate.find_last_not_of(' ') + 1);
         read.memoBlock = engine::parseMemoReference(record.substr(kEntryOffset, kEntryWidth));
-        const bool markOk = record[0] == engine::TableHeader::kLiveMark || read.deleted;
         const bool dateOk = !isoDateOfKey(read.dateKey).empty() || (read.deleted && read.dateKey.empty());
-        if (!markOk || !dateOk || !read.memoBlock) {
+        if (!dateOk || !read.memoBlock) {
             recordsIntact_ = false;
             const std::string date = isoDateOfKey(read.dateKey);
             damagedRecords_.push_back("record " + std::to_string(recno) + (date.empty() ? "" : " (" + date + ")"));
-            problems_.push_back({name_, date,
-                                 "record " + std::to_string(recno) + " is damaged: " +
-                                     (!markOk   ? "its deletion mark is garbage"
-                                      : !dateOk ? "its date key is not a date"
-                                                : "its memo reference is not a block number")});
+            problems_.push_back(
+                {name_, date,
+                 "record " + std::to_string(recno) + " is damaged: " +
+                     (!dateOk ? "its date key is not a date" : "its memo reference is not a block number")});
             continue;
+        }
+        // Only '*' marks a record deleted: the program shows any other as an entry.
+        if (record[0] != engine::TableHeader::kLiveMark && !read.deleted) {
+            recordsIntact_ = false;
+            problems_.push_back({name_, isoDateOfKey(read.dateKey),
+                                 "record " + std::to_string(recno) +
+                                     "'s deletion mark is neither blank nor '*'; the program shows it as an entry"});
         }
         records_.push_back(read);
     }

@@ -1,5 +1,6 @@
 #include "store/engine/TableRewriter.h"
 
+#include "store/engine/CounterCheck.h"
 #include "store/engine/EngineError.h"
 #include "store/engine/memo/MemoFileWriter.h"
 #include "store/engine/memo/MemoReference.h"
@@ -145,35 +146,126 @@ void TableRewriter::writeMarker(bool withMemo)
     files_.syncFolder(names_.folder());
 }
 
-// Whether every copy the marker names is there and whole: under its copy
-// name, or already swapped in under its live name. An empty marker (as an
-// older version wrote) names nothing.
-bool TableRewriter::copiesComplete()
+std::unique_ptr<platform::File> TableRewriter::replaceWith(const std::filesystem::path& table,
+                                                           const std::filesystem::path& memo)
 {
-    std::istringstream lines(files_.open(names_.commitMarker, platform::OpenMode::ReadOnly)->readAll());
+    removeCopies();
+    for (const std::filesystem::path& file : {table, memo}) {
+        if (!file.empty())
+            files_.open(file, platform::OpenMode::ReadOnly)->sync();
+    }
+    if (!memo.empty())
+        files_.rename(memo, names_.newMemo);
+    files_.rename(table, names_.newTable);
+    std::unique_ptr<platform::File> copy = lockedCopy();
+    files_.syncFolder(names_.folder());
+    writeMarker(!memo.empty());
+    committed_ = true;
+
+    if (!memo.empty())
+        swapIn(names_.newMemo, names_.memo);
+    swapIn(*copy, names_.table);
+    return copy;
+}
+
+// The table at `table` with its memo file `memo` (empty for none) must read
+// as a whole: a header that decodes, a record count its file holds, every
+// memo reference a block number that lies in the memo file, whole.
+std::string TableRewriter::unsoundTable(const std::filesystem::path& table, const std::filesystem::path& memo)
+{
+    try {
+        const TableFile copy(files_.open(table, platform::OpenMode::ReadOnly), false);
+        const TableHeader& header = copy.header();
+        std::unique_ptr<MemoFile> memoFile;
+        if (header.hasMemoFields()) {
+            if (memo.empty() || !files_.exists(memo))
+                return table.filename().string() + " has memo fields, but no memo file goes with it";
+            memoFile = std::make_unique<MemoFile>(files_, memo, false);
+        }
+        for (std::uint32_t recno = 1; recno <= copy.recordCount(); ++recno) {
+            for (std::size_t f = 0; f < header.fields.size(); ++f) {
+                if (header.fields[f].type == 'M' &&
+                    !parseMemoReference(copy.record(recno).substr(header.fieldOffsets[f], header.fields[f].width)))
+                    return table.filename().string() + ": record " + std::to_string(recno) +
+                           " has a memo reference that is not a block number";
+            }
+        }
+        const std::vector<std::string> disagreements = findCounterDisagreements(copy, memoFile.get());
+        if (!disagreements.empty())
+            return disagreements.front();
+    } catch (const platform::FileError& error) {
+        return error.what();
+    }
+    return {};
+}
+
+// The marker names each copy with its size; an empty one (as an older version
+// wrote) names nothing, and then the copies that are there are judged by
+// their contents alone. A copy already swapped in is found under its live name.
+std::string TableRewriter::unsoundCopies()
+{
+    const std::string text = files_.open(names_.commitMarker, platform::OpenMode::ReadOnly)->readAll();
+    std::istringstream lines(text);
     std::string name;
     std::uint64_t size = 0;
+    bool namesTable = false;
     while (lines >> name >> size) {
-        const std::filesystem::path copy = names_.folder() / name;
-        std::filesystem::path live = copy;
-        live.replace_extension();
-        const std::filesystem::path present = files_.exists(copy) ? copy : live;
-        if (!files_.exists(present) || files_.open(present, platform::OpenMode::ReadOnly)->size() != size)
-            return false;
+        const bool isTable = name == names_.newTable.filename().string();
+        if (!isTable && name != names_.newMemo.filename().string())
+            return "the commit marker names " + name + ", which is not a copy of this table";
+        namesTable = namesTable || isTable;
+        const std::filesystem::path copy = isTable ? names_.newTable : names_.newMemo;
+        const std::filesystem::path present = files_.exists(copy) ? copy : (isTable ? names_.table : names_.memo);
+        if (!files_.exists(present))
+            return copy.filename().string() + " is missing";
+        const std::uint64_t found = files_.open(present, platform::OpenMode::ReadOnly)->size();
+        if (found != size)
+            return present.filename().string() + " holds " + std::to_string(found) + " bytes, not the " +
+                   std::to_string(size) + " the commit marker names";
     }
-    return lines.eof();
+    if (!lines.eof())
+        return "the commit marker cannot be read";
+    if (!namesTable && text.find_first_not_of(" \n") != std::string::npos)
+        return "the commit marker names no copy of the table";
+    const std::filesystem::path table = files_.exists(names_.newTable) ? names_.newTable : names_.table;
+    const std::filesystem::path memo = files_.exists(names_.newMemo) ? names_.newMemo : names_.memo;
+    return unsoundTable(table, memo);
+}
+
+void TableRewriter::setAside(const std::filesystem::path& copy)
+{
+    if (!files_.exists(copy))
+        return;
+    std::filesystem::path aside = copy;
+    aside += ".damaged";
+    for (int n = 2; files_.exists(aside); ++n) {
+        aside = copy;
+        aside += ".damaged-" + std::to_string(n);
+    }
+    files_.rename(copy, aside);
+    recovery_.keptAside.push_back(aside);
 }
 
 std::unique_ptr<platform::File> TableRewriter::recover(std::unique_ptr<platform::File> lockedTable)
 {
+    recovery_ = {};
     if (!files_.exists(names_.commitMarker)) {
         removeCopies();
         return lockedTable;
     }
-    if (!copiesComplete()) {
-        // The marker reached the disk, but a copy it names did not: the live
-        // files were never touched, so the rewrite is undone.
-        removeCopies();
+    if (!files_.exists(names_.newTable) && !files_.exists(names_.newMemo)) {
+        // Both copies were swapped in; only the marker was left to remove.
+        finish();
+        recovery_.outcome = Recovery::Outcome::Finished;
+        return lockedTable;
+    }
+    if (std::string reason = unsoundCopies(); !reason.empty()) {
+        // The copies cannot be trusted: the live table stays, and the copies
+        // are kept for whoever wants to look at them.
+        recovery_.outcome = Recovery::Outcome::Undone;
+        recovery_.reason = std::move(reason);
+        setAside(names_.newMemo);
+        setAside(names_.newTable);
         finish();
         return lockedTable;
     }
@@ -185,6 +277,7 @@ std::unique_ptr<platform::File> TableRewriter::recover(std::unique_ptr<platform:
         lockedTable = std::move(packed);
     }
     finish();
+    recovery_.outcome = Recovery::Outcome::Finished;
     return lockedTable;
 }
 

@@ -10,7 +10,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace dayvell::engine {
 
@@ -33,8 +35,10 @@ struct TableCopyPlan {
 //  3. the memo copy, then the table copy are renamed over the live files;
 //  4. (after the caller rebuilt the index) the marker is removed.
 // A table opened while the marker exists is rolled forward (step 3 finished)
-// when every copy it names is there and whole, else rolled back; one opened
-// without it gets stray *.new files removed, keeping the old files.
+// only when every copy it names is there, whole and sound (its header, its
+// record count, its memo references); else the rewrite is rolled back and
+// the copies are kept aside, never swapped over a good table. One opened
+// without the marker gets stray *.new files removed, keeping the old files.
 class TableRewriter {
 public:
     TableRewriter(platform::FileSystem& files, const TableFileNames& names) : files_(files), names_(names) {}
@@ -48,6 +52,12 @@ public:
     // failure before step 2 the live files are untouched.
     std::unique_ptr<platform::File> rewrite(const TableFile& table, const MemoFile* memo, const TableCopyPlan& plan,
                                             ProgressReporter& progress);
+    // Steps 1 to 3 for copies written elsewhere (a repaired, restored or
+    // imported diary): `table` and `memo` (empty for none), complete and on
+    // the same file system, are flushed, take the copies' names and are
+    // swapped in. Returns the new table file, locked. The caller puts the
+    // index in place, then calls finish().
+    std::unique_ptr<platform::File> replaceWith(const std::filesystem::path& table, const std::filesystem::path& memo);
     // Step 4.
     void finish();
     // Whether step 2 was reached: from then on the live files may already be
@@ -59,12 +69,28 @@ public:
     // forward copy, locked, or `lockedTable` itself).
     std::unique_ptr<platform::File> recover(std::unique_ptr<platform::File> lockedTable);
 
+    // What the last recover() found.
+    struct Recovery {
+        enum class Outcome {
+            None,  // no rewrite was under way
+            Finished,  // the new files are in place
+            Undone,  // the old files were kept; the copies are kept aside
+        };
+        Outcome outcome = Outcome::None;
+        std::string reason;  // why an undone rewrite was not finished
+        std::vector<std::filesystem::path> keptAside;
+    };
+    const Recovery& recovery() const { return recovery_; }
+
 private:
     void writeCopies(const TableFile& table, const MemoFile* memo, const TableCopyPlan& plan,
                      ProgressReporter& progress);
     void removeCopies();
     void writeMarker(bool withMemo);
-    bool copiesComplete();
+    // Why the copies the marker names may not replace the live files; empty when they may.
+    std::string unsoundCopies();
+    std::string unsoundTable(const std::filesystem::path& table, const std::filesystem::path& memo);
+    void setAside(const std::filesystem::path& copy);
     void keepPermissions(const std::filesystem::path& live, const std::filesystem::path& copy);
     std::unique_ptr<platform::File> lockedCopy();
     void swapIn(const std::filesystem::path& copy, const std::filesystem::path& live);
@@ -73,6 +99,7 @@ private:
     platform::FileSystem& files_;
     TableFileNames names_;
     bool committed_ = false;
+    Recovery recovery_;
 };
 
 }  // namespace dayvell::engine

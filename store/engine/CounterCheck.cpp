@@ -65,6 +65,8 @@ std::string countsLine(const TableFile& table)
 std::vector<std::string> findCounterDisagreements(const TableFile& table, const MemoFile* memo)
 {
     Findings findings;
+    if (table.header().headerLengthDisagrees())
+        findings.addLine(table.path().filename().string() + ": " + table.header().headerLengthText());
     if (std::string line = countsLine(table); !line.empty())
         findings.addLine(line);
     if (memo == nullptr)

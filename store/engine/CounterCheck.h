@@ -13,7 +13,8 @@ namespace dayvell::engine {
 // disagrees with what the files hold, a write would land on live data (or
 // grow the file by gigabytes), so the table must not be written at all.
 //
-// Compares the counters with the file sizes and with the memos every live
+// Compares the header length with the field list (records read from the
+// wrong place would be written back there), the counters with the file sizes and with the memos every live
 // record points to: the table must count the whole records its file holds (a
 // single record past the count is what an interrupted append leaves, and is
 // cut off at open); the memo file's next free block must lie past every memo

@@ -1,9 +1,12 @@
+#include "store/engine/CounterDamages.h"
 #include "store/engine/memo/MemoReference.h"
+#include "tools/DiaryReader.h"
 #include "tools/ToolTestSupport.h"
 
 #include <gmock/gmock.h>
 
 #include <functional>
+#include <set>
 
 using namespace dayvell::tools::testing;
 using ::testing::HasSubstr;
@@ -62,6 +65,18 @@ const std::vector<Damage>& damages()
         {"record count too high",
          [](const auto& d) { patch(d / "DAYVELL.DBF", 4, std::string("\xE8\x03", 2)); },
          "the header counts 1000 records, but the file holds only 3",
+         {}},
+        {"header length off by one",
+         [](const auto& d) { patch(d / "DAYVELL.DBF", 8, std::string(1, '\x62')); },
+         "the header length 98 disagrees with the field list",
+         {}},
+        {"date field renamed",
+         [](const auto& d) { patch(d / "DAYVELL.DBF", 32, "DATX"); },
+         "its fields are DATX C 8 and ENTRY M 10",
+         {}},
+        {"memo field's type changed",
+         [](const auto& d) { patch(d / "DAYVELL.DBF", 64 + 11, "C"); },
+         "its fields are DATE C 8 and ENTRY C 10",
          {}},
         {"bad table header",
          [](const auto& d) { patch(d / "DAYVELL.DBF", 0, std::string(1, '\x42')); },
@@ -174,17 +189,57 @@ TEST_F(RepairTest, CheckNamesTheDamageAndRepairSavesEveryReadableEntry)
     }
 }
 
+// Damage to an encrypted diary: the repaired diary is encrypted again under
+// the same password and keeps every entry that opened; no plain byte of an
+// entry reaches its files.
+struct EncryptedDamage {
+    const char* name;
+    std::function<void(const std::filesystem::path& diary)> apply;
+    int status;
+    std::map<QDate, std::string> kept;
+};
+
 TEST_F(RepairTest, AnEncryptedDiaryStaysEncrypted)
 {
+    const std::vector<EncryptedDamage> cases = {
+        {"memo pointer past the end",
+         [](const auto& d) { patch(d / "DAYVELL.DBF", recordOffset(2) + 9, "    999999"); },
+         1,
+         {{QDate(2001, 3, 5), "first"}, {QDate(2001, 3, 7), "third"}}},
+        {"memo header with block size and next free block zeroed",
+         [](const auto& d) { patch(d / "DAYVELL.FPT", 0, std::string(8, '\0')); }, 0, kEntries},
+    };
+    for (const EncryptedDamage& damage : cases) {
+        SCOPED_TRACE(damage.name);
+        std::filesystem::remove_all(diary());
+        writeDiary(kEntries, "pass");
+        damage.apply(diary());
+        password = "pass";
+        const ToolRun repair = run({"repair"});
+        EXPECT_EQ(repair.status, damage.status) << repair.out << repair.err;
+        EXPECT_TRUE(passwordAskedFromStandardInput.has_value()) << "no password was asked for";
+        for (const char* name : {"DAYVELL.DBF", "DAYVELL.FPT", "DAYVELL.CDX"})
+            EXPECT_THAT(readBytes(diary() / name), Not(HasSubstr("third"))) << name;
+        EXPECT_EQ(storedTexts("pass"), damage.kept);
+        dayvell::DiaryStorage storage(QString::fromStdString(diary().string()));
+        ASSERT_TRUE(storage.OpenDiaryFile());
+        EXPECT_TRUE(storage.isEncrypted());
+        passwordAskedFromStandardInput.reset();
+    }
+}
+
+// Sealed entries whose key settings are gone cannot be opened: repair writes
+// nothing rather than a plain, empty diary.
+TEST_F(RepairTest, SealedEntriesWithoutTheirKeySettingsChangeNothing)
+{
     writeDiary(kEntries, "pass");
-    patch(diary() / "DAYVELL.DBF", recordOffset(2) + 9, "    999999");
+    patch(diary() / "DAYVELL.FPT", 0, std::string(512, '\0'));
+    const auto before = dayvell::engine::testing::folderImage(diary());
     password = "pass";
     const ToolRun repair = run({"repair"});
-    EXPECT_EQ(repair.status, 1) << repair.out << repair.err;
-    for (const char* name : {"DAYVELL.DBF", "DAYVELL.FPT", "DAYVELL.CDX"})
-        EXPECT_THAT(readBytes(diary() / name), Not(HasSubstr("third"))) << name;
-    EXPECT_EQ(storedTexts("pass"),
-              (std::map<QDate, std::string>{{QDate(2001, 3, 5), "first"}, {QDate(2001, 3, 7), "third"}}));
+    EXPECT_EQ(repair.status, 2) << repair.out;
+    EXPECT_THAT(repair.err, HasSubstr("key settings"));
+    EXPECT_EQ(dayvell::engine::testing::folderImage(diary()), before);
 }
 
 TEST_F(RepairTest, AWrongPasswordChangesNothing)
@@ -196,4 +251,188 @@ TEST_F(RepairTest, AWrongPasswordChangesNothing)
     EXPECT_EQ(repair.status, 2);
     EXPECT_THAT(repair.err, HasSubstr("Wrong password; nothing was changed"));
     EXPECT_EQ(dayvell::engine::testing::folderImage(diary()), before);
+}
+
+namespace {
+
+// What the program reads, repair keeps: each date's text must hold these
+// pieces, in this order.
+struct Kept {
+    const char* name;
+    std::function<void(const std::filesystem::path& diary)> apply;
+    const char* checkSays;
+    const char* repairSays;
+    std::map<QDate, std::vector<std::string>> texts;
+    int status = 0;
+};
+
+void setMemoType(const std::filesystem::path& diary, int recno, char type)
+{
+    patch(diary / "DAYVELL.FPT", memoOffset(diary, recno), std::string("\0\0\0", 3) + type);
+}
+
+const std::vector<Kept>& keptCases()
+{
+    static const std::vector<Kept> list = {
+        {"deletion mark neither blank nor star",
+         [](const auto& d) { patch(d / "DAYVELL.DBF", recordOffset(2), "X"); },
+         "deletion mark is neither blank nor '*'",
+         "A new table holds the 3 entries",
+         {{QDate(2001, 3, 5), {"first"}}, {QDate(2001, 3, 6), {"second"}}, {QDate(2001, 3, 7), {"third"}}}},
+        {"memo block of type 0 in a table that is rewritten",
+         [](const auto& d) {
+             setMemoType(d, 2, '\0');
+             patch(d / "DAYVELL.DBF", 4, std::string("\xE8\x03", 2));
+         },
+         "the header counts 1000 records",
+         "A new table holds the 3 entries",
+         {{QDate(2001, 3, 5), {"first"}}, {QDate(2001, 3, 6), {"second"}}, {QDate(2001, 3, 7), {"third"}}}},
+        {"second record for a date",
+         [](const auto& d) { patch(d / "DAYVELL.DBF", recordOffset(3) + 1, "20010306"); },
+         "record 3 is a second entry for this date",
+         "2001-03-06: the second entry (record 3) was put below the first, under a line naming it",
+         {{QDate(2001, 3, 5), {"first"}}, {QDate(2001, 3, 6), {"second", "record 3", "third"}}}},
+        {"two records pointing at one memo",
+         [](const auto& d) {
+             const std::string table = readBytes(d / "DAYVELL.DBF");
+             patch(d / "DAYVELL.DBF", recordOffset(3) + 9, table.substr(recordOffset(2) + 9, 10));
+         },
+         "record 3 points to the memo of record 2",
+         // The text record 3 lost its pointer to is kept among the recovered entries.
+         "1 entry whose record was lost",
+         {{QDate(2001, 3, 5), {"first"}}, {QDate(2001, 3, 6), {"second"}}, {QDate(2001, 3, 7), {"second"}}},
+         1},
+    };
+    return list;
+}
+
+MATCHER_P(HoldsInOrder, pieces, "")
+{
+    std::size_t at = 0;
+    for (const std::string& piece : pieces) {
+        at = arg.find(piece, at);
+        if (at == std::string::npos)
+            return false;
+        at += piece.size();
+    }
+    return true;
+}
+
+}  // namespace
+
+TEST_F(RepairTest, KeepsWhatTheProgramShows)
+{
+    for (const Kept& c : keptCases()) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(diary());
+        writeDiary(kEntries);
+        c.apply(diary());
+
+        const ToolRun check = run({"check"});
+        EXPECT_EQ(check.status, 1) << check.out;
+        EXPECT_THAT(check.out, HasSubstr(c.checkSays));
+
+        const ToolRun repair = run({"repair"});
+        EXPECT_EQ(repair.status, c.status) << repair.out << repair.err;
+        EXPECT_THAT(repair.out, HasSubstr(c.repairSays));
+        const auto stored = storedTexts();
+        ASSERT_EQ(stored.size(), c.texts.size());
+        for (const auto& [date, pieces] : c.texts)
+            EXPECT_THAT(stored.at(date), HoldsInOrder(pieces)) << date.toString(Qt::ISODate).toStdString();
+        const ToolRun after = run({"check"});
+        EXPECT_EQ(after.status, 0) << after.out;
+        std::filesystem::remove_all(diary() / "Backups");
+    }
+}
+
+// A rewrite that a crash left with a copy that cannot be used: check rolls it
+// back as the program would, keeps the copy aside and says so.
+TEST_F(RepairTest, CheckNamesALeftoverRewriteWithADamagedCopy)
+{
+    writeDiary(kEntries);
+    writeBytes(diary() / "DAYVELL.DBF.new", readBytes(diary() / "DAYVELL.DBF").substr(0, 50));
+    writeBytes(diary() / "DAYVELL.DBF.packed", "");
+    const ToolRun check = run({"check"});
+    EXPECT_EQ(check.status, 1) << check.out;
+    EXPECT_THAT(check.out, HasSubstr("an interrupted rewrite left copies that cannot be used"));
+    EXPECT_TRUE(std::filesystem::exists(diary() / "DAYVELL.DBF.new.damaged"));
+    EXPECT_EQ(storedTexts(), kEntries);
+}
+
+// A table whose records cannot be placed loses their dates, never their
+// texts: every whole text of the memo file goes into a diary of recovered
+// entries beside the repair's copy, sealed as it was when the diary is
+// encrypted, and repair says so with exit status 1.
+TEST_F(RepairTest, TextsWhoseRecordsAreLostAreRecoveredUnderPlaceholderDates)
+{
+    for (const std::string diaryPassword : {"", "pass"}) {
+        SCOPED_TRACE(diaryPassword.empty() ? "plain" : "encrypted");
+        std::filesystem::remove_all(diary());
+        writeDiary(kEntries, diaryPassword);
+        truncate(diary() / "DAYVELL.DBF", 50);
+        password = diaryPassword;
+
+        const ToolRun repair = run({"repair"});
+        EXPECT_EQ(repair.status, 1) << repair.out << repair.err;
+        EXPECT_THAT(repair.out, HasSubstr("3 entries whose record was lost"));
+        EXPECT_THAT(repair.out, HasSubstr("1900-01-01 to 1900-01-03"));
+        const auto recovered = diary() / "Backups" / "repair-20240506-143015" / "recovered-entries";
+        for (const auto& [name, bytes] : dayvell::engine::testing::folderImage(recovered)) {
+            EXPECT_EQ(std::filesystem::status(recovered / name).permissions() & std::filesystem::perms::group_all,
+                      std::filesystem::perms::none);
+            if (!diaryPassword.empty())
+                EXPECT_THAT(bytes, Not(HasSubstr("third"))) << name << " holds plain text";
+        }
+        dayvell::tools::DiaryReader reader{dayvell::tools::DiaryFiles(recovered)};
+        ASSERT_EQ(reader.entries().size(), 3u);
+        EXPECT_EQ(reader.isEncrypted(), !diaryPassword.empty());
+        EXPECT_TRUE(reader.structureProblems().empty());
+        if (diaryPassword.empty()) {
+            std::set<std::string> texts;
+            for (const auto& entry : reader.entries())
+                texts.insert(dayvell::rtf::rtfToPlainText(QByteArray::fromStdString(reader.entryText(entry)))
+                                 .trimmed()
+                                 .toStdString());
+            EXPECT_EQ(texts, (std::set<std::string>{"first", "second", "third"}));
+        } else {
+            EXPECT_TRUE(reader.usePassword("pass")) << "the recovered entries keep the diary's key";
+        }
+    }
+}
+
+// The engine's table of damaged header counters, through repair: every entry
+// the program could read before is there after, and the exit status says
+// whether any was lost.
+TEST_F(RepairTest, KeepsEveryEntryOfTheEnginesDamagedDiaries)
+{
+    using dayvell::engine::testing::counterDamages;
+    using dayvell::engine::testing::kThreeEntries;
+    auto wrapped = [](const std::string& text) { return "{\\rtf1 " + text + "}"; };
+    for (const auto& damage : counterDamages()) {
+        SCOPED_TRACE(damage.name);
+        std::filesystem::remove_all(diary());
+        std::filesystem::create_directories(diary());
+        dayvell::engine::Table::create(diary() / "DAYVELL.DBF", dayvell::engine::testing::diaryFields());
+        {
+            dayvell::engine::Table table(diary() / "DAYVELL.DBF");
+            for (const auto& [date, text] : kThreeEntries)
+                dayvell::engine::testing::appendEntry(table, date, wrapped(text));
+            table.createIndexTag({}, "DATE", "date");
+        }
+        damage.apply(diary());
+
+        const ToolRun repair = run({"repair"});
+        EXPECT_EQ(repair.status, damage.readable.size() == kThreeEntries.size() ? 0 : 1) << repair.out << repair.err;
+        std::map<std::string, std::string> expected;
+        for (const auto& [date, text] : damage.readable)
+            expected[date] = wrapped(text);
+        dayvell::tools::DiaryReader reader{dayvell::tools::DiaryFiles(diary())};
+        std::map<std::string, std::string> found;
+        for (const auto& entry : reader.entries())
+            found[entry.dateKey] = reader.entryText(entry);
+        EXPECT_EQ(found, expected);
+        const ToolRun check = run({"check"});
+        EXPECT_EQ(check.status, 0) << check.out;
+        std::filesystem::remove_all(diary() / "Backups");
+    }
 }

@@ -34,6 +34,17 @@ bool isKnownVersion(std::uint8_t version)
     }
 }
 
+// What other writers leave between the field list and the first record:
+// zeros, or the 263 bytes of a Visual FoxPro table's database link. A record
+// always starts with its deletion mark, never with a zero.
+bool isPaddingAfterFieldList(std::uint8_t version, std::string_view gap)
+{
+    constexpr std::size_t kDatabaseLinkSize = 263;
+    if ((version == 0x30 || version == 0x31) && gap.size() == kDatabaseLinkSize)
+        return true;
+    return std::all_of(gap.begin(), gap.end(), [](char c) { return c == '\0'; });
+}
+
 void computeLayout(TableHeader& header)
 {
     header.fieldOffsets.clear();
@@ -91,6 +102,7 @@ TableHeader TableHeader::forNewTable(const std::filesystem::path& file, const st
         refuse("the record would be longer than 65535 bytes");
     header.version = header.hasMemoFields() ? kFoxProWithMemo : kFoxProWithoutMemo;
     header.headerLength = static_cast<std::uint16_t>(kFixedSize + kDescriptorSize * fields.size() + 1);
+    header.statedHeaderLength = header.headerLength;
     computeLayout(header);
     return header;
 }
@@ -118,9 +130,12 @@ TableHeader TableHeader::decode(const std::filesystem::path& file, std::string_v
     if (bytes.size() < header.headerLength)
         corrupt("the header is cut short");
 
+    // A header length one byte short still holds the field list's end marker
+    // at its own place: the disagreement is told, not fatal.
+    const std::size_t listLimit = std::min<std::size_t>(header.headerLength + 1u, bytes.size());
     std::size_t at = kFixedSize;
     while (true) {
-        if (at >= header.headerLength)
+        if (at >= listLimit)
             corrupt("the field list has no end marker");
         if (bytes[at] == 0x0D)
             break;
@@ -141,6 +156,11 @@ TableHeader TableHeader::decode(const std::filesystem::path& file, std::string_v
     }
     if (header.fields.empty())
         corrupt("the table has no fields");
+    header.statedHeaderLength = header.headerLength;
+    const std::size_t listEnd = at + 1;
+    if (listEnd > header.headerLength ||
+        !isPaddingAfterFieldList(header.version, bytes.substr(listEnd, header.headerLength - listEnd)))
+        header.headerLength = static_cast<std::uint16_t>(listEnd);
 
     const std::uint16_t statedLength = header.recordLength;
     computeLayout(header);
@@ -157,6 +177,12 @@ std::string TableHeader::missingRecordsText() const
 {
     return "the header counts " + std::to_string(statedRecordCount) + " records, but the file holds only " +
            std::to_string(recordCount);
+}
+
+std::string TableHeader::headerLengthText() const
+{
+    return "the header length " + std::to_string(statedHeaderLength) + " disagrees with the field list, after which " +
+           "the records start at byte " + std::to_string(headerLength);
 }
 
 std::string TableHeader::encodeCountPrefix() const

@@ -33,7 +33,11 @@ struct TableHeader {
     // What the header counted when the file was read: more than recordCount
     // when the file was cut short or the count damaged.
     std::uint32_t statedRecordCount = 0;
+    // Where the records start: right after the field list's end marker.
     std::uint16_t headerLength = 0;
+    // What the header says; differs from headerLength when the field was
+    // damaged (a header is never written with it wrong).
+    std::uint16_t statedHeaderLength = 0;
     std::uint16_t recordLength = 0;
     std::vector<FieldDefinition> fields;
     std::vector<std::size_t> fieldOffsets;  // of each field inside a record, after the deletion mark
@@ -48,6 +52,10 @@ struct TableHeader {
     bool countsMissingRecords() const { return statedRecordCount > recordCount; }
     // Says so: "the header counts 1000 records, but the file holds only 3".
     std::string missingRecordsText() const;
+    // The header length field disagrees with the field list: the records
+    // are read where the field list says they start.
+    bool headerLengthDisagrees() const { return statedHeaderLength != headerLength; }
+    std::string headerLengthText() const;
 
     std::string encode() const;
     // Bytes 0..7: version, date of last update and record count, rewritten after appends.

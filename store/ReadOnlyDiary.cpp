@@ -43,7 +43,8 @@ std::string keyOf(const QDate& date)
 }  // namespace
 
 ReadOnlyDiary::ReadOnlyDiary(const std::filesystem::path& tableFile, platform::FileSystem& files)
-    : tablePath_(tableFile), memoPath_(engine::TableFileNames(tableFile).memo)
+    : tablePath_(engine::TableFileNames::find(files, tableFile).table),
+      memoPath_(engine::TableFileNames::find(files, tableFile).memo)
 {
     table_ = files.open(tablePath_, platform::OpenMode::ReadOnly);
     memo_ = files.open(memoPath_, platform::OpenMode::ReadOnly);

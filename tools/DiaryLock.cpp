@@ -15,6 +15,7 @@ DiaryLock::DiaryLock(const DiaryFiles& files)
     }
     if (!file_->tryLockExclusive())
         throw ToolError(kDiaryInUseMessage);
+    leftovers_ = DiaryLeftovers(files.folder).remove();
 }
 
 }  // namespace dayvell::tools

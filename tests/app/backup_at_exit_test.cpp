@@ -174,7 +174,8 @@ TEST_F(BackupAtExitTest, NoCopyIsMadeWithoutTheTablesLock)
     std::filesystem::remove_all(folder.path() / "Backups");
     BackupAtExit backup(
         programFolder(), [] { return QDate(2024, 5, 7); },
-        [this](const QString& message) { reports.push_back(message.toStdString()); });
+        [this](const QString& message) { reports.push_back(message.toStdString()); },
+        [this](const QString& notice) { notices.push_back(notice.toStdString()); });
     backup.noteStart();
     writeBytes(folder.path() / "DAYVELL.FPT", readBytes(folder.path() / "DAYVELL.FPT") + "half way");
     backup.finish([] { return false; });

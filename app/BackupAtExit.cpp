@@ -15,11 +15,10 @@ namespace dayvell {
 
 namespace {
 
-bool holdsADatedCopy(const std::filesystem::path& root)
+bool holdsACopy(const std::filesystem::path& root)
 {
-    backup::Day day;
     for (const std::string& name : platform::FileSystem::posix().list(root))
-        if (backup::parseBackupName(name, day))
+        if (backup::isCopy(platform::FileSystem::posix(), root / name))
             return true;
     return false;
 }
@@ -81,20 +80,26 @@ void BackupAtExit::noteStart()
     startStamp_ = stampOfDiary();
 }
 
-void BackupAtExit::finish(const std::function<void()>& flushTable)
+void BackupAtExit::finish(const std::function<bool()>& flushHeldTable)
 {
     if (!startStamp_ || stampOfDiary() == *startStamp_)
         return;
-    const QString root = BackupFolder(folder_);
-    const std::filesystem::path rootPath = QFile::encodeName(root).toStdString();
+    const std::filesystem::path diary = QFile::encodeName(folder_).toStdString();
+    const backup::BackupPlace place =
+        backup::backupPlaceOf(diary, QFile::encodeName(BackupFolder(folder_)).toStdString());
+    const QString root = QFile::decodeName(QByteArray::fromStdString(place.folder.string()));
     try {
-        flushTable();
-        const bool first = !holdsADatedCopy(rootPath);
+        // Without the table's lock another program may be changing the files: no copy is made of them.
+        if (!flushHeldTable())
+            return;
+        if (place.diarysOwn)
+            backup::adoptOldCopies(place.folder);
+        const bool first = !holdsACopy(place.folder);
         const QDate today = today_();
         const backup::Day day = std::chrono::year(today.year()) / std::chrono::month(unsigned(today.month())) /
                                 std::chrono::day(unsigned(today.day()));
-        backup::writeBackup(QFile::encodeName(folder_).toStdString(), rootPath, backup::backupName(day));
-        backup::rotateBackups(rootPath);
+        backup::writeBackup(diary, place.folder, day);
+        backup::rotateBackups(place.folder);
         if (first)
             tellFirstCopy_(firstCopyNotice(QDir::toNativeSeparators(root), sizeOfDiary()));
     } catch (const std::exception& error) {

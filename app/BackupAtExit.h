@@ -12,9 +12,10 @@
 namespace dayvell {
 
 // The automatic copy of the diary at the end of a run that changed it: into
-// a folder named after the day in the backup folder (BackupFolder), then the
-// older copies are thinned out. Runs while the main window, and so the
-// table's lock, is still there.
+// a folder named after the day in the backup folder (BackupFolder; a folder
+// other than the diary's own holds the copies in a subfolder per diary),
+// then the older copies are thinned out. Copies only while the run holds the
+// table open, and so its lock.
 class BackupAtExit {
 public:
     using Today = std::function<QDate()>;
@@ -28,9 +29,11 @@ public:
     // Notes the diary files as the run found them, once the table is open.
     void noteStart();
     // When the table or memo file changed since noteStart: writes what the
-    // table still holds in memory (`flushTable`), copies the files and rotates
-    // the copies. A failure is reported once; the diary is left untouched.
-    void finish(const std::function<void()>& flushTable);
+    // table still holds in memory (`flushHeldTable`, which answers false when
+    // this run does not hold the table open: then nothing is copied), copies
+    // the files and rotates the copies. A failure is reported once; the diary
+    // is left untouched.
+    void finish(const std::function<bool()>& flushHeldTable);
 
 private:
     std::string stampOfDiary() const;

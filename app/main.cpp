@@ -8,10 +8,10 @@
 #include "app/StoredEntries.h"
 #include "app/TMainScreen.h"
 #include "app/TickClock.h"
-
 #include "platform/FileSystem.h"
 #include "platform/ProgramPlaces.h"
 #include "store/DiaryFileNames.h"
+#include "store/DiaryLeftovers.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,14 +86,20 @@ int main(int argc, char** argv)
             QTimer::singleShot(0, [&] {
                 dayvell::ShowInformation(earlierDiaryNotice(QFile::decodeName(earlierDiary->c_str()), diaryFolder));
             });
+        // Holding the table open, the program holds the diary's lock: what killed runs left is nobody's now.
+        if (entries != nullptr && entries->Storage().isOpen())
+            dayvell::DiaryLeftovers(QFile::encodeName(dayvell::AppFolder()).toStdString()).remove();
         const int code = QApplication::exec();
         // A damaged diary was only read: its index is not written, nor copied over a good backup.
         if (entries != nullptr && entries->Storage().isOpen() && !entries->Storage().readOnlyReason().isEmpty())
             return code;
-        // The window, and with it the table's lock, is still there.
+        // The window, and with it the table's lock, is still there; a table that never opened (another
+        // program held it) may be half way through a change, and is not copied.
         backup.finish([&] {
-            if (entries != nullptr && entries->Storage().isOpen())
-                entries->Storage().DiaryTable().flush();
+            if (entries == nullptr || !entries->Storage().isOpen())
+                return false;
+            entries->Storage().DiaryTable().flush();
+            return true;
         });
         return code;
     };

@@ -165,7 +165,8 @@ void BM_BackupCopy(benchmark::State& state)
         state.PauseTiming();
         const auto root = Workspace::instance().freshFolder("backups");
         state.ResumeTiming();
-        backup::writeBackup(Workspace::instance().diary(), root, "2024-05-06");
+        backup::writeBackup(Workspace::instance().diary(), root,
+                            std::chrono::year(2024) / std::chrono::May / std::chrono::day(6));
     }
 }
 BENCHMARK(BM_BackupCopy)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -6,6 +6,8 @@ namespace dayvell {
 // after the table (engine::TableFileNames).
 inline constexpr char kDiaryTableName[] = "DAYVELL.DBF";
 inline constexpr char kDiarySettingsName[] = "DV.INI";
+// The words the user added to the spelling dictionary.
+inline constexpr char kUserDictionaryName[] = "dayvellu.dct";
 // The default place of the backup copies.
 inline constexpr char kDiaryBackupsName[] = "Backups";
 

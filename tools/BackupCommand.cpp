@@ -1,6 +1,7 @@
 #include "privacy/BackupFolderSetting.h"
 #include "store/backup/BackupRotation.h"
 #include "store/backup/BackupWriter.h"
+#include "tools/DiaryCheck.h"
 #include "tools/DiaryLock.h"
 #include "tools/ToolCommand.h"
 #include "tools/ToolError.h"
@@ -24,22 +25,35 @@ int runBackup(const CommandLine& line, const ToolContext& context)
     const DiaryLock lock(files);
     lock.reportRecovery(context.out);
     const std::optional<std::string> to = line.value("to");
-    const std::filesystem::path root =
-        to ? std::filesystem::absolute(*to)
-           : std::filesystem::path(BackupFolder(QString::fromStdString(files.folder.string())).toStdString());
+    const backup::BackupPlace place =
+        to ? backup::BackupPlace{std::filesystem::absolute(*to), false}
+           : backup::backupPlaceOf(files.folder,
+                                   BackupFolder(QString::fromStdString(files.folder.string())).toStdString());
+    // A damaged diary's copy never takes the place of a good one: it goes beside them under a name that says so.
+    const CheckReport report = checkDiary(DiaryReader(files));
+    const backup::CopyKind kind = report.problems.empty() ? backup::CopyKind::Daily : backup::CopyKind::Damaged;
     std::filesystem::path copy;
     try {
-        copy = backup::writeBackup(files.folder, root, backup::backupName(dayOf(context.now().date())));
+        if (place.diarysOwn)
+            backup::adoptOldCopies(place.folder);
+        copy = backup::writeBackup(files.folder, place.folder, dayOf(context.now().date()), kind);
     } catch (const std::exception& error) {
         throw ToolError(std::string("the copy was not made: ") + error.what());
     }
-    context.out << "The diary was copied to " << copy.string() << "\n";
+    if (kind == backup::CopyKind::Damaged) {
+        context.out << "The diary is damaged:\n";
+        printCheckReport(report, context.out);
+        context.out << "Its copy was put in " << copy.string()
+                    << ", beside the good copies, which are kept; run dayvell-tool repair\n";
+    } else {
+        context.out << "The diary was copied to " << copy.string() << "\n";
+    }
     // Only the automatic copies' folder is thinned out; a folder of the user's choosing is left as it is.
     if (!to) {
-        for (const auto& removed : backup::rotateBackups(root))
+        for (const auto& removed : backup::rotateBackups(place.folder))
             context.out << "Removed the older copy " << removed.string() << "\n";
     }
-    return kDone;
+    return kind == backup::CopyKind::Damaged ? kProblemsFound : kDone;
 }
 
 }  // namespace
@@ -47,13 +61,16 @@ int runBackup(const CommandLine& line, const ToolContext& context)
 ToolCommand backupCommand()
 {
     return {"backup",
-            "copies the diary into a dated backup folder",
+            "checks the diary and copies it into a dated backup folder",
             "Usage: dayvell-tool backup [--to DIR] [--diary FOLDER]\n"
-            "Copies DAYVELL.DBF, DAYVELL.FPT, DAYVELL.CDX and DV.INI into a folder named after today\n"
-            "(YYYY-MM-DD) in the diary's backup folder: FOLDER/Backups, or the folder named in DV.INI\n"
+            "Copies DAYVELL.DBF, DAYVELL.FPT, DAYVELL.CDX, DV.INI and dayvellu.dct, with a manifest of their\n"
+            "sizes and SHA-256 sums, into a folder named after today (YYYY-MM-DD) in the diary's backup\n"
+            "folder: FOLDER/Backups, or a subfolder named after the diary in the folder named in DV.INI\n"
             "([Backup] Folder=), where the automatic copies go and older ones are thinned out (7 daily,\n"
-            "4 weekly, 12 monthly), or in DIR. The copy of an encrypted diary stays encrypted.\n"
-            "Exit status: 0 done, 2 could not run.\n",
+            "4 weekly, 12 monthly); or in DIR. The diary is checked first (as check --no-password does): a\n"
+            "damaged diary's copy goes into \"YYYY-MM-DD damaged\" and replaces no good copy. Only folders\n"
+            "with a manifest are ever replaced or removed. The copy of an encrypted diary stays encrypted.\n"
+            "Exit status: 0 done, 1 the diary is damaged (its copy was made), 2 could not run.\n",
             {{"to"}, {}},
             runBackup};
 }

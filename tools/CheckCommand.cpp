@@ -1,3 +1,4 @@
+#include "tools/BackupCheck.h"
 #include "tools/DiaryCheck.h"
 #include "tools/DiaryLock.h"
 #include "tools/DiaryPassword.h"
@@ -27,8 +28,13 @@ int runCheck(const CommandLine& line, const ToolContext& context)
                                    "an interrupted rewrite left copies that cannot be used (" + lock.recovery().reason +
                                        "); they were set aside and the table kept"});
     context.out << "Diary: " << files.folder.string() << "\n";
+    for (const auto& removed : lock.leftovers().removed)
+        context.out << "Removed what an interrupted run left: " << removed.string() << "\n";
+    for (const auto& [kept, why] : lock.leftovers().kept)
+        context.out << "Left by an interrupted run, and could not be removed: " << kept.string() << ": " << why << "\n";
     printCheckReport(report, context.out);
-    return report.problems.empty() ? kDone : kProblemsFound;
+    const bool copiesWhole = !line.has("backups") || checkBackups(backupFoldersOf(files), context.out);
+    return report.problems.empty() && lock.leftovers().kept.empty() && copiesWhole ? kDone : kProblemsFound;
 }
 
 }  // namespace
@@ -37,14 +43,18 @@ ToolCommand checkCommand()
 {
     return {"check",
             "reads every file of the diary and lists what is wrong; changes nothing",
-            "Usage: dayvell-tool check [--diary FOLDER] [--password-stdin | --no-password]\n"
+            "Usage: dayvell-tool check [--backups] [--diary FOLDER] [--password-stdin | --no-password]\n"
             "Reads every header, record, memo and index key of the diary, and with the password opens every\n"
             "encrypted entry too. Prints the number of entries, the first and last date, the deleted records\n"
-            "waiting for a rebuild, whether the diary is encrypted, and every problem found. Changes nothing.\n"
+            "waiting for a rebuild, whether the diary is encrypted, and every problem found. Changes nothing\n"
+            "in the diary; what an interrupted run of the tool or the program left behind (work copies,\n"
+            "staged files) is removed and named.\n"
+            "  --backups         check the backup copies too: every file against the copy's manifest (sizes\n"
+            "                    and SHA-256), and the copy read as a diary, without its password\n"
             "  --password-stdin  read the password of an encrypted diary from standard input\n"
             "  --no-password     check an encrypted diary without opening its entries\n"
             "Exit status: 0 no problems, 1 problems found, 2 could not run.\n",
-            {{}, {"password-stdin", "no-password"}},
+            {{}, {"backups", "password-stdin", "no-password"}},
             runCheck};
 }
 

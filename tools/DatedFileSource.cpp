@@ -1,5 +1,6 @@
 #include "tools/DatedFileSource.h"
 
+#include "editor/rtf/RtfSource.h"
 #include "tools/EntryConversion.h"
 #include "tools/ToolError.h"
 
@@ -33,11 +34,12 @@ QString decodeText(const QByteArray& bytes)
 
 }  // namespace
 
-QDate DatedFileSource::dateOfName(const std::filesystem::path& file)
+QDate DatedFileSource::dateOfName(const std::filesystem::path& file, bool anyExtension)
 {
     static const QRegularExpression pattern(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})\\.(txt|md|rtf)$"),
                                             QRegularExpression::CaseInsensitiveOption);
-    const auto match = pattern.match(QString::fromStdString(file.filename().string()));
+    static const QRegularExpression anyPattern(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})\\.[^.]+$"));
+    const auto match = (anyExtension ? anyPattern : pattern).match(QString::fromStdString(file.filename().string()));
     if (!match.hasMatch())
         return {};
     return QDate(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
@@ -59,28 +61,59 @@ std::vector<std::filesystem::path> DatedFileSource::filesIn(const std::filesyste
     return files;
 }
 
+QByteArray DatedFileSource::entryOf(const std::filesystem::path& file, const QByteArray& bytes) const
+{
+    Format format = format_;
+    if (format == Format::ByExtension) {
+        const std::string extension = lowerExtension(file);
+        format = extension == ".rtf" ? Format::Rtf : extension == ".md" ? Format::Markdown : Format::Text;
+    }
+    switch (format) {
+    case Format::Rtf:
+        // What the diary's reader takes (a byte-order mark or blank lines before the document) is taken,
+        // and stored from the document's start on.
+        if (!rtf::looksLikeRtf(bytes))
+            throw ToolError("is not an RTF document");
+        return bytes.sliced(bytes.indexOf("{\\rtf"));
+    case Format::Markdown:
+        return markdownToRtf(decodeText(bytes), QString::fromStdString(file.parent_path().string()));
+    default:
+        return plainTextToRtf(decodeText(bytes));
+    }
+}
+
 void DatedFileSource::read(const ImportedEntrySink& sink) const
 {
+    std::vector<std::string> refused;
     for (const std::filesystem::path& file : files_) {
-        const QDate date = dateOfName(file);
-        if (!date.isValid())
-            throw ToolError(file.string() + ": the name is not a date of the form YYYY-MM-DD.txt, .md or .rtf");
-        QFile in(QString::fromStdString(file.string()));
-        if (!in.open(QIODevice::ReadOnly))
-            throw ToolError(file.string() + ": cannot be read: " + in.errorString().toStdString());
-        const QByteArray bytes = in.readAll();
-        const std::string extension = lowerExtension(file);
-        ImportedEntry entry{date, {}, file.string()};
-        if (extension == ".rtf") {
-            if (!bytes.trimmed().startsWith("{\\rtf"))
-                throw ToolError(file.string() + ": is not an RTF document");
-            entry.rtf = bytes;
-        } else if (extension == ".md") {
-            entry.rtf = markdownToRtf(decodeText(bytes), QString::fromStdString(file.parent_path().string()));
-        } else {
-            entry.rtf = plainTextToRtf(decodeText(bytes));
+        const QDate date = dateOfName(file, format_ != Format::ByExtension);
+        if (!date.isValid()) {
+            refused.push_back(file.string() + ": the name is not a date of the form YYYY-MM-DD.txt, .md or .rtf");
+            continue;
         }
-        sink(std::move(entry));
+        QFile in(QString::fromStdString(file.string()));
+        if (!in.open(QIODevice::ReadOnly)) {
+            refused.push_back(file.string() + ": cannot be read: " + in.errorString().toStdString());
+            continue;
+        }
+        ImportedEntry entry{date, {}, file.string()};
+        try {
+            entry.rtf = entryOf(file, in.readAll());
+        } catch (const ToolError& error) {
+            refused.push_back(file.string() + ": " + error.what());
+            continue;
+        }
+        // Once a file is refused, nothing is imported: the rest are only read, to name every refusal.
+        if (refused.empty())
+            sink(std::move(entry));
+    }
+    if (refused.size() == 1)
+        throw ToolError(refused.front());
+    if (!refused.empty()) {
+        std::string message = std::to_string(refused.size()) + " files were refused, so nothing was imported:";
+        for (const std::string& why : refused)
+            message += "\n  " + why;
+        throw ToolError(message);
     }
 }
 

@@ -38,6 +38,7 @@ DiaryLock::DiaryLock(const DiaryFiles& files) : files_(files)
     } catch (const platform::FileError& error) {
         throw ToolError(error.what());
     }
+<<<<<<< HEAD
     engine::TableRewriter rewriter(platform::FileSystem::posix(), files_);
     try {
         file_ = rewriter.recover(std::move(file_));
@@ -87,6 +88,11 @@ std::unique_ptr<platform::File> replaceDiaryFiles(const DiaryFiles& staged, cons
 void DiaryLock::replaceDiary(const DiaryFiles& staged)
 {
     file_ = replaceDiaryFiles(staged, files_);
+=======
+    if (!file_->tryLockExclusive())
+        throw ToolError(kDiaryInUseMessage);
+    leftovers_ = DiaryLeftovers(files.folder).remove();
+>>>>>>> wt/backups
 }
 
 }  // namespace dayvell::tools

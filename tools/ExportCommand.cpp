@@ -54,7 +54,8 @@ int runExport(const CommandLine& line, const ToolContext& context)
     const std::string oneFileName = out.filename().string();
     if (oneFile && oneFileName.empty())
         throw ToolError("--one-file needs a file name in --to");
-    StagedOutput output(folder, line.has("force"));
+    DiaryLeftovers leftovers(files.folder);
+    StagedOutput output(folder, line.has("force"), platform::FileSystem::posix(), &leftovers);
     const ExportFormat::PictureSink pictures = [&](const QString& name, const QByteArray& bytes) {
         output.writeFile(name.toStdString(), std::string_view(bytes.constData(), std::size_t(bytes.size())));
     };
@@ -135,10 +136,11 @@ ToolCommand exportCommand()
             "                           [--password-stdin]\n"
             "Writes one file per entry into the folder OUT, named YYYY-MM-DD.txt (.md, .html, .rtf), or with\n"
             "--one-file the single file OUT holding the entries in date order, each under its long date.\n"
-            "txt is the entry's plain text; md and html keep its formatting as far as they can (pictures are\n"
-            "files beside the Markdown and embedded in the HTML); rtf is the entry as stored; pdf is laid out\n"
-            "as the program prints: one entry a document under its long date, or with --one-file the entries\n"
-            "merged under \"Diary Entries\" (entries without text make no PDF).\n"
+            "txt is the entry's plain text, each list item after its label and indented by its level; md\n"
+            "and html keep its formatting as far as they can (pictures are files beside the Markdown and\n"
+            "embedded in the HTML); rtf is the entry as stored; pdf is laid out as the program prints: one\n"
+            "entry a document under its long date, or with --one-file the entries merged under \"Diary\n"
+            "Entries\" (entries without text make no PDF).\n"
             "Files appear only once all are complete. An existing file is not overwritten without --force.\n"
             "  --password-stdin  read the password of an encrypted diary from standard input\n"
             "Exit status: 0 done, 1 some entries could not be read, 2 could not run.\n",

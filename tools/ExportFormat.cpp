@@ -1,10 +1,10 @@
 #include "tools/ExportFormat.h"
 
 #include "editor/DocumentAppender.h"
-#include "editor/rtf/RtfPlainText.h"
 #include "editor/rtf/RtfReader.h"
 #include "editor/rtf/RtfWriter.h"
 #include "tools/EntryDocument.h"
+#include "tools/LabelledPlainText.h"
 
 #include <QLocale>
 #include <QTextCharFormat>
@@ -31,7 +31,7 @@ public:
 private:
     static QByteArray text(const QByteArray& rtf)
     {
-        QByteArray bytes = rtf::rtfToPlainText(rtf).toUtf8();
+        QByteArray bytes = labelledPlainText(rtf).toUtf8();
         if (!bytes.endsWith('\n'))
             bytes += '\n';
         return bytes;

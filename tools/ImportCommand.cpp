@@ -10,6 +10,7 @@
 #include "tools/ToolCommand.h"
 #include "tools/ToolError.h"
 
+#include <map>
 #include <ostream>
 #include <set>
 
@@ -29,13 +30,24 @@ Conflict conflictPolicy(const std::string& name)
     throw ToolError("unknown --on-conflict \"" + name + "\"; use skip, append or replace");
 }
 
+DatedFileSource::Format datedFileFormat(const std::string& format)
+{
+    if (format == "txt")
+        return DatedFileSource::Format::Text;
+    if (format == "md")
+        return DatedFileSource::Format::Markdown;
+    if (format == "rtf")
+        return DatedFileSource::Format::Rtf;
+    return DatedFileSource::Format::ByExtension;
+}
+
 std::unique_ptr<ImportSource> folderSource(const std::filesystem::path& folder, const std::string& format)
 {
     if (format == "rednotebook" || (format == "auto" && RedNotebookSource::isDataFolder(folder)))
         return std::make_unique<RedNotebookSource>(folder);
     if (format == "almanah")
         return std::make_unique<AlmanahSource>(folder / "diary.db");
-    return std::make_unique<DatedFileSource>(DatedFileSource::filesIn(folder));
+    return std::make_unique<DatedFileSource>(DatedFileSource::filesIn(folder), datedFileFormat(format));
 }
 
 std::unique_ptr<ImportSource> chooseSource(const std::vector<std::string>& arguments, const std::string& format)
@@ -46,10 +58,13 @@ std::unique_ptr<ImportSource> chooseSource(const std::vector<std::string>& argum
     if (arguments.empty())
         throw ToolError("name the files or the folder to import");
     std::error_code error;
+    std::string missing;
     for (const std::string& argument : arguments) {
         if (!std::filesystem::exists(argument, error))
-            throw ToolError(argument + ": no such file or folder");
+            missing += (missing.empty() ? "" : ", ") + argument;
     }
+    if (!missing.empty())
+        throw ToolError(missing + ": no such file or folder");
     if (arguments.size() == 1 && std::filesystem::is_directory(arguments[0], error))
         return folderSource(arguments[0], format);
     if (format == "almanah" || (format == "auto" && arguments.size() == 1 && AlmanahSource::isDatabase(arguments[0]))) {
@@ -65,7 +80,7 @@ std::unique_ptr<ImportSource> chooseSource(const std::vector<std::string>& argum
             throw ToolError(argument + ": import one folder at a time, or files named YYYY-MM-DD.txt, .md or .rtf");
         files.emplace_back(argument);
     }
-    return std::make_unique<DatedFileSource>(std::move(files));
+    return std::make_unique<DatedFileSource>(std::move(files), datedFileFormat(format));
 }
 
 // Stores the entries in the copy, following the conflict policy, and keeps count.
@@ -86,6 +101,20 @@ public:
         storage_.SetDiaryDate(entry.date);
         storage_.FindDateRecord();
         QByteArray rtf = entry.rtf;
+        // Two texts of this run for one date: the run's own texts never replace each other.
+        const auto [earlier, first] = originThisRun_.emplace(entry.date, entry.origin);
+        if (!first) {
+            if (policy_ != Conflict::Append) {
+                out_ << date << ": skipped, two files of this run are for this date: " << earlier->second
+                     << " was imported, " << entry.origin << " was not (--on-conflict append keeps both)\n";
+                ++skipped;
+                return;
+            }
+            out_ << date << ": two files of this run are for this date: " << entry.origin << " was added below "
+                 << earlier->second << "\n";
+            storage_.SaveRichText(appendEntry(storage_.LoadRichText(), rtf), false);
+            return;
+        }
         if (storage_.EntryFound()) {
             if (policy_ == Conflict::Skip) {
                 out_ << date << ": skipped, the diary has an entry for this date (" << entry.origin << ")\n";
@@ -109,6 +138,7 @@ private:
     DiaryStorage& storage_;
     Conflict policy_;
     std::ostream& out_;
+    std::map<QDate, std::string> originThisRun_;
 };
 
 // A folder without a diary gets an empty one, as the program's first start makes.
@@ -165,7 +195,11 @@ ToolCommand importCommand()
             "Usage: dayvell-tool import FILES-OR-FOLDER [--format auto|txt|md|rtf|rednotebook|almanah]\n"
             "                           [--on-conflict skip|append|replace] [--diary FOLDER] [--password-stdin]\n"
             "Brings in files named YYYY-MM-DD.txt, .md or .rtf (the date comes from the name), a RedNotebook\n"
-            "data folder (its monthly files), or an unencrypted Almanah database (diary.db). Formatting is\n"
+            "data folder (its monthly files), or an unencrypted Almanah database (diary.db). The extension\n"
+            "says how a file is read, unless --format txt, md or rtf says so for every file (files named\n"
+            "YYYY-MM-DD with any extension are then taken). Two files for one date are reported, and\n"
+            "with --on-conflict append both texts are kept. Files that cannot be taken are all named at\n"
+            "once, and nothing is imported. Formatting is\n"
             "carried over where the source has it. A date that already has an entry is skipped and reported;\n"
             "--on-conflict append adds the new text below the old, replace puts it in the old one's place.\n"
             "All or nothing: when anything fails, the diary stays as it was. An encrypted diary stores the\n"

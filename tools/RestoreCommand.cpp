@@ -1,5 +1,7 @@
 #include "platform/FileSystem.h"
 #include "platform/NameCase.h"
+#include "store/DiaryFileNames.h"
+#include "store/backup/BackupManifest.h"
 #include "store/backup/BackupWriter.h"
 #include "store/backup/FileCopy.h"
 #include "tools/DiaryCheck.h"
@@ -25,24 +27,30 @@ void removeQuietly(platform::FileSystem& disk, const std::filesystem::path& fold
     }
 }
 
-// The diary's present files, copied durably into Backups/before-restore-...
+// The diary's present files, copied durably into Backups/before-restore-..., with a manifest.
 std::filesystem::path setCurrentFilesAside(const DiaryFiles& files, const QDateTime& now)
 {
-    const std::filesystem::path folder =
-        files.backups / ("before-restore-" + now.toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString());
-    platform::FileSystem& disk = platform::FileSystem::posix();
-    platform::createFolders(disk, files.backups);
-    if (disk.exists(folder))
-        throw ToolError(folder.string() + " exists already; try again in a second");
-    disk.createFolder(folder);
-    const std::vector<std::string> names = backup::diaryFileNames();
-    const std::filesystem::path present[] = {files.table, files.memo, files.structuralIndex, files.settings};
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (disk.exists(present[i]))
-            backup::copyFileDurably(present[i], folder / names[i]);
-    }
-    disk.syncFolder(folder);
-    return folder;
+    const QDate today = now.date();
+    const backup::Day day = std::chrono::year(today.year()) / std::chrono::month(unsigned(today.month())) /
+                            std::chrono::day(unsigned(today.day()));
+    const std::string name = "before-restore-" + now.toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString();
+    if (platform::FileSystem::posix().exists(files.backups / name))
+        throw ToolError((files.backups / name).string() + " exists already; try again in a second");
+    return backup::setDiaryAside(files.folder, files.backups, name, day);
+}
+
+// A folder is restored only when it is a copy whose files are as its manifest says.
+void checkManifest(const DiaryFiles& copy, const CommandLine& line, const ToolContext& context)
+{
+    const std::vector<std::string> problems = backup::verifyCopy(platform::FileSystem::posix(), copy.folder);
+    if (problems.empty())
+        return;
+    context.out << copy.folder.string() << " is not as its manifest says:\n";
+    for (const std::string& problem : problems)
+        context.out << "  " << problem << "\n";
+    if (!line.has("force"))
+        throw ToolError("the folder is not a whole backup copy; nothing was changed (--force restores it all the "
+                        "same)");
 }
 
 // Answers the copy's password, empty for none.
@@ -78,6 +86,7 @@ int runRestore(const CommandLine& line, const ToolContext& context)
     }
     const DiaryFiles copy(std::filesystem::absolute(line.positionals().front()));
     copy.requireDiary();
+    checkManifest(copy, line, context);
     const std::string password = checkCopy(copy, line, context);
 
     std::filesystem::path aside;
@@ -95,10 +104,11 @@ int runRestore(const CommandLine& line, const ToolContext& context)
             lock->replaceDiary(staged);
         else
             replaceDiaryFiles(staged, files);
-        if (disk.exists(staged.settings)) {
-            disk.rename(staged.settings, files.settings);
-            disk.syncFolder(files.folder);
+        for (const std::string& name : {std::string(kDiarySettingsName), std::string(kUserDictionaryName)}) {
+            if (disk.exists(staging / name))
+                disk.rename(staging / name, platform::findIgnoringCase(disk, files.folder / name));
         }
+        disk.syncFolder(files.folder);
     } catch (const std::exception& failure) {
         removeQuietly(disk, staging);
         throw ToolError(std::string("restoring failed: ") + failure.what() +
@@ -120,9 +130,10 @@ ToolCommand restoreCommand()
     return {"restore",
             "puts a backup copy back in place of the diary",
             "Usage: dayvell-tool restore BACKUP-FOLDER [--force] [--diary FOLDER] [--password-stdin]\n"
-            "Checks the copy by check's rules and refuses a damaged one unless --force; then sets the\n"
-            "diary's present files aside into FOLDER/Backups/before-restore-YYYYMMDD-HHMMSS/ and puts the\n"
-            "copy's files (DAYVELL.DBF, DAYVELL.FPT, DAYVELL.CDX, DV.INI) in their place.\n"
+            "Checks the copy against its manifest (every file's size and SHA-256) and by check's rules,\n"
+            "and refuses a folder that is not a whole copy unless --force; then sets the diary's present\n"
+            "files aside into FOLDER/Backups/before-restore-YYYYMMDD-HHMMSS/ and puts the copy's files\n"
+            "(DAYVELL.DBF, DAYVELL.FPT, DAYVELL.CDX, DV.INI, dayvellu.dct) in their place.\n"
             "  --password-stdin  read the password of an encrypted copy from standard input\n"
             "Exit status: 0 restored, 2 could not run (nothing changed).\n",
             {{}, {"force", "password-stdin"}},

@@ -23,15 +23,24 @@ auto asToolError(Step&& step)
 
 }  // namespace
 
-StagedOutput::StagedOutput(const std::filesystem::path& targetFolder, bool overwrite, platform::FileSystem& files)
-    : files_(files), target_(std::filesystem::absolute(targetFolder)), overwrite_(overwrite)
+StagedOutput::StagedOutput(const std::filesystem::path& targetFolder, bool overwrite, platform::FileSystem& files,
+                           DiaryLeftovers* leftovers)
+    : files_(files), leftovers_(leftovers), target_(std::filesystem::absolute(targetFolder)), overwrite_(overwrite)
 {
     asToolError([&] {
         stagingIsTarget_ = !files_.exists(target_);
         const std::filesystem::path parent = stagingIsTarget_ ? target_.parent_path() : target_;
         platform::createFolders(files_, parent);
-        staging_ = files_.createTemporaryFolder(
-            parent / (stagingIsTarget_ ? "." + target_.filename().string() + ".dayvell-writing" : ".dayvell-writing"));
+        stagingBase_ =
+            parent / (stagingIsTarget_ ? "." + target_.filename().string() + ".dayvell-writing" : ".dayvell-writing");
+        if (leftovers_)
+            leftovers_->noteOutput(stagingBase_);
+        try {
+            staging_ = files_.createTemporaryFolder(stagingBase_);
+        } catch (...) {
+            forgetStaging();
+            throw;
+        }
     });
 }
 
@@ -39,12 +48,25 @@ StagedOutput::~StagedOutput()
 {
     writer_.reset();
     closeOpenFile();
-    if (committed_)
+    if (!committed_) {
+        try {
+            platform::removeTree(files_, staging_);
+        } catch (const std::exception&) {
+            // A hidden folder is left, which the next run removes.
+            return;
+        }
+    }
+    forgetStaging();
+}
+
+void StagedOutput::forgetStaging()
+{
+    if (!leftovers_)
         return;
     try {
-        platform::removeTree(files_, staging_);
+        leftovers_->forgetOutput(stagingBase_);
     } catch (const std::exception&) {
-        // A hidden folder is all that is left.
+        // The note stays; the next run finds nothing under it and drops it.
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FileSystem.h"
+#include "store/DiaryLeftovers.h"
 #include "tools/QueuedFileWriter.h"
 
 #include <cstdint>
@@ -20,10 +21,12 @@ namespace dayvell::tools {
 // Without `overwrite`, commit refuses (before moving anything) when a final
 // name is taken. A failure to write a whole file is raised by a later call,
 // at the latest by commit.
+// With a diary's `leftovers` list, the staging folder is noted there before
+// it is made, so that the next run removes it should this one be killed.
 class StagedOutput {
 public:
     StagedOutput(const std::filesystem::path& targetFolder, bool overwrite,
-                 platform::FileSystem& files = platform::FileSystem::posix());
+                 platform::FileSystem& files = platform::FileSystem::posix(), DiaryLeftovers* leftovers = nullptr);
     ~StagedOutput();
     StagedOutput(const StagedOutput&) = delete;
     StagedOutput& operator=(const StagedOutput&) = delete;
@@ -50,12 +53,16 @@ public:
 
 private:
     void closeOpenFile();
+    void forgetStaging();
     // Waits for the whole files queued so far; raises a failure among them.
     void finishWriting();
     void note(const std::string& name);
     void appendToOpenFile(const std::string& name, std::string_view bytes);
 
     platform::FileSystem& files_;
+    DiaryLeftovers* leftovers_;
+    // The staging folder's name without its unique suffix, as noted in the leftovers list.
+    std::filesystem::path stagingBase_;
     std::filesystem::path target_;
     std::filesystem::path staging_;
     bool overwrite_;

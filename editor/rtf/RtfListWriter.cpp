@@ -14,26 +14,6 @@ namespace {
 constexpr int listIndentTwips = 360;
 constexpr int listLevels = 9;
 
-QString listMarker(const QTextList* list, const QTextBlock& block)
-{
-    switch (list->format().style()) {
-    case QTextListFormat::ListDisc:
-        return QStringLiteral("\u2022");
-    case QTextListFormat::ListCircle:
-        return QStringLiteral("\u25e6");
-    case QTextListFormat::ListSquare:
-        return QStringLiteral("\u25aa");
-    default:
-        break;
-    }
-    // Qt numbers every list from 1; a list read with another start number keeps it as a property.
-    const QTextListFormat format = list->format();
-    if (format.hasProperty(ListStartProperty) && format.style() == QTextListFormat::ListDecimal)
-        return format.numberPrefix() +
-               QString::number(format.intProperty(ListStartProperty) + list->itemNumber(block)) + format.numberSuffix();
-    return list->itemText(block);
-}
-
 // \\levelnfc of a list style; bullets are 23.
 int levelNumbering(QTextListFormat::Style style)
 {
@@ -162,9 +142,32 @@ void writeListMarker(RtfOutput& out, const QTextBlock& block)
         return;
     out.openGroup();
     out.controlWord("listtext");
-    out.text(listMarker(list, block));
+    out.text(listItemLabel(block));
     out.controlWord("tab");
     out.closeGroup();
+}
+
+QString listItemLabel(const QTextBlock& block)
+{
+    const QTextList* list = block.textList();
+    if (!list)
+        return {};
+    switch (list->format().style()) {
+    case QTextListFormat::ListDisc:
+        return QStringLiteral("\u2022");
+    case QTextListFormat::ListCircle:
+        return QStringLiteral("\u25e6");
+    case QTextListFormat::ListSquare:
+        return QStringLiteral("\u25aa");
+    default:
+        break;
+    }
+    // Qt numbers every list from 1; a list read with another start number keeps it as a property.
+    const QTextListFormat format = list->format();
+    if (format.hasProperty(ListStartProperty) && format.style() == QTextListFormat::ListDecimal)
+        return format.numberPrefix() +
+               QString::number(format.intProperty(ListStartProperty) + list->itemNumber(block)) + format.numberSuffix();
+    return list->itemText(block);
 }
 
 }  // namespace dayvell::rtf

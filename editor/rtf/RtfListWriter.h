@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class QTextBlock;
 
 namespace dayvell::rtf {
@@ -16,5 +18,9 @@ void writeListMembership(RtfOutput& out, int listNumber, const QTextBlock& block
 
 // A list item's label as \\listtext, for readers without lists.
 void writeListMarker(RtfOutput& out, const QTextBlock& block);
+
+// The label a list item shows ("3.", "b)", a bullet), with the number a list read with another start
+// number keeps; empty for a paragraph outside lists.
+QString listItemLabel(const QTextBlock& block);
 
 }  // namespace dayvell::rtf

@@ -1,9 +1,12 @@
 #include "store/backup/BackupRotation.h"
 
+#include "store/DiaryFileNames.h"
 #include "store/backup/BackupWriter.h"
+#include "store/backup/Sha256.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 
 namespace dayvell::backup {
 namespace {
@@ -101,23 +104,78 @@ void removeLeftover(platform::FileSystem& files, const std::filesystem::path& le
 
 std::vector<std::filesystem::path> rotateBackups(const std::filesystem::path& root, platform::FileSystem& files)
 {
-    std::vector<Day> copies;
+    std::map<CopyKind, std::vector<std::pair<Day, std::filesystem::path>>> copies;
     for (const std::string& name : files.list(root)) {
-        Day day;
-        if (parseBackupName(name, day) && platform::isFolder(files, root / name))
-            copies.push_back(day);
-        else if (name.rfind(".partial-", 0) == 0 || name.rfind(".removing-", 0) == 0)
+        if (name.rfind(".partial-", 0) == 0 || name.rfind(".removing-", 0) == 0) {
             removeLeftover(files, root / name);
-    }
-    const std::set<Day> kept = copiesToKeep(copies);
-    std::vector<std::filesystem::path> deleted;
-    for (const Day& day : copies) {
-        if (kept.count(day) != 0)
             continue;
-        removeBackup(root / backupName(day), files);
-        deleted.push_back(root / backupName(day));
+        }
+        BackupManifest manifest;
+        Day day;
+        if (isCopy(files, root / name, &manifest) && manifest.kind != CopyKind::SetAside &&
+            parseBackupName(manifest.day, day))
+            copies[manifest.kind].emplace_back(day, root / name);
+    }
+    std::vector<std::filesystem::path> deleted;
+    for (const auto& [kind, ofKind] : copies) {
+        std::vector<Day> days;
+        for (const auto& [day, folder] : ofKind)
+            days.push_back(day);
+        const std::set<Day> kept = copiesToKeep(days);
+        for (const auto& [day, folder] : ofKind) {
+            if (kept.count(day) != 0)
+                continue;
+            removeBackup(folder, files);
+            deleted.push_back(folder);
+        }
     }
     return deleted;
+}
+
+std::vector<std::filesystem::path> adoptOldCopies(const std::filesystem::path& root, platform::FileSystem& files)
+{
+    const std::vector<std::string> diaryFiles = diaryFileNames();
+    std::vector<std::filesystem::path> adopted;
+    for (const std::string& name : files.list(root)) {
+        const std::filesystem::path folder = root / name;
+        Day day;
+        if (!parseBackupName(name, day) || !platform::isFolder(files, folder) || files.exists(folder / kManifestName))
+            continue;
+        const std::vector<std::string> held = files.list(folder);
+        const bool onlyDiaryFiles = std::all_of(held.begin(), held.end(), [&](const std::string& file) {
+            const auto status = files.status(folder / file);
+            return status && status->kind == platform::FileStatus::Kind::File &&
+                   std::find(diaryFiles.begin(), diaryFiles.end(), file) != diaryFiles.end();
+        });
+        if (!onlyDiaryFiles || std::find(held.begin(), held.end(), kDiaryTableName) == held.end())
+            continue;
+        try {
+            BackupManifest manifest{name, CopyKind::Daily, {}};
+            for (const std::string& file : held)
+                manifest.files.push_back({file, files.status(folder / file)->size, sha256OfFile(files, folder / file)});
+            writeManifest(files, folder, manifest);
+            adopted.push_back(folder);
+        } catch (const std::exception&) {
+            // Left unadopted, and so untouched, until it can be read.
+        }
+    }
+    return adopted;
+}
+
+BackupPlace backupPlaceOf(const std::filesystem::path& diaryFolder, const std::filesystem::path& backupFolder)
+{
+    auto normal = [](const std::filesystem::path& path) {
+        std::filesystem::path result = std::filesystem::absolute(path).lexically_normal();
+        return result.has_filename() ? result : result.parent_path();
+    };
+    const std::filesystem::path diary = normal(diaryFolder);
+    const std::filesystem::path chosen = normal(backupFolder);
+    if (chosen == diary / kDiaryBackupsName)
+        return {chosen, true};
+    Sha256 hash;
+    hash.add(diary.string());
+    const std::string diaryName = diary.filename().empty() ? std::string("diary") : diary.filename().string();
+    return {chosen / (diaryName + " " + hash.hexDigest().substr(0, 8)), false};
 }
 
 }  // namespace dayvell::backup

@@ -1,12 +1,14 @@
 #include "store/backup/FileCopy.h"
 
+#include "store/backup/Sha256.h"
+
 #include <algorithm>
 #include <string>
 
 namespace dayvell::backup {
 
 std::unique_ptr<platform::File> copyFile(platform::FileSystem& files, const std::filesystem::path& from,
-                                         const std::filesystem::path& to)
+                                         const std::filesystem::path& to, Sha256* hash)
 {
     const auto source = files.open(from, platform::OpenMode::ReadOnly);
     auto target = files.open(to, platform::OpenMode::CreateNew);
@@ -16,6 +18,8 @@ std::unique_ptr<platform::File> copyFile(platform::FileSystem& files, const std:
     for (std::uint64_t offset = 0; offset < size; offset += kChunk) {
         buffer.resize(std::min(kChunk, size - offset));
         source->readAt(offset, buffer.data(), buffer.size());
+        if (hash)
+            hash->add(buffer);
         target->writeAt(offset, buffer);
         target->startWriteBack(offset, buffer.size());
     }

@@ -1,5 +1,7 @@
 #include "app/BackupAtExit.h"
 
+#include "store/backup/BackupRotation.h"
+
 #include "store/DiaryStorage.h"
 #include "store/engine/TableTestSupport.h"
 #include "support/TemporaryFolder.h"
@@ -41,7 +43,10 @@ protected:
             storage.FindDateRecord();
             storage.SaveRichText("{\\rtf1 entry of " + day.toString(Qt::ISODate).toUtf8() + "\\par}", false);
         }
-        backup.finish([&] { storage.DiaryTable().flush(); });
+        backup.finish([&] {
+            storage.DiaryTable().flush();
+            return true;
+        });
     }
 
     std::vector<std::string> copies() const
@@ -155,6 +160,25 @@ TEST_F(BackupAtExitTest, TheFolderSettingMovesTheCopies)
     const auto elsewhere = folder.path() / "elsewhere";
     writeBytes(folder.path() / "DV.INI", "[Backup]\nFolder=" + elsewhere.string() + "\n");
     runProgram(QDate(2024, 5, 6), true);
-    EXPECT_TRUE(std::filesystem::exists(elsewhere / "2024-05-06" / "DAYVELL.FPT"));
+    const auto place = dayvell::backup::backupPlaceOf(folder.path(), elsewhere);
+    EXPECT_EQ(place.folder.parent_path(), elsewhere);
+    EXPECT_TRUE(std::filesystem::exists(place.folder / "2024-05-06" / "DAYVELL.FPT"));
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "Backups"));
+}
+
+// A run whose table never opened (another program held the diary) copies
+// nothing, even when the files changed meanwhile.
+TEST_F(BackupAtExitTest, NoCopyIsMadeWithoutTheTablesLock)
+{
+    runProgram(QDate(2024, 5, 6), true);
+    std::filesystem::remove_all(folder.path() / "Backups");
+    BackupAtExit backup(
+        programFolder(), [] { return QDate(2024, 5, 7); },
+        [this](const QString& message) { reports.push_back(message.toStdString()); },
+        [this](const QString& notice) { notices.push_back(notice.toStdString()); });
+    backup.noteStart();
+    writeBytes(folder.path() / "DAYVELL.FPT", readBytes(folder.path() / "DAYVELL.FPT") + "half way");
+    backup.finish([] { return false; });
+    EXPECT_THAT(copies(), IsEmpty());
+    EXPECT_THAT(reports, IsEmpty());
 }

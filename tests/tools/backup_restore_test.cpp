@@ -1,3 +1,5 @@
+#include "store/backup/BackupManifest.h"
+#include "store/backup/BackupRotation.h"
 #include "tools/ToolTestSupport.h"
 
 #include <gmock/gmock.h>
@@ -26,10 +28,18 @@ protected:
         storage.SaveRichText(rtfOf(text), false);
     }
 
+    // A copy's files, its manifest left out.
+    static std::map<std::string, std::string> copiedFiles(const std::filesystem::path& copy)
+    {
+        auto image = folderImage(copy);
+        image.erase(dayvell::backup::kManifestName);
+        return image;
+    }
+
     std::map<std::string, std::string> diaryFiles() const
     {
         std::map<std::string, std::string> image;
-        for (const char* name : {"DAYVELL.DBF", "DAYVELL.FPT", "DAYVELL.CDX", "DV.INI"}) {
+        for (const char* name : {"DAYVELL.DBF", "DAYVELL.FPT", "DAYVELL.CDX", "DV.INI", "dayvellu.dct"}) {
             if (std::filesystem::exists(diary() / name))
                 image[name] = readBytes(diary() / name);
         }
@@ -44,18 +54,21 @@ TEST_F(BackupRestoreTest, BackupGoesWhereItIsToldOrToTheDiarysBackups)
     writeDiary({{QDate(2001, 3, 5), "kept"}});
     ToolRun result = run({"backup"});
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(folderImage(todaysCopy()), diaryFiles());
+    EXPECT_EQ(copiedFiles(todaysCopy()), diaryFiles());
 
     const auto elsewhere = folder.path() / "other disk";
     result = run({"backup", "--to", elsewhere.string()});
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(folderImage(elsewhere / "2024-05-06"), diaryFiles());
+    EXPECT_EQ(copiedFiles(elsewhere / "2024-05-06"), diaryFiles());
 
     const auto configured = folder.path() / "configured";
     writeBytes(diary() / "DV.INI", "[Security]\r\nPassword=\r\n[Backup]\r\nFolder=" + configured.string() + "\r\n");
     result = run({"backup"});
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(folderImage(configured / "2024-05-06"), diaryFiles());
+    // A folder other diaries may share holds this one's copies in a subfolder of its own.
+    const auto place = dayvell::backup::backupPlaceOf(diary(), configured);
+    EXPECT_EQ(place.folder.parent_path(), configured);
+    EXPECT_EQ(copiedFiles(place.folder / "2024-05-06"), diaryFiles());
 }
 
 TEST_F(BackupRestoreTest, RestorePutsAnOlderCopyBackAndSetsTheCurrentFilesAside)
@@ -69,7 +82,7 @@ TEST_F(BackupRestoreTest, RestorePutsAnOlderCopyBackAndSetsTheCurrentFilesAside)
     const ToolRun result = run({"restore", todaysCopy().string()});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_THAT(storedTexts(), ElementsAre(Pair(QDate(2001, 3, 5), "old")));
-    EXPECT_EQ(folderImage(diary() / "Backups" / "before-restore-20240506-143015"), current);
+    EXPECT_EQ(copiedFiles(diary() / "Backups" / "before-restore-20240506-143015"), current);
     EXPECT_EQ(run({"check"}).status, 0);
 }
 
@@ -83,8 +96,16 @@ TEST_F(BackupRestoreTest, ADamagedCopyIsRefusedUnlessForced)
 
     ToolRun result = run({"restore", todaysCopy().string()});
     EXPECT_EQ(result.status, 2);
-    EXPECT_THAT(result.err, HasSubstr("the copy is damaged; nothing was changed"));
-    EXPECT_THAT(result.out, HasSubstr("DAYVELL.FPT, 2001-03-06: memo block"));
+    EXPECT_THAT(result.err, HasSubstr("the folder is not a whole backup copy; nothing was changed"));
+    EXPECT_THAT(result.out, HasSubstr("DAYVELL.FPT holds 600 bytes instead of"));
+    EXPECT_EQ(diaryFiles(), current);
+
+    // A folder without a manifest is no copy of ours, whatever it holds.
+    std::filesystem::remove(todaysCopy() / dayvell::backup::kManifestName);
+    result = run({"restore", todaysCopy().string()});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_THAT(result.err, HasSubstr("nothing was changed"));
+    EXPECT_THAT(result.out, HasSubstr("it has no manifest"));
     EXPECT_EQ(diaryFiles(), current);
 
     result = run({"restore", todaysCopy().string(), "--force"});
@@ -99,7 +120,7 @@ TEST_F(BackupRestoreTest, AnEncryptedDiarysCopyStaysEncrypted)
     ASSERT_EQ(run({"backup"}).status, 0);
     for (const auto& [name, bytes] : folderImage(todaysCopy()))
         EXPECT_THAT(bytes, Not(HasSubstr("private matter"))) << name;
-    EXPECT_EQ(folderImage(todaysCopy()), diaryFiles());
+    EXPECT_EQ(copiedFiles(todaysCopy()), diaryFiles());
 
     addEntry(QDate(2001, 3, 6), "later", "pass");
     password = "wrong";
@@ -107,4 +128,47 @@ TEST_F(BackupRestoreTest, AnEncryptedDiarysCopyStaysEncrypted)
     password = "pass";
     ASSERT_EQ(run({"restore", todaysCopy().string()}).status, 0);
     EXPECT_THAT(storedTexts("pass"), ElementsAre(Pair(QDate(2001, 3, 5), "private matter")));
+}
+
+TEST_F(BackupRestoreTest, ADamagedDiarysCopyGoesBesideTheGoodOneWhichIsKept)
+{
+    writeDiary({{QDate(2001, 3, 5), "kept"}, {QDate(2001, 3, 6), "also kept"}});
+    writeBytes(diary() / "dayvellu.dct", "Zoë\n");
+    ASSERT_EQ(run({"backup"}).status, 0);
+    const auto good = folderImage(todaysCopy());
+    std::filesystem::resize_file(diary() / "DAYVELL.DBF", std::filesystem::file_size(diary() / "DAYVELL.DBF") - 20);
+
+    const ToolRun result = run({"backup"});
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_THAT(result.out, HasSubstr("The diary is damaged"));
+    EXPECT_THAT(result.out, HasSubstr("2024-05-06 damaged"));
+    EXPECT_EQ(folderImage(todaysCopy()), good);
+    EXPECT_EQ(copiedFiles(diary() / "Backups" / "2024-05-06 damaged"), diaryFiles());
+}
+
+TEST_F(BackupRestoreTest, CheckBackupsFindsACopyThatChangedOrWasCutShort)
+{
+    writeDiary({{QDate(2001, 3, 5), "kept"}});
+    ASSERT_EQ(run({"backup"}).status, 0);
+    now = now.addDays(1);
+    ASSERT_EQ(run({"backup"}).status, 0);
+    std::filesystem::create_directories(diary() / "Backups" / "my own folder");
+
+    ToolRun result = run({"check", "--backups"});
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_THAT(result.out, HasSubstr("2024-05-06: whole, 1 entry, from 2001-03-05 to 2001-03-05"));
+    EXPECT_THAT(result.out, HasSubstr("2024-05-07: whole"));
+    EXPECT_THAT(result.out, Not(HasSubstr("my own folder")));
+
+    // One flipped byte in the middle of the memo file; the other copy cut short.
+    const auto rotten = diary() / "Backups" / "2024-05-06" / "DAYVELL.FPT";
+    std::string memo = readBytes(rotten);
+    memo[memo.size() / 2] ^= 0x20;
+    writeBytes(rotten, memo);
+    const auto cut = diary() / "Backups" / "2024-05-07" / "DAYVELL.DBF";
+    std::filesystem::resize_file(cut, std::filesystem::file_size(cut) - 10);
+    result = run({"check", "--backups"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_THAT(result.out, HasSubstr("DAYVELL.FPT has changed since the copy was made"));
+    EXPECT_THAT(result.out, HasSubstr("DAYVELL.DBF holds"));
 }

@@ -301,3 +301,28 @@ TEST_F(ExportTest, BadArgumentsCannotRun)
     }
     EXPECT_FALSE(std::filesystem::exists(out()));
 }
+
+TEST_F(ExportTest, PlainTextWritesListLabelsIndentedByLevel)
+{
+    {
+        dayvell::DiaryStorage storage(QString::fromStdString(diary().string()), [] { return QDate(2020, 1, 1); });
+        ASSERT_TRUE(storage.OpenDiaryFile());
+        storage.SetDiaryDate(QDate(2001, 3, 5));
+        storage.FindDateRecord();
+        storage.SaveRichText(fixture("lists.rtf"), false);
+    }
+    const ToolRun result = run({"export", "--to", out().string(), "--from", "2001-03-05", "--until", "2001-03-05"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(readBytes(out() / "2001-03-05.txt"), "Shopping\n"
+                                                   "\u2022 Bread\n"
+                                                   "    (a) Brown\n"
+                                                   "    (b) White\n"
+                                                   "\u2022 Milk\n"
+                                                   "3. Third\n"
+                                                   "4. Fourth\n"
+                                                   "Old form:\n"
+                                                   "I. Roman one\n"
+                                                   "II. Roman two\n"
+                                                   "\u2022 Dot\n"
+                                                   "(z)\tLabel without a list\n");
+}

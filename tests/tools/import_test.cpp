@@ -238,3 +238,80 @@ TEST_F(ImportTest, DamagedAlmanahContentIsRefused)
     const char unclosed[] = "GTKTEXTBUFFERCONTENTS-0001\x00\x00\x00\x0c<text>a</tex";
     EXPECT_THROW(dayvell::tools::almanahContentToRtf(QByteArray(unclosed, sizeof unclosed - 1), 2), std::runtime_error);
 }
+
+TEST_F(ImportTest, TheFormatOptionSaysHowEveryFileIsRead)
+{
+    struct Case {
+        const char* format;
+        const char* name;
+        std::string bytes;
+        const char* text;
+        bool bold;
+    };
+    const Case cases[] = {
+        {"txt", "2001-03-05.md", "some **strong** text", "some **strong** text", false},
+        {"md", "2001-03-05.txt", "some **strong** text", "some strong text", true},
+        {"rtf", "2001-03-05.txt", std::string(rtfOf("{\\b strong}")), "strong", true},
+        {"txt", "2001-03-05.notes", "a name with another extension", "a name with another extension", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        std::filesystem::remove_all(diary());
+        std::filesystem::remove_all(source());
+        writeDiary({});
+        sourceFile(c.name, c.bytes);
+        const ToolRun result = run({"import", (source() / c.name).string(), "--format", c.format});
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(storedTexts().at(QDate(2001, 3, 5)), c.text);
+        EXPECT_EQ(storedEntries().at(QDate(2001, 3, 5)).contains("\\b"), c.bold);
+    }
+}
+
+TEST_F(ImportTest, TwoFilesForOneDateAreReportedAndAppendKeepsBoth)
+{
+    sourceFile("2001-03-05.txt", "from the text file");
+    sourceFile("2001-03-05.md", "from the *Markdown* file");
+    writeDiary({});
+    ToolRun result = run({"import", source().string()});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_THAT(result.out, HasSubstr("2001-03-05: skipped, two files of this run are for this date"));
+    EXPECT_EQ(storedTexts().at(QDate(2001, 3, 5)), "from the Markdown file");
+
+    std::filesystem::remove_all(diary());
+    writeDiary({});
+    result = run({"import", source().string(), "--on-conflict", "append"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_THAT(result.out, HasSubstr("2001-03-05: two files of this run are for this date"));
+    EXPECT_EQ(storedTexts().at(QDate(2001, 3, 5)), "from the Markdown file\n\nfrom the text file");
+}
+
+TEST_F(ImportTest, RtfWithBytesBeforeItsStartIsTakenAsTheReaderTakesIt)
+{
+    writeDiary({});
+    sourceFile("2001-03-05.rtf", "\xEF\xBB\xBF\r\n" + std::string(rtfOf("after a mark")));
+    const ToolRun result = run({"import", source().string()});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(storedEntries().at(QDate(2001, 3, 5)), rtfOf("after a mark"));
+    EXPECT_EQ(run({"check"}).status, 0);
+}
+
+TEST_F(ImportTest, EveryRefusedFileIsNamedAtOnce)
+{
+    writeDiary({{QDate(2001, 3, 5), "old"}});
+    sourceFile("2001-03-06.txt", "fine");
+    sourceFile("2001-03-07.rtf", "this is not RTF");
+    sourceFile("2001-03-08.txt", "fine too");
+    sourceFile("2001-03-09.rtf", "nor is this");
+    sourceFile("march.txt", "no date in the name");
+    const auto before = folderImage(diary());
+    std::vector<std::string> arguments{"import"};
+    for (const char* name : {"2001-03-06.txt", "2001-03-07.rtf", "2001-03-08.txt", "2001-03-09.rtf", "march.txt"})
+        arguments.push_back((source() / name).string());
+    const ToolRun result = run(arguments);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_THAT(result.err, HasSubstr("3 files were refused, so nothing was imported"));
+    for (const char* name : {"2001-03-07.rtf: is not an RTF document", "2001-03-09.rtf: is not an RTF document",
+                             "march.txt: the name is not a date"})
+        EXPECT_THAT(result.err, HasSubstr(name));
+    EXPECT_EQ(folderImage(diary()), before);
+}

@@ -41,6 +41,21 @@ protected:
     TemporaryFolder folder;
 };
 
+Day dayOf(const std::string& name)
+{
+    Day day;
+    EXPECT_TRUE(parseBackupName(name, day)) << name;
+    return day;
+}
+
+// A copy's files, its manifest left out.
+std::map<std::string, std::string> copiedFiles(const std::filesystem::path& copy)
+{
+    auto image = folderImage(copy);
+    image.erase(kManifestName);
+    return image;
+}
+
 unsigned modeOf(const std::filesystem::path& path)
 {
     struct stat info {};
@@ -52,22 +67,23 @@ unsigned modeOf(const std::filesystem::path& path)
 
 TEST_F(BackupWriterTest, CopiesTheDiaryFilesIntoAPrivateDatedFolder)
 {
-    const auto copy = writeBackup(diary(), root(), "2024-05-06");
+    const auto copy = writeBackup(diary(), root(), dayOf("2024-05-06"));
     EXPECT_EQ(copy, root() / "2024-05-06");
     auto expected = folderImage(diary());
     expected.erase("Eraseme.rtf");
-    EXPECT_EQ(folderImage(copy), expected);
+    EXPECT_EQ(copiedFiles(copy), expected);
+    EXPECT_THAT(verifyCopy(dayvell::platform::FileSystem::posix(), copy), ::testing::IsEmpty());
     EXPECT_EQ(modeOf(root()), 0700u);
     EXPECT_EQ(modeOf(copy), 0700u);
-    for (const auto& [name, bytes] : expected)
+    for (const auto& [name, bytes] : folderImage(copy))
         EXPECT_EQ(modeOf(copy / name), 0600u) << name;
 }
 
 TEST_F(BackupWriterTest, ALaterCopyOfTheSameDayReplacesIt)
 {
-    writeBackup(diary(), root(), "2024-05-06");
+    writeBackup(diary(), root(), dayOf("2024-05-06"));
     writeBytes(diary() / "DAYVELL.FPT", "memo, later");
-    writeBackup(diary(), root(), "2024-05-06");
+    writeBackup(diary(), root(), dayOf("2024-05-06"));
     EXPECT_EQ(readBytes(root() / "2024-05-06" / "DAYVELL.FPT"), "memo, later");
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(root()))
@@ -77,12 +93,12 @@ TEST_F(BackupWriterTest, ALaterCopyOfTheSameDayReplacesIt)
 
 TEST_F(BackupWriterTest, AFailedCopyLeavesThePreviousOne)
 {
-    writeBackup(diary(), root(), "2024-05-06");
+    writeBackup(diary(), root(), dayOf("2024-05-06"));
     const auto before = folderImage(root() / "2024-05-06");
     // An index that cannot be read: a folder in its place.
     std::filesystem::remove(diary() / "DAYVELL.CDX");
     std::filesystem::create_directory(diary() / "DAYVELL.CDX");
-    EXPECT_THROW(writeBackup(diary(), root(), "2024-05-06"), std::runtime_error);
+    EXPECT_THROW(writeBackup(diary(), root(), dayOf("2024-05-06")), std::runtime_error);
     EXPECT_EQ(folderImage(root() / "2024-05-06"), before);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root()), std::filesystem::directory_iterator()), 1);
 }
@@ -97,7 +113,8 @@ TEST_F(BackupWriterTest, AKilledCopyLeavesNoHalfCopy)
         Child child([&](Child& self) {
             self.say("started");
             for (int day = 1;; day = day % 28 + 1)
-                writeBackup(diary(), root(), "2024-02-" + std::string(day < 10 ? "0" : "") + std::to_string(day));
+                writeBackup(diary(), root(),
+                            std::chrono::year(2024) / std::chrono::February / std::chrono::day(unsigned(day)));
         });
         ASSERT_TRUE(child.waitFor("started"));
         ::usleep(useconds_t(20000 + 37000 * round));
@@ -105,7 +122,7 @@ TEST_F(BackupWriterTest, AKilledCopyLeavesNoHalfCopy)
         for (const auto& entry : std::filesystem::directory_iterator(root())) {
             Day day;
             if (parseBackupName(entry.path().filename().string(), day)) {
-                EXPECT_EQ(folderImage(entry.path()), expected) << entry.path();
+                EXPECT_EQ(copiedFiles(entry.path()), expected) << entry.path();
             }
         }
         rotateBackups(root());
@@ -117,7 +134,7 @@ TEST_F(BackupWriterTest, AKilledCopyLeavesNoHalfCopy)
 TEST_F(BackupWriterTest, RotationDeletesOnlyDatedCopiesBeyondTheRule)
 {
     for (int day = 1; day <= 9; ++day)
-        writeBackup(diary(), root(), "2024-05-0" + std::to_string(day));
+        writeBackup(diary(), root(), std::chrono::year(2024) / std::chrono::May / std::chrono::day(unsigned(day)));
     std::filesystem::create_directories(root() / "repair-20240101-120000");
     std::filesystem::create_directories(root() / "my notes");
     const auto deleted = rotateBackups(root());
@@ -144,7 +161,7 @@ DiskImage imageOf(const SimulatedDisk& disk, const std::filesystem::path& folder
     DiskImage image;
     for (const auto& [path, bytes] : disk.allContents()) {
         const std::filesystem::path relative = path.lexically_relative(folder);
-        if (!relative.empty() && *relative.begin() != "..")
+        if (!relative.empty() && *relative.begin() != ".." && relative.filename() != kManifestName)
             image[relative.string()] = bytes;
     }
     return image;
@@ -167,13 +184,13 @@ TEST(BackupPowerCut, ADaysCopyIsWholeAfterAPowerCutAtAnyStep)
         SCOPED_TRACE(stop);
         SimulatedDisk disk;
         putDiary(disk, "old");
-        writeBackup("/diary", "/backups", "2024-05-06", disk);
+        writeBackup("/diary", "/backups", dayOf("2024-05-06"), CopyKind::Daily, disk);
         putDiary(disk, "new");
         FaultInjectingFileSystem faulty(disk);
         faulty.stopAtChange(stop);
         bool returned = true;
         try {
-            writeBackup("/diary", "/backups", "2024-05-06", faulty);
+            writeBackup("/diary", "/backups", dayOf("2024-05-06"), CopyKind::Daily, faulty);
         } catch (const dayvell::engine::EngineError&) {
             returned = false;
         }

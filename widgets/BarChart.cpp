@@ -54,7 +54,8 @@ int BarChart::labelStep(int width) const
     for (const Bar& bar : bars_)
         widest = std::max(widest, fontMetrics().horizontalAdvance(bar.label));
     const double slot = double(width) / bars_.size();
-    return std::max(1, int((widest + 2 * kGap) / slot) + 1);
+    // Room for half a label more, which the first and last take when kept inside the chart.
+    return std::max(1, int((widest * 3 / 2 + 2 * kGap) / slot) + 1);
 }
 
 void BarChart::paintEvent(QPaintEvent*)
@@ -89,13 +90,17 @@ void BarChart::paintEvent(QPaintEvent*)
         if (height > 0)
             painter.fillRect(QRect(left + gap / 2, plot.bottom() - height + 1, std::max(1, right - left - gap), height),
                              fill);
-        const QRect column(left - int(slot), 0, right - left + 2 * int(slot), line);
+        // A text centred under (or over) its bar, kept inside the chart.
+        const auto centred = [&](const QString& text, int top) {
+            const int textWidth = metrics.horizontalAdvance(text) + 2;
+            const int x = std::clamp((left + right - textWidth) / 2, 0, std::max(0, width() - textWidth));
+            return QRect(x, top, textWidth, line);
+        };
         const QString value = QString::number(bar.value);
         if (bar.value > 0 && metrics.horizontalAdvance(value) <= right - left)
-            painter.drawText(column.translated(0, plot.bottom() - height - line), Qt::AlignHCenter | Qt::AlignBottom,
-                             value);
+            painter.drawText(centred(value, plot.bottom() - height - line), Qt::AlignHCenter | Qt::AlignBottom, value);
         if (i % step == 0)
-            painter.drawText(column.translated(0, plot.bottom() + 2), Qt::AlignHCenter | Qt::AlignTop, bar.label);
+            painter.drawText(centred(bar.label, plot.bottom() + 2), Qt::AlignHCenter | Qt::AlignTop, bar.label);
     }
 }
 

@@ -88,7 +88,7 @@ std::unique_ptr<TMainScreen> openWindow()
 {
     auto window = std::make_unique<TMainScreen>(std::make_unique<StoredEntries>(Diary::instance().folder()),
                                                 Diary::instance().folder());
-    bench::FirstPaint painted(window);
+    bench::FirstPaint painted(window.get());
     window->show();
     painted.wait();
     window->findChild<QAction*>(QStringLiteral("mnuFindAllEntries"))->trigger();

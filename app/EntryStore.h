@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/ReadOnlyDiary.h"
 #include "store/SearchStart.h"
 
 #include <QByteArray>
@@ -7,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace dayvell {
@@ -55,6 +57,12 @@ public:
     // alone: no entry is read or decrypted. Loads and saves still concern
     // the date last looked up.
     virtual QList<QDate> EntryDatesOfMonth(int year, int month) = 0;
+
+    // The diary's files opened anew, read-only, for a scan that runs beside
+    // the window (every match, this day in earlier years, the figures), with
+    // the key of an encrypted diary; null when the entries lie in no such
+    // files. Throws when they cannot be opened.
+    virtual std::unique_ptr<ReadOnlyDiary> OpenReadOnly() { return nullptr; }
 
     // The password handling of the entries; null when they cannot be kept
     // under a password.

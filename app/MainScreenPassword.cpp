@@ -52,10 +52,12 @@ void TMainScreen::HideAllThings(bool hide)
     privacyPanel_->setVisible(hide);
     buttonBar_->setVisible(!hide);
     toolbarPanel_->setVisible(!hide);
-    if (hide)
+    if (hide) {
         menuLock_->lock();
-    else
+        forgetLookingBack();
+    } else {
         menuLock_->unlock();
+    }
     // The covered page takes no keys, so that nothing typed lands in it unseen.
     entryEditor_->setFocusPolicy(hide ? Qt::NoFocus : editorFocusPolicy_);
     if (hide && entryEditor_->hasFocus())

@@ -1,8 +1,11 @@
 #include "app/StoredEntries.h"
 
 #include "store/DiarySearch.h"
+#include "store/ReadOnlyDiary.h"
 
 #include <QDir>
+
+#include <stdexcept>
 
 namespace dayvell {
 
@@ -54,6 +57,17 @@ std::optional<QDate> StoredEntries::FindEntryContaining(const QString& text, Sea
     if (!DiarySearch(table, text).find(start))
         return std::nullopt;
     return storage_.STOD(QString::fromStdString(table.fieldText(DiaryStorage::kDateField)));
+}
+
+std::unique_ptr<ReadOnlyDiary> StoredEntries::OpenReadOnly()
+{
+    engine::Table& table = storage_.DiaryTable();
+    auto diary = std::make_unique<ReadOnlyDiary>(table.path(), table.files());
+    // The window's table holds the key already: deriving it again would cost a second or so.
+    if (const std::optional<engine::MemoCipher> key = table.memoKey(); key && !diary->useKey(*key))
+        throw std::runtime_error(table.path().string() +
+                                 ": the diary's files were replaced while it was open; open the program again");
+    return diary;
 }
 
 QList<QDate> StoredEntries::EntryDatesOfMonth(int year, int month)

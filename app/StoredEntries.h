@@ -25,6 +25,7 @@ public:
     PasswordProtection* passwordProtection() override { return this; }
     std::optional<QDate> FindEntryContaining(const QString& text, SearchStart start) override;
     engine::Table* RebuildTarget() override { return &storage_.DiaryTable(); }
+    std::unique_ptr<ReadOnlyDiary> OpenReadOnly() override;
 
     // The storage itself, for the commands that walk or rebuild the table.
     DiaryStorage& Storage() { return storage_; }

@@ -86,6 +86,7 @@ TMainScreen::TMainScreen(std::unique_ptr<EntryStore> store, const ProgramFolders
     stack->addWidget(ringPage_, 1);
     stack->addWidget(buttonBar_);
     buildMenus();
+    buildAllMatchesPanel();
     buildPrivacyPanel();
     connectCommands();
     setMinimumSize(smallestWholeSize());
@@ -231,6 +232,12 @@ void TMainScreen::buildMenus()
     findNextEntryAction_ = addItem(utilitiesMenu_, "mnuFindNextBig", QStringLiteral("Find Next Entry"),
                                    QKeySequence(Qt::CTRL | Qt::Key_F5));
     findNextEntryAction_->setEnabled(false);
+    addSeparator(utilitiesMenu_, "N8");
+    findAllEntriesAction_ =
+        addItem(utilitiesMenu_, "mnuFindAllEntries", QStringLiteral("Find all entries containing..."),
+                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F4));
+    onThisDayAction_ = addItem(utilitiesMenu_, "mnuOnThisDay", QStringLiteral("On this day"));
+    statisticsAction_ = addItem(utilitiesMenu_, "mnuStatistics", QStringLiteral("Statistics"));
 
     helpMenu_ = MainMenu1->addMenu(QStringLiteral("Help"));
     helpMenu_->setObjectName(QStringLiteral("Help1"));
@@ -283,6 +290,9 @@ void TMainScreen::connectCommands()
     // Utilities
     connect(findEntryAction_, &QAction::triggered, this, reporting(&TMainScreen::mnuFindentrycontainingClick));
     connect(findNextEntryAction_, &QAction::triggered, this, reporting(&TMainScreen::mnuFindNextBigClick));
+    connect(findAllEntriesAction_, &QAction::triggered, this, reporting(&TMainScreen::mnuFindAllEntriesClick));
+    connect(onThisDayAction_, &QAction::triggered, this, reporting(&TMainScreen::mnuOnThisDayClick));
+    connect(statisticsAction_, &QAction::triggered, this, reporting(&TMainScreen::mnuStatisticsClick));
 }
 
 // Below this size a control would be cut off: the widest bar keeps every

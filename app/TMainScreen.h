@@ -13,6 +13,7 @@
 #include <optional>
 
 class QAction;
+class QDockWidget;
 class QKeyEvent;
 class QLabel;
 class QMenu;
@@ -25,11 +26,13 @@ class FormatToolBar;
 class RichTextEditor;
 }  // namespace editor
 
+class AllMatchesPanel;
 class BevelPanel;
 class MenuLock;
 class PasswordProtection;
 class PictureButton;
 class PrivacyPanel;
+class ReadOnlyDiary;
 class TLineShape;
 class TRingPanel;
 class TextButton;
@@ -103,6 +106,13 @@ public:
     void mnuFindentrycontainingClick();
     void mnuFindNextBigClick();
     void RebuildIndexes1Click();
+
+    // Looking back (MainScreenLookingBack.cpp): every entry holding a text in a panel below the
+    // page, this day in earlier years, the diary in figures.
+    void mnuFindAllEntriesClick();
+    void mnuOnThisDayClick();
+    void mnuStatisticsClick();
+    AllMatchesPanel* AllMatches() const { return allMatches_; }
     // Editing aids (MainScreenAids.cpp).
     void PSpeedButton1Click();
     void SpellCheck1Click();
@@ -182,6 +192,13 @@ private:
     // Search (MainScreenSearch.cpp).
     void finishSearch(const std::optional<QDate>& found, const QString& noneFound);
 
+    // Looking back (MainScreenLookingBack.cpp).
+    void buildAllMatchesPanel();
+    std::unique_ptr<ReadOnlyDiary> openReadOnlyDiary();
+    // Goes to the entry as moving does (the page saved first) and selects the match on the page.
+    void goToMatch(const QDate& date, const QString& text);
+    void forgetLookingBack();
+
     QDate diaryDate_;
     bool entryFound_ = false;
     QString diaryPassword_;
@@ -230,6 +247,11 @@ private:
     QMenu* utilitiesMenu_ = nullptr;
     QAction* findEntryAction_ = nullptr;
     QAction* findNextEntryAction_ = nullptr;
+    QAction* findAllEntriesAction_ = nullptr;
+    QAction* onThisDayAction_ = nullptr;
+    QAction* statisticsAction_ = nullptr;
+    QDockWidget* allMatchesDock_ = nullptr;
+    AllMatchesPanel* allMatches_ = nullptr;
     QMenu* helpMenu_ = nullptr;
     QAction* helpContentsAction_ = nullptr;
     QAction* aboutAction_ = nullptr;

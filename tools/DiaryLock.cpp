@@ -38,7 +38,6 @@ DiaryLock::DiaryLock(const DiaryFiles& files) : files_(files)
     } catch (const platform::FileError& error) {
         throw ToolError(error.what());
     }
-<<<<<<< HEAD
     engine::TableRewriter rewriter(platform::FileSystem::posix(), files_);
     try {
         file_ = rewriter.recover(std::move(file_));
@@ -48,6 +47,7 @@ DiaryLock::DiaryLock(const DiaryFiles& files) : files_(files)
     recovery_ = rewriter.recovery();
     if (recovery_.outcome == engine::TableRewriter::Recovery::Outcome::Finished)
         bringIndexInStep(files_);
+    leftovers_ = DiaryLeftovers(files.folder).remove();
 }
 
 void DiaryLock::reportRecovery(std::ostream& out) const
@@ -88,11 +88,6 @@ std::unique_ptr<platform::File> replaceDiaryFiles(const DiaryFiles& staged, cons
 void DiaryLock::replaceDiary(const DiaryFiles& staged)
 {
     file_ = replaceDiaryFiles(staged, files_);
-=======
-    if (!file_->tryLockExclusive())
-        throw ToolError(kDiaryInUseMessage);
-    leftovers_ = DiaryLeftovers(files.folder).remove();
->>>>>>> wt/backups
 }
 
 }  // namespace dayvell::tools

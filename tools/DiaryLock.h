@@ -1,11 +1,8 @@
 #pragma once
 
 #include "platform/FileSystem.h"
-<<<<<<< HEAD
-#include "store/engine/TableRewriter.h"
-=======
 #include "store/DiaryLeftovers.h"
->>>>>>> wt/backups
+#include "store/engine/TableRewriter.h"
 #include "tools/DiaryFiles.h"
 
 #include <iosfwd>
@@ -16,20 +13,16 @@ namespace dayvell::tools {
 // The table's exclusive lock, held for as long as this object lives, so that
 // the program cannot open the diary while a command reads or replaces it.
 // Raises ToolError kDiaryInUseMessage while the program has the diary open.
-<<<<<<< HEAD
 // Once locked, a rewrite (pack, re-encryption, a replacement by this tool)
 // that a crash interrupted is finished or rolled back as the program does at
 // open (engine::TableRewriter), so that a command never reads or copies a
 // table and memo file that do not belong together.
-=======
 // Once the lock is held, what killed runs left behind is removed (see
 // DiaryLeftovers): no other run can be using it.
->>>>>>> wt/backups
 class DiaryLock {
 public:
     explicit DiaryLock(const DiaryFiles& files);
 
-<<<<<<< HEAD
     const DiaryFiles& files() const { return files_; }
     const engine::TableRewriter::Recovery& recovery() const { return recovery_; }
     // One line on what the recovery did, nothing when there was nothing to do.
@@ -43,18 +36,13 @@ public:
     void replaceDiary(const DiaryFiles& staged);
     // Lets the program (or the engine in this process) open the diary again.
     void release() { file_.reset(); }
-=======
     const DiaryLeftovers::Cleanup& leftovers() const { return leftovers_; }
->>>>>>> wt/backups
 
 private:
     DiaryFiles files_;
     std::unique_ptr<platform::File> file_;
-<<<<<<< HEAD
     engine::TableRewriter::Recovery recovery_;
-=======
     DiaryLeftovers::Cleanup leftovers_;
->>>>>>> wt/backups
 };
 
 // replaceDiary for a folder whose table is missing, so that nothing can be

@@ -1,5 +1,6 @@
 #include "app/BackupAtExit.h"
 
+#include "store/backup/BackupManifest.h"
 #include "store/backup/BackupRotation.h"
 
 #include "store/DiaryStorage.h"
@@ -81,7 +82,9 @@ TEST_F(BackupAtExitTest, TheCopyIsTheDiaryAsTheRunLeftIt)
     std::map<std::string, std::string> expected;
     for (const char* name : {"DAYVELL.DBF", "DAYVELL.FPT", "DAYVELL.CDX"})
         expected[name] = readBytes(folder.path() / name);
-    EXPECT_EQ(folderImage(folder.path() / "Backups" / "2024-05-06"), expected);
+    auto copied = folderImage(folder.path() / "Backups" / "2024-05-06");
+    EXPECT_TRUE(copied.erase(dayvell::backup::kManifestName)) << "the copy is marked as ours";
+    EXPECT_EQ(copied, expected);
     // The copy opens as a diary, its index current.
     DiaryStorage copy(QString::fromStdString((folder.path() / "Backups" / "2024-05-06").string()));
     ASSERT_TRUE(copy.OpenDiaryFile());

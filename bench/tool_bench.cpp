@@ -185,13 +185,17 @@ void BM_ExitWithBackup(benchmark::State& state)
         const QDate day = QDate(2024, 5, 1).addDays(run++);
         BackupAtExit backup(
             folder, [day] { return day; },
-            [](const QString& message) { std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData()); });
+            [](const QString& message) { std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData()); },
+            [](const QString&) {});
         backup.noteStart();
         storage.SetDiaryDate(day);
         storage.FindDateRecord();
         storage.SaveRichText("{\\rtf1 one more day\\par}", false);
         state.ResumeTiming();
-        backup.finish([&] { storage.DiaryTable().flush(); });
+        backup.finish([&] {
+            storage.DiaryTable().flush();
+            return true;
+        });
     }
 }
 BENCHMARK(BM_ExitWithBackup)->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -206,7 +206,8 @@ void BM_CleanEntryChecked(benchmark::State& state)
     };
     for (auto _ : state) {
         state.PauseTiming();
-        auto dialog = std::make_unique<TSpellCheckDialog>(DictionaryFolder::instance().path(), messages);
+        auto dialog = std::make_unique<TSpellCheckDialog>(DictionaryFolder::instance().path(),
+                                                          DictionaryFolder::instance().path(), messages);
         dialog->Editor = &editor;
         state.ResumeTiming();
         dialog->show();

@@ -12,6 +12,7 @@
 #include "widgets/TextButton.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -58,7 +59,7 @@ TEST_P(MainScreenLayoutTest, OpensOnTodayAtItsDesignSize)
     EXPECT_EQ(part<QLabel>(*window, "DateLabel")->text(), QLocale().toString(today, QLocale::LongFormat));
     EXPECT_FALSE(changedButtonsShown());
     EXPECT_EQ(MainScreen(), window.get());
-    EXPECT_EQ(window->HelpFilePath(), AppFolder() + "DAYVELL.HLP");
+    EXPECT_EQ(window->HelpFilePath(), QDir(programFolder.path()).filePath("DAYVELL.HLP"));
 }
 
 TEST_P(MainScreenLayoutTest, MenusCarryTheirCaptionsNamesAndShortcuts)
@@ -104,6 +105,10 @@ TEST_P(MainScreenLayoutTest, MenusCarryTheirCaptionsNamesAndShortcuts)
         "mnuUtilities=Utilities",
         "  mnuFindentrycontaining=Find entry containing... [Ctrl+F4]",
         "  mnuFindNextBig=Find Next Entry [Ctrl+F5]",
+        "  N8=-",
+        "  mnuFindAllEntries=Find all entries containing... [Ctrl+Shift+F4]",
+        "  mnuOnThisDay=On this day",
+        "  mnuStatistics=Statistics",
         "Help1=Help",
         "  Contents1=Contents",
         "  N5=-",

@@ -1,5 +1,6 @@
 #include "tools/DateRange.h"
 
+#include "tools/CommandLine.h"
 #include "tools/ToolError.h"
 
 #include <QRegularExpression>
@@ -14,6 +15,18 @@ QDate parseDateOption(const std::string& option, const std::string& text)
     if (!date.isValid())
         throw ToolError("--" + option + " \"" + text + "\" is not a date of the form YYYY-MM-DD");
     return date;
+}
+
+DateRange dateRangeOf(const CommandLine& line)
+{
+    DateRange range;
+    if (const auto from = line.value("from"))
+        range.from = parseDateOption("from", *from);
+    if (const auto until = line.value("until"))
+        range.until = parseDateOption("until", *until);
+    if (range.from && range.until && *range.from > *range.until)
+        throw ToolError("--from is later than --until");
+    return range;
 }
 
 }  // namespace dayvell::tools

@@ -19,4 +19,10 @@ struct DateRange {
     bool contains(const QDate& date) const { return (!from || date >= *from) && (!until || date <= *until); }
 };
 
+class CommandLine;
+
+// The range of a command's --from and --until; raises ToolError when either is
+// not a date or --from is later than --until.
+DateRange dateRangeOf(const CommandLine& line);
+
 }  // namespace dayvell::tools

@@ -32,13 +32,7 @@ int runExport(const CommandLine& line, const ToolContext& context)
         pdf = std::make_unique<print::EntriesToPdf>(print::DateWriting{longDate, longDate});
     else if (!(format = makeExportFormat(formatName)))
         throw ToolError("unknown format \"" + formatName + "\"; use txt, md, html, rtf or pdf");
-    DateRange range;
-    if (const auto from = line.value("from"))
-        range.from = parseDateOption("from", *from);
-    if (const auto until = line.value("until"))
-        range.until = parseDateOption("until", *until);
-    if (range.from && range.until && *range.from > *range.until)
-        throw ToolError("--from is later than --until");
+    const DateRange range = dateRangeOf(line);
 
     const DiaryFiles files = diaryOf(line, context);
     const DiaryLock lock(files);

@@ -18,13 +18,7 @@ int runSearch(const CommandLine& line, const ToolContext& context)
     const QString text = QString::fromStdString(line.positionals().front());
     if (text.isEmpty())
         throw ToolError("the text to look for is empty");
-    DateRange range;
-    if (const auto from = line.value("from"))
-        range.from = parseDateOption("from", *from);
-    if (const auto until = line.value("until"))
-        range.until = parseDateOption("until", *until);
-    if (range.from && range.until && *range.from > *range.until)
-        throw ToolError("--from is later than --until");
+    const DateRange range = dateRangeOf(line);
 
     // Read-only and without the diary's lock, so that it can run while the program has the diary
     // open: the entries searched are those stored when the search began.

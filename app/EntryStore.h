@@ -16,6 +16,7 @@ namespace dayvell {
 namespace engine {
 class Table;
 }
+class DiaryStorage;
 class PasswordProtection;
 
 // What the main window needs of the diary table: open it, stand on the record
@@ -67,6 +68,10 @@ public:
     // The password handling of the entries; null when they cannot be kept
     // under a password.
     virtual PasswordProtection* passwordProtection() { return nullptr; }
+
+    // The diary that a sync folder exchanges entries with; null when the
+    // entries lie in no such diary.
+    virtual DiaryStorage* syncedDiary() { return nullptr; }
 };
 
 }  // namespace dayvell

@@ -13,9 +13,10 @@ namespace dayvell {
 
 void TMainScreen::closeEvent(QCloseEvent* event)
 {
-    if (AskConfirm(ExitQuestionText(exitReason_)))
+    if (AskConfirm(ExitQuestionText(exitReason_))) {
         event->accept();
-    else
+        Synchronise();
+    } else
         event->ignore();
 }
 

@@ -111,11 +111,14 @@ void TMainScreen::SaveButtonClick()
     }
     // An empty page over an entry that could not be read is left alone, so
     // that the user can move on and the entry stays as it is.
+    const bool typed = pageHasUnsavedTyping();
     if (!(entryUnread_ && entryEditor_->isEmpty())) {
         SaveRichText();
         LoadRichText();
     }
     showChangedButtons(false);
+    if (typed)
+        Synchronise();
 }
 
 void TMainScreen::CancelButtonClick()

@@ -96,6 +96,7 @@ void TMainScreen::uncoverDiary(const QString& password)
         FindDateRecord();
         LoadRichText();
     }
+    startSync();
 }
 
 // DV.INI takes a new password before the table is encrypted with it, so a
@@ -131,6 +132,7 @@ PasswordProtection& TMainScreen::openProtection()
 void TMainScreen::mnuSecurityClick()
 {
     PasswordProtection& protection = openProtection();
+    const QString passwordBefore = diaryPassword_;
     protection.closeIndexes();
     try {
         TGetPassword dialog(diaryPassword_, preferences_, protection.Encryption(), windowMessages(), this);
@@ -141,6 +143,8 @@ void TMainScreen::mnuSecurityClick()
         throw;
     }
     protection.reopenIndexes();
+    if (diaryPassword_ != passwordBefore)
+        syncPasswordChanged();
     // The dialog walked the table in record order: the current date's record
     // is looked up again so that the next save edits it. Typing not saved
     // before the dialog is given up, as the page is reloaded.

@@ -26,6 +26,7 @@ public:
     std::optional<QDate> FindEntryContaining(const QString& text, SearchStart start) override;
     engine::Table* RebuildTarget() override { return &storage_.DiaryTable(); }
     std::unique_ptr<ReadOnlyDiary> OpenReadOnly() override;
+    DiaryStorage* syncedDiary() override { return &storage_; }
 
     // The storage itself, for the commands that walk or rebuild the table.
     DiaryStorage& Storage() { return storage_; }

@@ -10,6 +10,7 @@
 #include "editor/FormatToolBar.h"
 #include "editor/RichTextEditor.h"
 #include "privacy/PrivacyPanel.h"
+#include "store/sync/SyncSession.h"
 #include "widgets/BevelPanel.h"
 #include "widgets/PictureButton.h"
 #include "widgets/PictureButtonGlyphs.h"
@@ -27,6 +28,7 @@
 #include <QMimeData>
 #include <QPrinter>
 #include <QScreen>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -88,6 +90,7 @@ TMainScreen::TMainScreen(std::unique_ptr<EntryStore> store, const ProgramFolders
     buildMenus();
     buildAllMatchesPanel();
     buildPrivacyPanel();
+    buildSyncStatus();
     connectCommands();
     setMinimumSize(smallestWholeSize());
 
@@ -238,6 +241,9 @@ void TMainScreen::buildMenus()
                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F4));
     onThisDayAction_ = addItem(utilitiesMenu_, "mnuOnThisDay", QStringLiteral("On this day"));
     statisticsAction_ = addItem(utilitiesMenu_, "mnuStatistics", QStringLiteral("Statistics"));
+    addSeparator(utilitiesMenu_, "N9");
+    syncFolderAction_ = addItem(utilitiesMenu_, "mnuSyncFolder", QStringLiteral("Sync Folder..."));
+    synchroniseNowAction_ = addItem(utilitiesMenu_, "mnuSynchroniseNow", QStringLiteral("Synchronise now"));
 
     helpMenu_ = MainMenu1->addMenu(QStringLiteral("Help"));
     helpMenu_->setObjectName(QStringLiteral("Help1"));
@@ -293,6 +299,8 @@ void TMainScreen::connectCommands()
     connect(findAllEntriesAction_, &QAction::triggered, this, reporting(&TMainScreen::mnuFindAllEntriesClick));
     connect(onThisDayAction_, &QAction::triggered, this, reporting(&TMainScreen::mnuOnThisDayClick));
     connect(statisticsAction_, &QAction::triggered, this, reporting(&TMainScreen::mnuStatisticsClick));
+    connect(syncFolderAction_, &QAction::triggered, this, reporting(&TMainScreen::mnuSyncFolderClick));
+    connect(synchroniseNowAction_, &QAction::triggered, this, reporting(&TMainScreen::mnuSynchroniseNowClick));
 }
 
 // Below this size a control would be cut off: the widest bar keeps every
@@ -306,7 +314,8 @@ QSize TMainScreen::smallestWholeSize() const
 
     const int fewLines = 3 * QFontMetrics(entryEditor_->font()).lineSpacing();
     const int pageHeight = std::max(privacyPanel_->minimumSizeHint().height(), EditorTop + fewLines + 22);
-    const int height = menuBar()->sizeHint().height() + ToolbarHeight + pageHeight + ButtonBarHeight;
+    const int statusHeight = syncStatus_ && !statusBar()->isHidden() ? statusBar()->sizeHint().height() : 0;
+    const int height = menuBar()->sizeHint().height() + ToolbarHeight + pageHeight + ButtonBarHeight + statusHeight;
     return {width, height};
 }
 
@@ -361,6 +370,8 @@ void TMainScreen::FormCreate()
         }
     }
     helpFile_ = QDir(resourceFolder_).filePath(QStringLiteral("DAYVELL.HLP"));
+    warnOfSyncedDiaryFolder();
+    startSync();
     if (DiaryHidden())
         privacyPanel_->focusPassword();
     else

@@ -25,6 +25,9 @@ namespace editor {
 class FormatToolBar;
 class RichTextEditor;
 }  // namespace editor
+namespace sync {
+class SyncSession;
+}
 
 class AllMatchesPanel;
 class BevelPanel;
@@ -120,6 +123,21 @@ public:
     void Replace1Click();
     void EnterDate1Click();
 
+    // The sync folder (MainScreenSync.cpp): the other computers' changes are
+    // applied at open, after each save, at exit and when the folder changes,
+    // never under unsaved typing.
+    void mnuSyncFolderClick();
+    void mnuSynchroniseNowClick();
+    // Joins the folder, merging both sides, and keeps it in DV.INI; leaves it.
+    void joinSyncFolder(const QString& folder);
+    void leaveSyncFolder();
+    // Applies what arrived, unless the page is covered (then at the unlock);
+    // the page on screen is reloaded when its entry changed, unless it holds
+    // unsaved typing, for which its change waits.
+    void Synchronise();
+    // When the last exchange happened, or what went wrong; empty without a sync folder.
+    QString SyncStatusText() const;
+
     // Layout (TMainScreen.cpp).
     void FormResize();
     void FormActivate();
@@ -192,6 +210,16 @@ private:
     // Search (MainScreenSearch.cpp).
     void finishSearch(const std::optional<QDate>& found, const QString& noneFound);
 
+    // Sync folder (MainScreenSync.cpp).
+    void buildSyncStatus();
+    void startSync();
+    void warnOfSyncedDiaryFolder();
+    void showSyncStatus(const QString& text);
+    bool pageHasUnsavedTyping() const;
+    std::string syncPassword() const;
+    void syncPasswordChanged();
+    void openSyncSession();
+
     // Looking back (MainScreenLookingBack.cpp).
     void buildAllMatchesPanel();
     std::unique_ptr<ReadOnlyDiary> openReadOnlyDiary();
@@ -250,6 +278,8 @@ private:
     QAction* findAllEntriesAction_ = nullptr;
     QAction* onThisDayAction_ = nullptr;
     QAction* statisticsAction_ = nullptr;
+    QAction* syncFolderAction_ = nullptr;
+    QAction* synchroniseNowAction_ = nullptr;
     QDockWidget* allMatchesDock_ = nullptr;
     AllMatchesPanel* allMatches_ = nullptr;
     QMenu* helpMenu_ = nullptr;
@@ -274,6 +304,10 @@ private:
     const QKeyEvent* previewedKey_ = nullptr;
     QPointer<QWidget> previewedKeyReceiver_;
     QString helpFile_;
+    std::unique_ptr<sync::SyncSession> sync_;
+    QLabel* syncStatus_ = nullptr;
+    // An exchange that a dialog held up is tried again shortly.
+    bool syncRetryArmed_ = false;
 };
 
 }  // namespace dayvell

@@ -79,7 +79,7 @@ void FirstExchangeOfACenturyIntoAnEmptyDiary(benchmark::State& state)
         state.ResumeTiming();
         const sync::ExchangeReport report = diarySync.exchange();
         benchmark::DoNotOptimize(report.stored);
-        state.counters["stored"] = report.stored;
+        state.counters["stored"] = static_cast<double>(report.stored.size());
     }
 }
 BENCHMARK(FirstExchangeOfACenturyIntoAnEmptyDiary)
@@ -110,7 +110,7 @@ void OneNewEntryOfAnotherComputerApplied(benchmark::State& state)
         other.recordChange("20991231", bench::syntheticEntry(seed++));
         state.ResumeTiming();
         const sync::ExchangeReport report = diarySync.exchange();
-        if (report.stored != 1)
+        if (report.stored.size() != 1)
             state.SkipWithError("the entry was not applied");
     }
 }

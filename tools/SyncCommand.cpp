@@ -3,6 +3,7 @@
 #include "store/DiaryStorage.h"
 #include "store/sync/DiarySync.h"
 #include "store/sync/JournalFormat.h"
+#include "store/sync/SyncFolderFiles.h"
 #include "tools/DiaryPassword.h"
 #include "tools/ToolCommand.h"
 #include "tools/ToolError.h"
@@ -14,19 +15,10 @@ namespace {
 
 void printReport(const sync::ExchangeReport& report, std::ostream& out)
 {
-    out << report.stored << (report.stored == 1 ? " entry" : " entries") << " brought in; " << report.computers
-        << (report.computers == 1 ? " computer shares" : " computers share") << " the folder\n";
+    out << report.stored.size() << (report.stored.size() == 1 ? " entry" : " entries") << " brought in; "
+        << report.computers << (report.computers == 1 ? " computer shares" : " computers share") << " the folder\n";
     for (const std::string& date : report.keptApart)
         out << "Texts written apart on " << date << " are both kept in its entry\n";
-}
-
-std::filesystem::path chosenFolder(const std::string& path)
-{
-    std::error_code error;
-    const std::filesystem::path folder = std::filesystem::absolute(path, error).lexically_normal();
-    if (error || !platform::isFolder(platform::FileSystem::posix(), folder))
-        throw ToolError(path + ": no such folder; create it (or let the sync service create it) first");
-    return folder;
 }
 
 int runSync(const CommandLine& line, const ToolContext& context)
@@ -44,7 +36,11 @@ int runSync(const CommandLine& line, const ToolContext& context)
     }
     std::filesystem::path folder;
     if (join) {
-        folder = chosenFolder(*join);
+        try {
+            folder = sync::syncFolderToJoin(*join, files.folder);
+        } catch (const sync::SyncError& error) {
+            throw ToolError(error.what());
+        }
     } else {
         const QString configured = SyncFolder(programFolder);
         if (configured.isEmpty())

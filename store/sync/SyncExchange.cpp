@@ -491,7 +491,7 @@ ExchangeReport SyncExchange::exchange(EntryTarget& diary, const std::function<bo
         const std::optional<std::string> merged = mergedEntry(date, &keptApart);
         if (diary.storedEntry(date) != merged) {
             diary.storeEntry(date, merged);
-            ++report.stored;
+            report.stored.push_back(date);
             if (keptApart)
                 report.keptApart.push_back(date);
         }

@@ -53,7 +53,7 @@ struct SyncOptions {
 };
 
 struct ExchangeReport {
-    int stored = 0;  // dates written to the diary
+    std::vector<std::string> stored;  // dates written to the diary
     std::vector<std::string> keptApart;  // dates now showing texts written apart
     std::vector<std::string> waiting;  // dates whose change waits for the page
     std::vector<std::string> problems;  // one message per journal that could not be used

@@ -29,6 +29,22 @@ std::uint64_t readBigEndian(std::string_view bytes)
     return value;
 }
 
+bool liesWithin(const std::filesystem::path& inner, const std::filesystem::path& outer)
+{
+    const auto [end, _] = std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end());
+    return end == outer.end();
+}
+
+std::filesystem::path resolved(const std::filesystem::path& path)
+{
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    std::filesystem::path normal = (error ? path : absolute).lexically_normal();
+    if (normal.has_relative_path() && normal.filename().empty())
+        normal = normal.parent_path();  // "/a/b/" compares as "/a/b"
+    return normal;
+}
+
 constexpr std::size_t kKeyFileSize = 8 + 2 + 4 + 4 + engine::MemoCipher::kSaltSize;
 
 }  // namespace
@@ -88,6 +104,22 @@ SyncKeySettings SyncKeySettings::readOrCreate(platform::FileSystem& files, const
     } catch (const platform::FileError& error) {
         throw SyncError(std::string("The sync key file could not be read or written: ") + error.what());
     }
+}
+
+std::filesystem::path syncFolderToJoin(const std::string& path, const std::filesystem::path& diaryFolder)
+{
+    if (path.empty() || !platform::isFolder(platform::FileSystem::posix(), resolved(path)))
+        throw SyncError(path + ": no such folder; create it (or let the sync service create it) first");
+    const std::filesystem::path folder = resolved(path);
+    const std::filesystem::path diary = resolved(diaryFolder);
+    if (liesWithin(diary, folder))
+        throw SyncError(folder.string() + " holds the diary's own folder " + diary.string() +
+                        ": a sync service would copy the diary's files one by one and lose entries. Choose a folder "
+                        "outside the diary's folder.");
+    if (liesWithin(folder, diary))
+        throw SyncError(folder.string() + " lies inside the diary's folder " + diary.string() +
+                        ": choose a folder of its own, outside the diary's folder.");
+    return folder;
 }
 
 }  // namespace dayvell::sync

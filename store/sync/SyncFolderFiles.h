@@ -37,4 +37,10 @@ struct SyncKeySettings {
                                         engine::MemoCipher::KeyDerivationCost newCost);
 };
 
+// The folder named by `path` as a sync folder for the diary in
+// `diaryFolder`: absolute, existing, and neither the diary's folder nor
+// inside it or around it (a sync service would then copy the diary's own
+// files). Throws SyncError saying which.
+std::filesystem::path syncFolderToJoin(const std::string& path, const std::filesystem::path& diaryFolder);
+
 }  // namespace dayvell::sync

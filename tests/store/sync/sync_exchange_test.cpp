@@ -37,7 +37,7 @@ TEST_F(SyncExchangeTest, ChangesOfOneComputerReachTheOther)
     a->recordChange("20240102", "{\\rtf1 second}");
     a->recordChange("20240102", "{\\rtf1 second, amended}");
     const ExchangeReport report = b->exchange(desktop.diary);
-    EXPECT_EQ(report.stored, 2);
+    EXPECT_EQ(report.stored.size(), 2u);
     EXPECT_EQ(report.computers, 2);
     EXPECT_TRUE(report.problems.empty());
     EXPECT_EQ(desktop.diary.entries, (std::map<std::string, std::string>{{"20240101", "{\\rtf1 new year}"},
@@ -46,10 +46,10 @@ TEST_F(SyncExchangeTest, ChangesOfOneComputerReachTheOther)
     // A delete follows; and nothing already applied is stored again.
     a->recordChange("20240101", std::nullopt);
     desktop.diary.stores = 0;
-    EXPECT_EQ(b->exchange(desktop.diary).stored, 1);
+    EXPECT_EQ(b->exchange(desktop.diary).stored.size(), 1u);
     EXPECT_EQ(desktop.diary.stores, 1);
     EXPECT_FALSE(desktop.diary.entries.contains("20240101"));
-    EXPECT_EQ(b->exchange(desktop.diary).stored, 0);
+    EXPECT_TRUE(b->exchange(desktop.diary).stored.empty());
 }
 
 TEST_F(SyncExchangeTest, ChangesMadeApartKeepBothTextsAndBothComputersShowTheSame)

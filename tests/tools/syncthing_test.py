@@ -18,11 +18,13 @@ fixed sleeps alone. Exit status 77 (skipped) when syncthing is not installed.
 """
 
 import copy
+import ctypes
 import json
 import os
 import re
 import secrets
 import shutil
+import signal
 import socket
 import subprocess
 import sys
@@ -39,6 +41,11 @@ DEADLINE = time.monotonic() + 420
 
 class Failure(Exception):
     pass
+
+
+def die_with_the_test():
+    """Run in each Syncthing process before it starts: killed with the test, whatever ends the test."""
+    ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
 
 
 def free_port():
@@ -144,7 +151,8 @@ class Syncthing:
         self.process = subprocess.Popen(
             ["syncthing", "serve", "--home=" + self.home, "--no-browser", "--no-restart", "--no-upgrade",
              "--logflags=0"],
-            env=self.env, stdout=self.log, stderr=subprocess.STDOUT)
+            env=self.env, stdout=self.log, stderr=subprocess.STDOUT, start_new_session=True,
+            preexec_fn=die_with_the_test)
         wait_until(f"{self.name}'s Syncthing to answer", lambda: self.rest("GET", "/rest/system/ping"))
         self.check_loopback_only()
 
@@ -154,8 +162,14 @@ class Syncthing:
                 self.rest("POST", "/rest/system/shutdown")
                 self.process.wait(timeout=20)
             except (OSError, urllib.error.URLError, subprocess.TimeoutExpired):
-                self.process.kill()
-                self.process.wait()
+                pass
+        if self.process:
+            # Syncthing runs a monitor and the instance itself in the group the test gave it.
+            try:
+                os.killpg(self.process.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            self.process.wait()
         if self.log:
             self.log.close()
 
@@ -410,6 +424,8 @@ def main():
     if shutil.which("syncthing") is None:
         print("syncthing is not installed (scripts/install-deps.sh installs it); skipped")
         return 77
+    # A test stopped from outside (ctest's timeout) still stops its instances and removes its folders.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     tool = os.path.abspath(sys.argv[1])
     root = tempfile.mkdtemp(prefix="dayvell-syncthing-")
     instances = []

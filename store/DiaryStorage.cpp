@@ -216,6 +216,39 @@ void DiaryStorage::storeEntry(const QDate& date, const std::optional<QByteArray>
     FindDateRecord();
 }
 
+void DiaryStorage::storeEntries(const std::vector<std::pair<QDate, std::optional<QByteArray>>>& entries)
+{
+    if (entries.size() < kBatchedFrom) {
+        for (const auto& [date, rtf] : entries)
+            storeEntry(date, rtf);
+        return;
+    }
+    engine::Table& table = DiaryTable();
+    selectDateOrder();
+    std::vector<engine::Table::BatchChange> changes;
+    for (const auto& [date, rtf] : entries) {
+        const std::string key = toBytes(DateKey(date));
+        const bool found = table.seek(key);
+        const bool empty = !rtf || rtf->isEmpty();
+        if (!found && empty)
+            continue;
+        engine::Table::BatchChange change;
+        change.recno = found ? table.recordNumber() : 0;
+        // A delete blanks the record as a save does, so that no live record is left without a date.
+        change.fields[kDateField] = empty ? std::string() : key;
+        change.memos[kEntryField] = empty ? std::string() : rtf->toStdString();
+        change.deleted = empty;
+        changes.push_back(std::move(change));
+    }
+    try {
+        table.applyBatch(changes);
+    } catch (...) {
+        FindDateRecord();
+        throw;
+    }
+    FindDateRecord();
+}
+
 QList<QDate> DiaryStorage::entryDates()
 {
     selectDateOrder();

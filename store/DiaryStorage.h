@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace dayvell {
 
@@ -89,6 +91,11 @@ public:
     // the same save as SaveRichText, without telling the change recorder;
     // the current date stays, and its record is found again.
     void storeEntry(const QDate& date, const std::optional<QByteArray>& rtf);
+    // Stores many entries at once (nothing: a delete), as storeEntry does
+    // each; from kBatchedFrom on in one rewrite of the table, crash-safe as a
+    // whole, instead of a flushed save per entry. The current date stays.
+    static constexpr std::size_t kBatchedFrom = 32;
+    void storeEntries(const std::vector<std::pair<QDate, std::optional<QByteArray>>>& entries);
     // Every date with a live entry, in date order.
     QList<QDate> entryDates();
 

@@ -366,13 +366,19 @@ void Table::setFieldText(const std::string& field, const std::string& text)
         setMemoText(field, text);
         return;
     }
+    placeField(buffer_, index, text);
+}
+
+void Table::placeField(std::string& record, std::size_t index, const std::string& text) const
+{
+    const FieldDefinition& definition = fields()[index];
     if (text.size() > definition.width)
         throw EngineError(path().string() + ": the text for field " + definition.name + " is " +
                           std::to_string(text.size()) + " bytes long; the field holds " +
                           std::to_string(definition.width));
     std::string value = text;
     value.resize(definition.width, ' ');
-    buffer_.replace(table_->header().fieldOffsets[index], definition.width, value);
+    record.replace(table_->header().fieldOffsets[index], definition.width, value);
 }
 
 void Table::setMemoText(const std::string& field, const std::string& text)

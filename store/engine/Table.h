@@ -131,6 +131,23 @@ public:
     const std::string& filter() const { return filter_; }
     void setFilter(const std::string& expression);
 
+    // One change of a batch: the record it edits (its number), or 0 to
+    // append one; character fields by name; memo texts by field name (empty:
+    // no memo); the deletion mark.
+    struct BatchChange {
+        std::uint32_t recno = 0;
+        std::map<std::string, std::string> fields;
+        std::map<std::string, std::string> memos;
+        bool deleted = false;
+    };
+    // Applies the changes in one rewrite of the table, swapped in like a pack
+    // (a crash leaves the table wholly as it was or wholly changed), instead
+    // of flushed writes per record: many changes cost about one copy of the
+    // table. Sealed memos are bound to their records as post binds them; an
+    // edit that changes the binding text names every memo field. The indexes
+    // are rebuilt; afterwards the table stands on its first record.
+    void applyBatch(const std::vector<BatchChange>& changes);
+
     // Removes deleted records and unused memo blocks, renumbers the records
     // and rebuilds the open index tags; afterwards the table stands on the
     // first record of the active order.
@@ -200,6 +217,8 @@ private:
     void requireRecord(const char* operation) const;
     void requireEditing(const char* operation) const;
     void storeMemos(const std::map<std::size_t, std::string>& memos, std::string& record, const MemoCipher* key);
+    void placeField(std::string& record, std::size_t index, const std::string& text) const;
+    RecordImage batchImage(const BatchChange& change, const MemoCipher* key) const;
     void clearReplacedMemos(std::string_view before, std::string_view after);
     // Whether a record of the table points to the memo at `block`.
     bool isMemoReferenced(std::uint32_t block) const;

@@ -50,37 +50,56 @@ void TableRewriter::writeCopies(const TableFile& table, const MemoFile* memo, co
         memoCopy.emplace(files_, names_.newMemo, plan.memoHeader.value_or(memo->header()));
 
     std::string records;
-    records.reserve(table.allRecords().size());
+    records.reserve(table.allRecords().size() + plan.appendedRecords.size() * header.recordLength);
     std::uint32_t kept = 0;
     const std::uint32_t count = table.recordCount();
-    for (std::uint32_t recno = 1; recno <= count; ++recno) {
-        progress.report(std::uint64_t(recno) * 90 / (count + 1));
-        if (plan.dropDeleted && table.isDeleted(recno))
-            continue;
-        const std::string_view live = table.record(recno);
-        std::string record(live);
+    // Each memo field of `record` points into the copy: to the memo `image` names for it, else to the
+    // live record's memo (carried over as the plan converts it), else to none.
+    const auto copyRecord = [&](std::uint32_t recno, std::string_view live, const RecordImage* image) {
+        std::string record(image != nullptr ? std::string_view(image->record) : live);
         for (std::size_t f = 0; f < header.fields.size(); ++f) {
             if (header.fields[f].type != 'M')
                 continue;
             const std::size_t width = header.fields[f].width;
-            const auto block = parseMemoReference(std::string_view(record).substr(header.fieldOffsets[f], width));
-            if (!block)
-                throw EngineError(table.path().string() + ": cannot rewrite the table: record " +
-                                  std::to_string(recno) + " has an unreadable memo reference in field " +
-                                  header.fields[f].name);
-            if (*block == 0)
-                continue;
-            if (!memoCopy)
+            std::optional<Memo> text;
+            const auto named =
+                image != nullptr ? image->memos.find(f) : std::map<std::size_t, std::optional<Memo>>::const_iterator();
+            if (image != nullptr && named != image->memos.end()) {
+                text = named->second;
+            } else if (!live.empty()) {
+                const auto block = parseMemoReference(live.substr(header.fieldOffsets[f], width));
+                if (!block)
+                    throw EngineError(table.path().string() + ": cannot rewrite the table: record " +
+                                      std::to_string(recno) + " has an unreadable memo reference in field " +
+                                      header.fields[f].name);
+                if (*block != 0) {
+                    if (!memoCopy)
+                        throw EngineError(table.path().string() + ": cannot rewrite the table: it has no memo file");
+                    text = memo->read(*block);
+                    if (plan.convertMemo)
+                        text = plan.convertMemo(recno, live, std::move(*text));
+                }
+            }
+            if (text && !memoCopy)
                 throw EngineError(table.path().string() + ": cannot rewrite the table: it has no memo file");
-            Memo text = memo->read(*block);
-            if (plan.convertMemo)
-                text = plan.convertMemo(recno, live, std::move(text));
             record.replace(header.fieldOffsets[f], width,
-                           formatMemoReference(memoCopy->add(text.type, text.data), width));
+                           formatMemoReference(text ? memoCopy->add(text->type, text->data) : 0, width));
         }
         records += record;
         ++kept;
+    };
+    for (std::uint32_t recno = 1; recno <= count; ++recno) {
+        progress.report(std::uint64_t(recno) * 90 / (count + 1));
+        const auto changed = plan.changedRecords.find(recno);
+        const bool deleted = changed != plan.changedRecords.end()
+                                 ? changed->second.record[0] == TableHeader::kDeletedMark
+                                 : table.isDeleted(recno);
+        if (plan.dropDeleted && deleted)
+            continue;
+        copyRecord(recno, table.record(recno), changed != plan.changedRecords.end() ? &changed->second : nullptr);
     }
+    for (const RecordImage& image : plan.appendedRecords)
+        copyRecord(kept + 1, {}, &image);
     if (memoCopy)
         memoCopy->finish();
     TableHeader copy = header;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,14 @@
 #include <vector>
 
 namespace dayvell::engine {
+
+// A record a rewritten copy holds in place of a live one, or appends: its
+// bytes, and the memo of each memo field it names by index (nothing: no
+// memo); a memo field not named keeps the live record's memo.
+struct RecordImage {
+    std::string record;
+    std::map<std::size_t, std::optional<Memo>> memos;
+};
 
 // What a rewritten copy of a table changes.
 struct TableCopyPlan {
@@ -26,6 +35,9 @@ struct TableCopyPlan {
     // The memo the copy keeps for a memo of record `recno` (its bytes in
     // `record`); the memo as it is when empty. May throw to abandon the copy.
     std::function<Memo(std::uint32_t recno, std::string_view record, Memo memo)> convertMemo;
+    // Records put in place of the live ones, by number, and records added after the last.
+    std::map<std::uint32_t, RecordImage> changedRecords;
+    std::vector<RecordImage> appendedRecords;
 };
 
 // Rewriting swaps whole files, in an order that survives a crash at any point:

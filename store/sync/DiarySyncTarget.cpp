@@ -26,6 +26,16 @@ void DiarySyncTarget::storeEntry(const std::string& dateKey, const std::optional
                         rtf ? std::optional<QByteArray>(QByteArray::fromStdString(*rtf)) : std::optional<QByteArray>());
 }
 
+void DiarySyncTarget::storeEntries(const std::vector<std::pair<std::string, std::optional<std::string>>>& entries)
+{
+    std::vector<std::pair<QDate, std::optional<QByteArray>>> dated;
+    dated.reserve(entries.size());
+    for (const auto& [dateKey, rtf] : entries)
+        dated.emplace_back(dateOf(dateKey), rtf ? std::optional<QByteArray>(QByteArray::fromStdString(*rtf))
+                                                : std::optional<QByteArray>());
+    storage_.storeEntries(dated);
+}
+
 std::vector<std::string> DiarySyncTarget::storedDates()
 {
     std::vector<std::string> dates;

@@ -12,6 +12,7 @@ public:
 
     std::optional<std::string> storedEntry(const std::string& dateKey) override;
     void storeEntry(const std::string& dateKey, const std::optional<std::string>& rtf) override;
+    void storeEntries(const std::vector<std::pair<std::string, std::optional<std::string>>>& entries) override;
     std::vector<std::string> storedDates() override;
 
 private:

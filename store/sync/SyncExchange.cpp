@@ -434,11 +434,21 @@ std::string SyncExchange::sealed(const std::string& dateKey, const std::string& 
     return key_ ? key_->seal(text, dateKey) : text;
 }
 
-void SyncExchange::appendOwn(const JournalRecord& record)
+// Appends the records in one write and one flush.
+void SyncExchange::appendOwn(const std::vector<JournalRecord>& records)
 {
+    if (records.empty())
+        return;
     if (!ownFile_ || !ownFile_->isStillNamed() || ownFile_->size() != ownEnd_)
         splitFromSecondWriter(journalPath().filename().string() + " changed without this computer writing it");
-    const std::string bytes = record.encode();
+    std::string bytes;
+    std::vector<std::uint32_t> sizes;
+    sizes.reserve(records.size());
+    for (const JournalRecord& record : records) {
+        const std::string encoded = record.encode();
+        sizes.push_back(static_cast<std::uint32_t>(encoded.size()));
+        bytes += encoded;
+    }
     try {
         ownFile_->writeAt(ownEnd_, bytes);
         ownFile_->sync();
@@ -450,17 +460,25 @@ void SyncExchange::appendOwn(const JournalRecord& record)
         }
         throw SyncError(std::string("The change was not recorded in the sync folder: ") + error.what());
     }
-    const std::uint64_t offset = ownEnd_;
+    std::uint64_t offset = ownEnd_;
     ownEnd_ += bytes.size();
     state_.ownSize = ownEnd_;
-    JournalRecord head = record;
-    head.payload.clear();
-    addChange(own_, offset, static_cast<std::uint32_t>(bytes.size()), std::move(head), true);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        JournalRecord head = records[i];
+        head.payload.clear();
+        addChange(own_, offset, sizes[i], std::move(head), true);
+        offset += sizes[i];
+    }
     if (own_ < journals_.size())
         journals_[own_]->readTo = std::max(journals_[own_]->readTo, ownEnd_);
 }
 
 void SyncExchange::recordChange(const std::string& dateKey, const std::optional<std::string>& rtf)
+{
+    appendOwn({changeRecord(dateKey, rtf)});
+}
+
+JournalRecord SyncExchange::changeRecord(const std::string& dateKey, const std::optional<std::string>& rtf)
 {
     if (!password_.empty() && !key_)
         throw SyncError("The change was not recorded in the sync folder: no sync key");
@@ -471,13 +489,15 @@ void SyncExchange::recordChange(const std::string& dateKey, const std::optional<
     record.seen = seenAfter(changesOf(dateKey, true));
     if (rtf)
         record.payload = sealed(dateKey, *rtf);
-    appendOwn(record);
+    return record;
 }
 
 ExchangeReport SyncExchange::exchange(EntryTarget& diary, const std::function<bool(const std::string&)>& mustWait)
 {
     ExchangeReport report;
     readJournals(&report);
+    std::vector<std::pair<std::string, std::optional<std::string>>> changed;
+    std::vector<std::vector<KnownChange>*> settled;
     for (auto& [date, changes] : dates_) {
         const bool pending =
             std::any_of(changes.begin(), changes.end(), [](const KnownChange& change) { return !change.applied; });
@@ -488,16 +508,28 @@ ExchangeReport SyncExchange::exchange(EntryTarget& diary, const std::function<bo
             continue;
         }
         bool keptApart = false;
-        const std::optional<std::string> merged = mergedEntry(date, &keptApart);
-        if (diary.storedEntry(date) != merged) {
-            diary.storeEntry(date, merged);
+        std::optional<std::string> merged;
+        std::optional<std::string> stored;
+        try {
+            merged = mergedEntry(date, &keptApart);
+            stored = diary.storedEntry(date);
+        } catch (const std::exception& error) {
+            // Left unapplied, to be tried again at the next exchange; the rest goes on.
+            report.problems.push_back("The change of " + date + " was not brought in: " + error.what());
+            continue;
+        }
+        if (stored != merged) {
+            changed.emplace_back(date, std::move(merged));
             report.stored.push_back(date);
             if (keptApart)
                 report.keptApart.push_back(date);
         }
-        for (KnownChange& change : changes)
-            change.applied = true;
+        settled.push_back(&changes);
     }
+    diary.storeEntries(changed);
+    for (std::vector<KnownChange>* changes : settled)
+        for (KnownChange& change : *changes)
+            change.applied = true;
     saveState();
     return report;
 }
@@ -505,6 +537,7 @@ ExchangeReport SyncExchange::exchange(EntryTarget& diary, const std::function<bo
 ExchangeReport SyncExchange::join(EntryTarget& diary)
 {
     readJournals(nullptr);
+    std::vector<JournalRecord> apart;
     for (const std::string& date : diary.storedDates()) {
         const std::optional<std::string> stored = diary.storedEntry(date);
         if (!stored)
@@ -523,8 +556,9 @@ ExchangeReport SyncExchange::join(EntryTarget& diary)
         record.dateKey = date;
         record.version = clock_->next();
         record.payload = sealed(date, *stored);
-        appendOwn(record);
+        apart.push_back(std::move(record));
     }
+    appendOwn(apart);
     return exchange(diary);
 }
 
@@ -536,6 +570,7 @@ void SyncExchange::recordDiary(EntryTarget& diary)
     for (const auto& [date, changes] : dates_)
         if (!changes.empty())
             dates.insert(date);
+    std::vector<JournalRecord> records;
     for (const std::string& date : dates) {
         const std::optional<std::string> stored = diary.storedEntry(date);
         const std::optional<std::string> merged =
@@ -544,8 +579,9 @@ void SyncExchange::recordDiary(EntryTarget& diary)
             continue;
         for (KnownChange& change : dates_[date])
             change.applied = true;
-        recordChange(date, stored);
+        records.push_back(changeRecord(date, stored));
     }
+    appendOwn(records);
     saveState();
 }
 

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace dayvell::sync {
@@ -28,6 +29,12 @@ public:
     // Stores the text as the date's entry, or deletes it (nothing), through the
     // diary's crash-safe save.
     virtual void storeEntry(const std::string& dateKey, const std::optional<std::string>& rtf) = 0;
+    // Stores several at once; a diary that can, does it in one write.
+    virtual void storeEntries(const std::vector<std::pair<std::string, std::optional<std::string>>>& entries)
+    {
+        for (const auto& [dateKey, rtf] : entries)
+            storeEntry(dateKey, rtf);
+    }
     virtual std::vector<std::string> storedDates() = 0;
 };
 
@@ -129,7 +136,8 @@ private:
     // What the journals give for the date; nothing for a delete; `keptApart` tells when several texts stand.
     std::optional<std::string> mergedEntry(const std::string& dateKey, bool* keptApart, bool appliedOnly = false) const;
     std::vector<DateChange> changesOf(const std::string& dateKey, bool appliedOnly) const;
-    void appendOwn(const JournalRecord& record);
+    void appendOwn(const std::vector<JournalRecord>& records);
+    JournalRecord changeRecord(const std::string& dateKey, const std::optional<std::string>& rtf);
     std::string sealed(const std::string& dateKey, const std::string& text) const;
     void rewriteOwnJournal(const std::optional<engine::MemoCipher>& newKey);
 

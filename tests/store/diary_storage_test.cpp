@@ -493,3 +493,61 @@ TEST_F(DiaryStorageTest, DatesOfAMonthWithEntriesLeaveTheTableOnTheCurrentDate)
         EXPECT_EQ(storage->LoadRichText(), "{\\rtf1 2001-03-05}") << "after " << c.year << "-" << c.month;
     }
 }
+
+// Many entries stored at once go in one rewrite of the table; they must read
+// as if each had been saved, after reopening too, plain and encrypted.
+class StoredAtOnce : public DiaryStorageTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(StoredAtOnce, ActLikeOneSaveEachAndStandAfterReopening)
+{
+    const bool encrypted = GetParam();
+    const dayvell::engine::TableOptions options{true, dayvell::engine::MemoCipher::kQuickTestCost, nullptr};
+    const QString path = QString::fromStdString(folder.path().string());
+    std::map<QDate, QByteArray> expected;
+    {
+        DiaryStorage storage(
+            path, [] { return kToday; }, options);
+        ASSERT_TRUE(storage.OpenDiaryFile());
+        if (encrypted) {
+            storage.setPassword("secret");
+            storage.DiaryTable().encryptAll();
+        }
+        save(storage, kToday, "{\\rtf1 kept as it was}");
+        save(storage, kToday.addDays(1), "{\\rtf1 to be changed}");
+        save(storage, kToday.addDays(2), "{\\rtf1 to be deleted}");
+        expected[kToday] = "{\\rtf1 kept as it was}";
+
+        std::vector<std::pair<QDate, std::optional<QByteArray>>> batch;
+        for (int day = 10; day < 10 + int(DiaryStorage::kBatchedFrom); ++day) {
+            const QByteArray text = "{\\rtf1 new " + QByteArray::number(day) + "}";
+            batch.emplace_back(kToday.addDays(day), text);
+            expected[kToday.addDays(day)] = text;
+        }
+        batch.emplace_back(kToday.addDays(1), QByteArray("{\\rtf1 changed}"));
+        expected[kToday.addDays(1)] = "{\\rtf1 changed}";
+        batch.emplace_back(kToday.addDays(2), std::nullopt);
+        batch.emplace_back(kToday.addDays(3), std::nullopt);  // nothing there to delete
+        storage.SetDiaryDate(kToday);
+        storage.FindDateRecord();
+        storage.storeEntries(batch);
+        EXPECT_EQ(storage.DiaryDate(), kToday);
+        EXPECT_TRUE(storage.EntryFound());
+        EXPECT_EQ(storage.LoadRichText(), "{\\rtf1 kept as it was}");
+    }
+    DiaryStorage reopened(
+        path, [] { return kToday; }, options);
+    ASSERT_TRUE(reopened.OpenDiaryFile());
+    EXPECT_EQ(reopened.isEncrypted(), encrypted);
+    if (encrypted)
+        reopened.setPassword("secret");
+    QList<QDate> dates;
+    for (const auto& [date, text] : expected) {
+        dates << date;
+        EXPECT_EQ(reopened.entryOf(date), text) << date.toString().toStdString();
+    }
+    EXPECT_EQ(reopened.entryDates(), dates);
+    EXPECT_TRUE(fileNames() == (std::vector<std::string>{"DAYVELL.CDX", "DAYVELL.DBF", "DAYVELL.FPT"}))
+        << "left behind: " << ::testing::PrintToString(fileNames());
+}
+
+INSTANTIATE_TEST_SUITE_P(PlainAndEncrypted, StoredAtOnce, ::testing::Bool());

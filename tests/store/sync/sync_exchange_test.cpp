@@ -286,3 +286,47 @@ TEST(KeptApartText, TheOtherTextFollowsTheLineNamingWhereAndWhen)
     EXPECT_GT(line, newest);
     EXPECT_GT(older, line);
 }
+
+namespace {
+
+// A diary whose entry of one date cannot be read (a damaged memo, say).
+class DiaryWithAnUnreadableEntry final : public EntryTarget {
+public:
+    MapDiary readable;
+    std::string unreadable;
+
+    std::optional<std::string> storedEntry(const std::string& dateKey) override
+    {
+        if (dateKey == unreadable)
+            throw std::runtime_error("the memo of " + dateKey + " is damaged");
+        return readable.storedEntry(dateKey);
+    }
+    void storeEntry(const std::string& dateKey, const std::optional<std::string>& rtf) override
+    {
+        readable.storeEntry(dateKey, rtf);
+    }
+    std::vector<std::string> storedDates() override { return readable.storedDates(); }
+};
+
+}  // namespace
+
+TEST_F(SyncExchangeTest, AnEntryThatCannotBeReadIsSkippedAndReportedAndTriedAgainLater)
+{
+    auto a = laptop.open();
+    a->recordChange("20240701", "{\\rtf1 one}");
+    a->recordChange("20240702", "{\\rtf1 two}");
+    a->recordChange("20240703", "{\\rtf1 three}");
+    auto b = desktop.open();
+    DiaryWithAnUnreadableEntry diary;
+    diary.unreadable = "20240702";
+
+    const ExchangeReport report = b->exchange(diary);
+    EXPECT_EQ(report.stored, (std::vector<std::string>{"20240701", "20240703"}));
+    ASSERT_EQ(report.problems.size(), 1u);
+    EXPECT_NE(report.problems.front().find("20240702"), std::string::npos) << report.problems.front();
+    EXPECT_NE(report.problems.front().find("damaged"), std::string::npos) << report.problems.front();
+
+    diary.unreadable.clear();
+    EXPECT_EQ(b->exchange(diary).stored, std::vector<std::string>{"20240702"});
+    EXPECT_EQ(diary.readable.entries.size(), 3u);
+}

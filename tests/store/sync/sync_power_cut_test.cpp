@@ -149,3 +149,51 @@ TEST(SyncPowerCut, EveryStopOfASaveOrAnExchangeEndsWithBothDiariesAlike)
         }
     }
 }
+
+// Many changes arrive at once and are applied in one rewrite of the table:
+// stopped at any write step of that exchange, the second diary holds the
+// first's entries after the next exchange, never a torn table.
+TEST(SyncPowerCut, AnExchangeOfManyChangesStoppedAnywhereEndsWithBothDiariesAlike)
+{
+    const auto prepareMany = [](SimulatedDisk& disk) {
+        prepare(disk);
+        Side first(disk, "first");
+        for (int day = 10; day < 10 + int(DiaryStorage::kBatchedFrom); ++day)
+            first.save(kDay.addDays(day), "{\\rtf1 day " + std::to_string(day) + "}");
+        first.save(kDay, "{\\rtf1 morning, and noon}");
+        first.save(kDay.addDays(1), "");
+    };
+    int steps = 0;
+    {
+        SimulatedDisk disk;
+        prepareMany(disk);
+        FaultInjectingFileSystem faulty{disk};
+        Side second(faulty, "second");
+        const ExchangeReport report = second.exchange.exchange(second.target);
+        ASSERT_EQ(report.stored.size(), DiaryStorage::kBatchedFrom + 2);
+        steps = faulty.changes();
+    }
+    ASSERT_GT(steps, 0);
+    for (int stop = 1; stop <= steps + 1; ++stop) {
+        SCOPED_TRACE("stopped at write step " + std::to_string(stop) + " of " + std::to_string(steps));
+        SimulatedDisk disk;
+        prepareMany(disk);
+        {
+            FaultInjectingFileSystem faulty{disk};
+            faulty.stopAtChange(stop);
+            try {
+                Side second(faulty, "second");
+                second.exchange.exchange(second.target);
+            } catch (const std::exception&) {
+            }
+        }
+        disk.powerCut();
+
+        Side first(disk, "first");
+        Side second(disk, "second");
+        second.exchange.exchange(second.target);
+        const auto entries = second.entries();
+        EXPECT_EQ(entries, first.entries());
+        EXPECT_EQ(entries.size(), DiaryStorage::kBatchedFrom + 1);
+    }
+}

@@ -109,6 +109,10 @@ TEST(HelpFileTest, ShippedHelpCoversEveryCommand)
         "dates of the entries stay readable",
         "Automatic copies",
         "never more than 23 copies",
+        "Sync Folder...",
+        "Synchronise now",
+        "Never put Dayvell's own folder",
+        "dayvell-tool sync --join",
     };
     for (const char* command : commands)
         EXPECT_TRUE(all.contains(QString::fromUtf8(command))) << command;

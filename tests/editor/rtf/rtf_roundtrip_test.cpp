@@ -344,4 +344,19 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, RtfFixtureRoundTrip,
                              return name;
                          });
 
+// A bitmap whose header declares a side longer than a PNG may have (here 3 × 1,048,578 pixels from
+// two rows of data) was shown, then lost when written back, since pictures are written as PNG.
+TEST(RtfRoundTrip, PicturesThatCouldNotBeWrittenBackAreLeftOut)
+{
+    const QByteArray rtf = "{\\rtf1\\ansi Tall: {\\pict\\dibitmap0\\picw3\\pich2\\picwgoal90\\pichgoal60 "
+                           "2800000003000000020010000100180000000000180000000000000000000000"
+                           "000000000000000000a00000a00000a00000000000a00000a00000a000000000} end.\\par}";
+    QTextDocument document;
+    readRtf(rtf, document);
+    EXPECT_EQ(document.toPlainText(), QStringLiteral("Tall:  end.\n"));
+    QTextDocument reread;
+    readRtf(writeRtf(document), reread);
+    EXPECT_EQ(reread.toPlainText(), document.toPlainText());
+}
+
 }  // namespace

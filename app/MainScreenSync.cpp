@@ -79,7 +79,7 @@ std::string TMainScreen::syncPassword() const
 void TMainScreen::warnOfSyncedDiaryFolder()
 {
     const std::string warning =
-        sync::diaryFolderSyncWarning(platform::FileSystem::posix(), programFolder_.toStdString());
+        sync::diaryFolderSyncWarning(platform::FileSystem::posix(), QDir::cleanPath(programFolder_).toStdString());
     if (warning.empty())
         return;
     QMetaObject::invokeMethod(
@@ -170,10 +170,11 @@ void TMainScreen::joinSyncFolder(const QString& folder)
     FindDateRecord();
     LoadRichText();
     showChangedButtons(false);
-    QString told = QStringLiteral("The diary now exchanges its entries with your other computers through %1. "
-                                  "%2 entries were brought in.")
-                       .arg(QString::fromStdString(chosen.string()))
-                       .arg(report.stored.size());
+    const std::size_t brought = report.stored.size();
+    QString told = QStringLiteral("The diary now exchanges its entries with your other computers through %1. %2")
+                       .arg(QString::fromStdString(chosen.string()),
+                            brought == 1 ? QStringLiteral("1 entry was brought in.")
+                                         : QStringLiteral("%1 entries were brought in.").arg(brought));
     if (!report.keptApart.empty())
         told += QStringLiteral(" Entries written on both sides are both kept: %1.").arg(datesText(report.keptApart));
     for (const std::string& problem : report.problems)
@@ -221,7 +222,10 @@ void TMainScreen::mnuSyncFolderClick()
     box.setObjectName(QStringLiteral("SyncFolderBox"));
     QPushButton* another = box.addButton(QStringLiteral("Choose Another Folder..."), QMessageBox::ActionRole);
     QPushButton* leave = box.addButton(QStringLiteral("Leave"), QMessageBox::DestructiveRole);
-    box.addButton(QStringLiteral("Close"), QMessageBox::RejectRole);
+    QPushButton* close = box.addButton(QStringLiteral("Close"), QMessageBox::RejectRole);
+    // Enter and Escape keep the folder; leaving takes a click.
+    box.setDefaultButton(close);
+    box.setEscapeButton(close);
     CenterOverMainScreen(&box);
     box.exec();
     if (box.clickedButton() == another)

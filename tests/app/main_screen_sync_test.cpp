@@ -115,6 +115,7 @@ TEST_F(WindowSync, JoiningShowsTheLineAndAChangeOfTheFolderReachesThePageShown)
     EXPECT_EQ(SyncFolder(programFolder), QDir::cleanPath(shared));
     ASSERT_EQ(informations.size(), 1);
     EXPECT_TRUE(informations.front().contains("now exchanges")) << informations.front().toStdString();
+    EXPECT_TRUE(informations.front().endsWith("0 entries were brought in.")) << informations.front().toStdString();
     EXPECT_TRUE(statusLine()->isVisible());
     EXPECT_TRUE(window->SyncStatusText().startsWith("Synchronised at")) << window->SyncStatusText().toStdString();
 

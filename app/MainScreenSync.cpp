@@ -93,7 +93,10 @@ void TMainScreen::openSyncSession()
     DiaryStorage* diary = tableOpen_ ? store_->syncedDiary() : nullptr;
     if (!diary)
         throw std::runtime_error("This diary cannot be kept alike on several computers.");
-    sync_ = std::make_unique<sync::SyncSession>(*diary, programFolder_);
+    // A sync key made here costs what the table's own key costs.
+    sync::SyncOptions options;
+    options.keyCost = diary->tableOptions().keyCost;
+    sync_ = std::make_unique<sync::SyncSession>(*diary, programFolder_, options);
     connect(sync_.get(), &sync::SyncSession::statusChanged, this, &TMainScreen::showSyncStatus);
     connect(sync_.get(), &sync::SyncSession::folderChanged, this,
             [this] { RunReportingErrors([this] { Synchronise(); }); });

@@ -46,6 +46,7 @@ public:
     void CreateDiaryIndex();
     QString lastError() const { return lastError_; }
     bool isOpen() const { return table_ != nullptr; }
+    const engine::TableOptions& tableOptions() const { return options_; }
     // Why the open table is read-only (its damage, one line per fault);
     // empty when it can be changed. A read-only diary is read, searched and
     // printed as usual, and every save fails before anything is written.

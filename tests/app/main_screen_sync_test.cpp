@@ -9,6 +9,7 @@
 #include "app/TMainScreen.h"
 #include "editor/RichTextEditor.h"
 #include "privacy/SyncFolderSetting.h"
+#include "privacy/TGetPassword.h"
 #include "store/DiaryStorage.h"
 #include "store/sync/DiarySync.h"
 #include "support/WidgetParts.h"
@@ -16,8 +17,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -85,7 +89,10 @@ protected:
 
     void open()
     {
-        window = std::make_unique<TMainScreen>(std::make_unique<StoredEntries>(programFolder), programFolder);
+        engine::TableOptions quickKeys;
+        quickKeys.keyCost = engine::MemoCipher::kQuickTestCost;
+        window =
+            std::make_unique<TMainScreen>(std::make_unique<StoredEntries>(programFolder, quickKeys), programFolder);
         window->show();
         QApplication::processEvents();
     }
@@ -188,4 +195,31 @@ TEST_F(WindowSync, JoiningRefusesTheDiaryFolderItself)
     open();
     EXPECT_THROW(window->joinSyncFolder(programFolder), std::runtime_error);
     EXPECT_TRUE(SyncFolder(programFolder).isEmpty());
+}
+
+TEST_F(WindowSync, APasswordSetInTheWindowSealsThisComputersJournalAndTheOtherSaysSo)
+{
+    open();
+    window->joinSyncFolder(shared);
+    OtherComputer desktop(root.path(), shared);
+    QTimer::singleShot(0, window.get(), [this] {
+        auto* dialog = window->findChild<TGetPassword*>();
+        ASSERT_NE(dialog, nullptr);
+        part<QLineEdit>(*dialog, "NewPassword")->setText("tulip");
+        part<QPushButton>(*dialog, "OkButton")->click();
+    });
+    part<QAction>(*window, "mnuSecurity")->trigger();
+    ASSERT_EQ(window->diaryPassword(), "tulip");
+
+    type("sealed words");
+    window->SaveButtonClick();
+    for (const QString& name : QDir(shared).entryList(QDir::Files)) {
+        QFile file(QDir(shared).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(file.readAll().contains("sealed words")) << name.toStdString();
+    }
+    const sync::ExchangeReport report = desktop.diarySync->exchange();
+    ASSERT_FALSE(report.problems.empty());
+    EXPECT_NE(report.problems.front().find("sealed under a password"), std::string::npos) << report.problems.front();
+    EXPECT_FALSE(desktop.storage.entryOf(today));
 }

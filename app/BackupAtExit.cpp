@@ -40,7 +40,18 @@ QString firstCopyNotice(const QString& root, std::uint64_t copySize)
              locale.formattedDataSize(qint64(copySize) * backup::kMostCopiesKept));
 }
 
+backup::BackupPlace placeOfCopies(const QString& diaryFolder)
+{
+    return backup::backupPlaceOf(QFile::encodeName(diaryFolder).toStdString(),
+                                 QFile::encodeName(BackupFolder(diaryFolder)).toStdString());
+}
+
 }  // namespace
+
+QString BackupCopiesFolder(const QString& diaryFolder)
+{
+    return QFile::decodeName(QByteArray::fromStdString(placeOfCopies(diaryFolder).folder.string()));
+}
 
 BackupAtExit::BackupAtExit(const QString& programFolder, Today today, Report report, Report tellFirstCopy)
     : folder_(programFolder), today_(std::move(today)), report_(std::move(report)),
@@ -85,8 +96,7 @@ void BackupAtExit::finish(const std::function<bool()>& flushHeldTable)
     if (!startStamp_ || stampOfDiary() == *startStamp_)
         return;
     const std::filesystem::path diary = QFile::encodeName(folder_).toStdString();
-    const backup::BackupPlace place =
-        backup::backupPlaceOf(diary, QFile::encodeName(BackupFolder(folder_)).toStdString());
+    const backup::BackupPlace place = placeOfCopies(folder_);
     const QString root = QFile::decodeName(QByteArray::fromStdString(place.folder.string()));
     try {
         // Without the table's lock another program may be changing the files: no copy is made of them.

@@ -11,6 +11,9 @@
 
 namespace dayvell {
 
+// The folder the automatic copies of the diary in `diaryFolder` go to, as DV.INI sets it.
+QString BackupCopiesFolder(const QString& diaryFolder);
+
 // The automatic copy of the diary at the end of a run that changed it: into
 // a folder named after the day in the backup folder (BackupFolder; a folder
 // other than the diary's own holds the copies in a subfolder per diary),

@@ -1,5 +1,6 @@
 #include "app/TMainScreen.h"
 
+#include "app/BackupAtExit.h"
 #include "app/HelpFile.h"
 #include "app/HelpWindow.h"
 #include "app/MessageBoxes.h"
@@ -50,6 +51,7 @@ void TMainScreen::About1Click()
 {
     TSplashform about(this);
     about.showOkButton();
+    about.showBackupFolder(BackupCopiesFolder(programFolder_));
     about.exec();
 }
 

@@ -7,6 +7,7 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QTextDocument>
 
 #include <stdexcept>
 
@@ -42,6 +43,7 @@ void TMainScreen::markEntryUnread()
     entryUnread_ = true;
     entryEditor_->clear();
     entryEditor_->invalidate();
+    showChangedButtonsOfPage();
     SetDateCaption();
 }
 
@@ -65,6 +67,7 @@ void TMainScreen::LoadRichText()
     if (!rtf.isEmpty())
         entryEditor_->loadRtf(rtf);
     entryEditor_->invalidate();
+    showChangedButtonsOfPage();
 }
 
 void TMainScreen::SaveRichText()
@@ -95,18 +98,28 @@ void TMainScreen::showChangedButtons(bool shown)
     cancelButton_->setVisible(shown);
 }
 
+// Save and Cancel show whether the page holds changes since it was loaded or
+// saved: the document's own modified state, which undoing every change clears
+// too. Replacing the document clears the state without a signal, so loading
+// shows the buttons again from it.
+void TMainScreen::showChangedButtonsOfPage()
+{
+    showChangedButtons(entryEditor_->document()->isModified() && !readOnly_);
+}
+
 void TMainScreen::WPRichText1Change()
 {
     if (readOnly_)
         return;
-    showChangedButtons(true);
+    showChangedButtonsOfPage();
 }
 
 void TMainScreen::SaveButtonClick()
 {
     // The page of a read-only diary takes no typing: there is nothing to store.
     if (readOnly_) {
-        showChangedButtons(false);
+        entryEditor_->document()->setModified(false);
+        showChangedButtonsOfPage();
         return;
     }
     // An empty page over an entry that could not be read is left alone, so
@@ -116,7 +129,8 @@ void TMainScreen::SaveButtonClick()
         SaveRichText();
         LoadRichText();
     }
-    showChangedButtons(false);
+    entryEditor_->document()->setModified(false);
+    showChangedButtonsOfPage();
     if (typed)
         Synchronise();
 }
@@ -124,7 +138,6 @@ void TMainScreen::SaveButtonClick()
 void TMainScreen::CancelButtonClick()
 {
     LoadRichText();
-    showChangedButtons(false);
 }
 
 void TMainScreen::moveTo(const QDate& date)

@@ -132,6 +132,7 @@ PasswordProtection& TMainScreen::openProtection()
 void TMainScreen::mnuSecurityClick()
 {
     PasswordProtection& protection = openProtection();
+    SaveButtonClick();
     const QString passwordBefore = diaryPassword_;
     protection.closeIndexes();
     try {
@@ -146,11 +147,10 @@ void TMainScreen::mnuSecurityClick()
     if (diaryPassword_ != passwordBefore)
         syncPasswordChanged();
     // The dialog walked the table in record order: the current date's record
-    // is looked up again so that the next save edits it. Typing not saved
-    // before the dialog is given up, as the page is reloaded.
+    // is looked up again so that the next save edits it; the page was saved
+    // before the dialog.
     FindDateRecord();
     LoadRichText();
-    showChangedButtons(false);
 }
 
 }  // namespace dayvell

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QStandardPaths>
 
@@ -67,6 +68,18 @@ QString unreadableReport(const QList<print::UnreadableDay>& days)
 
 }  // namespace
 
+// PDF files are proposed in the folder the last ones went to, else in the documents folder.
+QString TMainScreen::pdfFolder() const
+{
+    return !lastPdfFolder_.isEmpty() && QDir(lastPdfFolder_).exists() ? lastPdfFolder_ : documentsFolder();
+}
+
+void TMainScreen::rememberPdfFolder(const print::PrintOutput& output)
+{
+    if (!output.files().isEmpty())
+        lastPdfFolder_ = QFileInfo(output.files().front()).absolutePath();
+}
+
 QPrinter& TMainScreen::Printer()
 {
     if (!printer_)
@@ -100,7 +113,8 @@ void TMainScreen::PrintCurrentEntryForwardSeperatePagesClick()
 void TMainScreen::PrintReport(const QString& mode)
 {
     EntryStore& store = openStore();
-    print::PrintOutput output(Printer(), askForPdfFile(this), documentsFolder());
+    SaveButtonClick();
+    print::PrintOutput output(Printer(), askForPdfFile(this), pdfFolder());
     QList<print::UnreadableDay> unreadable;
     {
         print::TPrintStatusForm form(
@@ -112,6 +126,7 @@ void TMainScreen::PrintReport(const QString& mode)
         unreadable = form.unreadableDays();
     }
     putPageBackAfterPrinting();
+    rememberPdfFolder(output);
     for (const QString& text : {output.whereItWent(), unreadableReport(unreadable)})
         if (!text.isEmpty())
             ShowInformation(text);
@@ -120,14 +135,14 @@ void TMainScreen::PrintReport(const QString& mode)
 void TMainScreen::putPageBackAfterPrinting()
 {
     FindDateRecord();
-    // Printing reads the stored entries only; typing not saved yet stays on the page, unsaved.
-    if (!saveButton_->isVisible())
-        LoadRichText();
+    // The page was saved before printing: it shows what was printed.
+    LoadRichText();
 }
 
 void TMainScreen::PrintPreviewCurrentEntryClick()
 {
-    print::PrintOutput output(Printer(), askForPdfFile(this), documentsFolder());
+    SaveButtonClick();
+    print::PrintOutput output(Printer(), askForPdfFile(this), pdfFolder());
     print::PrintPreview preview(entriesOf(openStore()), output, *entryEditor_, dateWriting(), this);
     bool shown = false;
     try {
@@ -137,6 +152,7 @@ void TMainScreen::PrintPreviewCurrentEntryClick()
         throw;
     }
     putPageBackAfterPrinting();
+    rememberPdfFolder(output);
     if (!shown)
         ShowInformation(
             QStringLiteral("No entry is stored for %1, so there is nothing to preview.").arg(LongDateText(diaryDate_)));
@@ -144,7 +160,8 @@ void TMainScreen::PrintPreviewCurrentEntryClick()
 
 void TMainScreen::PrintPreviewMergedClick()
 {
-    print::PrintOutput output(Printer(), askForPdfFile(this), documentsFolder());
+    SaveButtonClick();
+    print::PrintOutput output(Printer(), askForPdfFile(this), pdfFolder());
     print::PrintPreview preview(entriesOf(openStore()), output, *entryEditor_, dateWriting(), this);
     try {
         preview.showMerged(diaryDate_);
@@ -153,6 +170,7 @@ void TMainScreen::PrintPreviewMergedClick()
         throw;
     }
     putPageBackAfterPrinting();
+    rememberPdfFolder(output);
     if (const QString report = unreadableReport(preview.unreadableDays()); !report.isEmpty())
         ShowInformation(report);
 }

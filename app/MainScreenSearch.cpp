@@ -24,6 +24,7 @@ void TMainScreen::mnuFindentrycontainingClick()
     }
     if (text.isEmpty())
         return;
+    SaveButtonClick();
     searchText_ = text;
     searchFound_ = false;
     finishSearch(openStore().FindEntryContaining(searchText_, SearchStart::FirstRecord), QStringLiteral("No matches"));
@@ -31,12 +32,12 @@ void TMainScreen::mnuFindentrycontainingClick()
 
 void TMainScreen::mnuFindNextBigClick()
 {
+    SaveButtonClick();
     searchFound_ = false;
     finishSearch(openStore().FindEntryContaining(searchText_, SearchStart::AfterCurrentRecord),
                  QStringLiteral("No more matches"));
 }
 
-// Typing not saved in the shown entry is replaced by the entry reloaded here.
 void TMainScreen::finishSearch(const std::optional<QDate>& found, const QString& noneFound)
 {
     searchFound_ = found.has_value();
@@ -54,6 +55,7 @@ void TMainScreen::RebuildIndexes1Click()
     engine::Table* table = openStore().RebuildTarget();
     if (!table)
         throw std::runtime_error("This diary has no table to rebuild.");
+    SaveButtonClick();
     QString failure;
     {
         TRebuildInd form(*table, this);

@@ -57,17 +57,6 @@ void fitCaption(QMessageBox& box)
                   grid->columnCount());
 }
 
-// A long path in a message (a file the printout went to) may wrap after any of its separators,
-// where a reader expects a line to break, rather than widen the box past the screen.
-QString withPathBreaks(QString text)
-{
-    static constexpr QChar kBreakOpportunity(0x200B);  // zero width space
-    for (qsizetype i = text.indexOf(QLatin1Char('/')); i >= 0; i = text.indexOf(QLatin1Char('/'), i + 1))
-        if (i + 1 < text.size() && !text[i + 1].isSpace())
-            text.insert(++i, kBreakOpportunity);
-    return text;
-}
-
 QMessageBox::Icon iconOf(int styleFlags)
 {
     if (styleFlags & MessageIconInformation)
@@ -80,6 +69,17 @@ QMessageBox::Icon iconOf(int styleFlags)
 }
 
 }  // namespace
+
+// A long path in a message (a file the printout went to) may wrap after any of its separators,
+// where a reader expects a line to break, rather than widen the box past the screen.
+QString WithPathBreaks(QString text)
+{
+    static constexpr QChar kBreakOpportunity(0x200B);  // zero width space
+    for (qsizetype i = text.indexOf(QLatin1Char('/')); i >= 0; i = text.indexOf(QLatin1Char('/'), i + 1))
+        if (i + 1 < text.size() && !text[i + 1].isSpace())
+            text.insert(++i, kBreakOpportunity);
+    return text;
+}
 
 Qt::WindowFlags MessageBoxWindowFlags(int styleFlags)
 {
@@ -116,7 +116,7 @@ int showRealBox(const QString& text, const QString& caption, int styleFlags)
     // of no window of ours (the second copy's, one at exit) would open behind other programs'.
     box->setWindowFlags(MessageBoxWindowFlags(styleFlags) | (owner ? Qt::WindowFlags() : Qt::WindowStaysOnTopHint));
     box->setTextFormat(Qt::PlainText);
-    box->setText(withPathBreaks(text));
+    box->setText(WithPathBreaks(text));
     fitCaption(*box);
 
     const int pressed = box->exec();

@@ -41,6 +41,10 @@ QWidget* MessageBoxOwner();
 // OK box, no buttons for a Yes/No question.
 Qt::WindowFlags MessageBoxWindowFlags(int styleFlags);
 
+// The text with a break opportunity after each "/" of a path, so that a long path wraps where a
+// reader expects a line to break rather than widen its box past the screen.
+QString WithPathBreaks(QString text);
+
 // Yes/No question captioned "Confirm" with the question icon; true for Yes.
 bool AskConfirm(const QString& text);
 

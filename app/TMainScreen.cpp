@@ -29,6 +29,7 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -132,6 +133,8 @@ void TMainScreen::buildPage()
     entryEditor_->setObjectName(QStringLiteral("WPRichText1"));
     editorFocusPolicy_ = entryEditor_->focusPolicy();
     connect(entryEditor_, &editor::RichTextEditor::changed, this, &TMainScreen::WPRichText1Change);
+    connect(entryEditor_->document(), &QTextDocument::modificationChanged, this,
+            &TMainScreen::showChangedButtonsOfPage);
     connect(entryEditor_, &editor::RichTextEditor::keyPressed, this, &TMainScreen::WPRichText1KeyDown);
     entryEditor_->setInsertLimit(MaximumEntryBytes);
     connect(entryEditor_, &editor::RichTextEditor::insertRefused, this, [this](qint64 bytes) {

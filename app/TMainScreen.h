@@ -29,6 +29,10 @@ namespace sync {
 class SyncSession;
 }
 
+namespace print {
+class PrintOutput;
+}  // namespace print
+
 class AllMatchesPanel;
 class BevelPanel;
 class MenuLock;
@@ -188,6 +192,7 @@ private:
     // Entries and moves (MainScreenEntries.cpp).
     void FormKeyDown(QKeyEvent* event);
     void showChangedButtons(bool shown);
+    void showChangedButtonsOfPage();
     void markEntryUnread();
     void moveTo(const QDate& date);
     void stepTo(const QDate& date);
@@ -203,6 +208,8 @@ private:
 
     // Printing (MainScreenPrint.cpp).
     void putPageBackAfterPrinting();
+    QString pdfFolder() const;
+    void rememberPdfFolder(const print::PrintOutput& output);
 
     // Read-only diary (MainScreenReadOnly.cpp).
     void openReadOnly(const QString& reason);
@@ -301,6 +308,7 @@ private:
     // none of it and must never be stored over it.
     bool entryUnread_ = false;
     std::unique_ptr<QPrinter> printer_;
+    QString lastPdfFolder_;
     const QKeyEvent* previewedKey_ = nullptr;
     QPointer<QWidget> previewedKeyReceiver_;
     QString helpFile_;

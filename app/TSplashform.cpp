@@ -1,11 +1,13 @@
 #include "app/TSplashform.h"
 
+#include "app/MessageBoxes.h"
 #include "widgets/BevelPanel.h"
 #include "widgets/PictureButton.h"
 #include "widgets/PictureButtonGlyphs.h"
 #include "widgets/ShadedLabel.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
 
@@ -77,6 +79,14 @@ TSplashform::TSplashform(QWidget* parent)
     okButton_->hide();
     connect(okButton_, &QAbstractButton::clicked, this, &TSplashform::OKbuttonClick);
 
+    backupLabel_ = new QLabel(panel_);
+    backupLabel_->setObjectName(QStringLiteral("BackupFolderLabel"));
+    backupLabel_->setFont(arial);
+    backupLabel_->setWordWrap(true);
+    backupLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    panel_->placeChild(backupLabel_, QRect(12, 166, 272, 60));
+    backupLabel_->hide();
+
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
 
@@ -91,6 +101,23 @@ void TSplashform::FormCreate()
 void TSplashform::showOkButton()
 {
     okButton_->show();
+}
+
+void TSplashform::showBackupFolder(const QString& folder)
+{
+    backupLabel_->setText(QStringLiteral("Backup copies are kept in\n%1").arg(WithPathBreaks(folder)));
+    backupLabel_->setToolTip(folder);
+    backupLabel_->show();
+}
+
+void TSplashform::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && okButton_->isVisible()) {
+        okButton_->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TSplashform::OKbuttonClick()

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QKeyEvent;
 class QLabel;
 
 namespace dayvell {
@@ -18,11 +19,16 @@ class TSplashform : public QDialog {
 public:
     explicit TSplashform(QWidget* parent = nullptr);
 
-    // Shows the OK button that closes the box (the About box has one).
+    // Shows the OK button that closes the box (the About box has one); Enter presses it.
     void showOkButton();
+    // Says where the automatic copies of the diary go (the About box does).
+    void showBackupFolder(const QString& folder);
 
     static constexpr int ClientWidth = 385;
     static constexpr int ClientHeight = 242;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void FormCreate();
@@ -34,6 +40,7 @@ private:
     ShadedLabel* versionLabel_ = nullptr;
     QLabel* editionLabel_ = nullptr;
     PictureButton* okButton_ = nullptr;
+    QLabel* backupLabel_ = nullptr;
 };
 
 }  // namespace dayvell

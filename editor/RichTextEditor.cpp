@@ -252,6 +252,16 @@ void RichTextEditor::insertText(const QString& text)
 
 void RichTextEditor::notifyChanged()
 {
+    reportChangeOutsideTheText();
+}
+
+// A format chosen where nothing is selected, or a change the editor could not notice, leaves the
+// text as it was; it is a change of the page all the same, which the document's modified state
+// carries. A change of the text has set that state already, and leaves it to the undo history.
+void RichTextEditor::reportChangeOutsideTheText()
+{
+    if (!document()->isModified())
+        document()->setModified(true);
     emit changed();
 }
 
@@ -263,7 +273,7 @@ void RichTextEditor::applyCharFormat(const QTextCharFormat& format)
         const SilentChange silent(*this);
         mergeCurrentCharFormat(format);
     }
-    emit changed();
+    reportChangeOutsideTheText();
 }
 
 void RichTextEditor::applyAlignment(Qt::Alignment alignment)
@@ -274,7 +284,7 @@ void RichTextEditor::applyAlignment(Qt::Alignment alignment)
         const SilentChange silent(*this);
         setAlignment(alignment);
     }
-    emit changed();
+    reportChangeOutsideTheText();
 }
 
 // ---- find and replace dialogs

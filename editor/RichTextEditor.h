@@ -52,7 +52,7 @@ public:
     void setInsertLimit(qint64 bytes) { insertLimit_ = bytes; }
     // True, after reporting insertRefused, when inserting the source would pass the limit.
     bool refusesInsert(const QMimeData& source);
-    // Reports a change that the editor could not notice by itself.
+    // Reports a change that the editor could not notice by itself; the document counts as modified.
     void notifyChanged();
     // Formatting as the toolbar does it: on the selection, or at the caret for what is typed next.
     void applyCharFormat(const QTextCharFormat& format);
@@ -100,7 +100,8 @@ public:
     void fastAppend(const RichTextEditor& other);
 
 signals:
-    // The user changed the text or its format (typing, deleting, pasting, undo, formatting).
+    // The user changed the text or its format (typing, deleting, pasting, undo, formatting). A
+    // change of the text reaches the document's modified state just after this signal.
     void changed();
     // A key about to reach the editor; it is handled as usual afterwards.
     void keyPressed(QKeyEvent* event);
@@ -118,6 +119,7 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
+    void reportChangeOutsideTheText();
     class SilentChange;
 
     void onContentsChange(int position, int removed, int added);

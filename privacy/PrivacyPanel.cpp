@@ -108,6 +108,9 @@ void PrivacyPanel::BitBtn1Click()
     const QString typed = passwordEdit_->text();
     if (!opensDiary_(typed)) {
         messages_.showInformation(QStringLiteral("Sorry, that is the wrong password"));
+        // Typing again replaces the wrong password.
+        passwordEdit_->setFocus();
+        passwordEdit_->selectAll();
         return;
     }
     // The password is not left lying in the hidden box.

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
@@ -118,6 +119,32 @@ TEST_F(MainScreenPrintTest, PrintingTheCurrentEntryAsksForAPdfFileAndTellsWhereI
     EXPECT_TRUE(informations[0].contains(QDir::toNativeSeparators(chosenFile))) << informations[0].toStdString();
 }
 
+// The file dialog starts where the last PDF files went, while that folder is there; else in the
+// documents folder.
+TEST_F(MainScreenPrintTest, TheFileDialogStartsInTheFolderLastUsed)
+{
+    const QDate day(2025, 7, 14);
+    entries = {{day, rtf("Stored words")}};
+    goTo(day);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString documentsOrHome = QDir(documents).exists() ? documents : QDir::homePath();
+    ASSERT_TRUE(QDir(folder.path()).mkpath("letters"));
+    chosenFile = folder.filePath("letters/entry.pdf");
+    trigger(part<QAction>(*window, "PrintcurrentEntryOnly"));
+    chosenFile = folder.filePath("letters/again.pdf");
+    trigger(part<QAction>(*window, "PrintCurrentEntryForwardMerged"));
+    chosenFile.clear();
+    trigger(part<QAction>(*window, "PrintCurrentEntryForwardMerged"));
+    ASSERT_TRUE(QDir(folder.filePath("letters")).removeRecursively());
+    trigger(part<QAction>(*window, "PrintcurrentEntryOnly"));
+
+    ASSERT_EQ(proposedFiles.size(), 4);
+    EXPECT_EQ(QFileInfo(proposedFiles[0]).absolutePath(), documentsOrHome);
+    EXPECT_EQ(QFileInfo(proposedFiles[1]).absolutePath(), folder.filePath("letters"));
+    EXPECT_EQ(QFileInfo(proposedFiles[2]).absolutePath(), folder.filePath("letters")) << "a cancel changes nothing";
+    EXPECT_EQ(QFileInfo(proposedFiles[3]).absolutePath(), documentsOrHome) << "the folder is gone";
+}
+
 TEST_F(MainScreenPrintTest, CancellingTheFileDialogPrintsNothingAndSaysSo)
 {
     const QDate day(2025, 7, 14);
@@ -131,8 +158,9 @@ TEST_F(MainScreenPrintTest, CancellingTheFileDialogPrintsNothingAndSaysSo)
     EXPECT_TRUE(informations.isEmpty());
 }
 
-// Printing reads the stored entries; afterwards the table stands on the current date again.
-TEST_F(MainScreenPrintTest, PrintsStoredTextAndKeepsTypingNotSavedYet)
+// The page is saved first, as moving to another date does: what is printed is what is on screen,
+// and afterwards the table stands on the current date again with nothing left unsaved.
+TEST_F(MainScreenPrintTest, SavesThePageFirstAndPrintsWhatIsOnScreen)
 {
     const QDate day(2025, 7, 14);
     entries = {{day, rtf("Stored words")}, {day.addDays(1), rtf("Next day")}};
@@ -144,15 +172,14 @@ TEST_F(MainScreenPrintTest, PrintsStoredTextAndKeepsTypingNotSavedYet)
     trigger(part<QAction>(*window, "PrintCurrentEntryForwardMerged"));
 
     const QString printed = pdf::pages(folder.filePath("printer.pdf")).join("\n");
-    EXPECT_TRUE(printed.contains("Stored words"));
+    EXPECT_TRUE(printed.contains("Typed Stored words"));
     EXPECT_TRUE(printed.contains("Next day"));
-    EXPECT_FALSE(printed.contains("Typed"));
     EXPECT_TRUE(proposedFiles.isEmpty());
     EXPECT_EQ(window->diaryDate(), day);
     EXPECT_TRUE(window->entryFound());
     EXPECT_EQ(part<editor::RichTextEditor>(*window, "WPRichText1")->toPlainText(), "Typed Stored words");
-    EXPECT_TRUE(part<TextButton>(*window, "SaveButton")->isVisible());
-    window->SaveButtonClick();
+    EXPECT_FALSE(part<TextButton>(*window, "SaveButton")->isVisible()) << "nothing left unsaved";
+    EXPECT_FALSE(part<TextButton>(*window, "CancelButton")->isVisible());
     EXPECT_TRUE(entries.at(day).contains("Typed"));
     EXPECT_TRUE(entries.at(day.addDays(1)).contains("Next day"));
 }

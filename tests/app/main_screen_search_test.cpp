@@ -11,6 +11,7 @@
 #include "store/engine/Table.h"
 #include "store/engine/crypto/MemoCipher.h"
 #include "support/WidgetParts.h"
+#include "widgets/TextButton.h"
 
 #include <QAction>
 #include <QApplication>
@@ -164,16 +165,33 @@ TEST_P(MainScreenSearchTest, SearchAndFindNextWalkTheMatchesInDateOrderThenStop)
     EXPECT_FALSE(part<QAction>(*window, "mnuFindNextBig")->isEnabled());
 }
 
-TEST_P(MainScreenSearchTest, NoMatchKeepsTheDateAndReloadsItsEntry)
+// Typing is saved before a search or Find Next, as moving to another date does, and Save and
+// Cancel go with it, whether the search stays on the date or goes to another.
+TEST_P(MainScreenSearchTest, TheSearchesSaveThePageFirst)
 {
     open(kDiary);
     goTo(kMiddle);
-    part<editor::RichTextEditor>(*window, "WPRichText1")->insertText(QStringLiteral("unsaved "));
+    part<editor::RichTextEditor>(*window, "WPRichText1")->insertText(QStringLiteral("saved "));
+    ASSERT_TRUE(part<TextButton>(*window, "SaveButton")->isVisible());
     search("daffodil");
     EXPECT_EQ(informations, QStringList{"No matches"});
     EXPECT_EQ(window->diaryDate(), kMiddle);
-    EXPECT_EQ(pageText(), "rain all day");
+    EXPECT_EQ(pageText(), "saved rain all day");
+    EXPECT_FALSE(part<TextButton>(*window, "SaveButton")->isVisible());
+    EXPECT_FALSE(part<TextButton>(*window, "CancelButton")->isVisible());
     EXPECT_FALSE(part<QAction>(*window, "mnuFindNextBig")->isEnabled());
+
+    goTo(kFirst);
+    search("tulip");
+    ASSERT_EQ(window->diaryDate(), kFirst);
+    part<editor::RichTextEditor>(*window, "WPRichText1")->insertText(QStringLiteral("kept "));
+    part<QAction>(*window, "mnuFindNextBig")->trigger();
+    EXPECT_EQ(window->diaryDate(), kLast);
+    EXPECT_FALSE(part<TextButton>(*window, "SaveButton")->isVisible()) << "no Save shown on another entry";
+    goTo(kFirst);
+    EXPECT_TRUE(pageText().startsWith("kept ")) << pageText().toStdString();
+    goTo(kMiddle);
+    EXPECT_EQ(pageText(), "saved rain all day");
 }
 
 TEST_P(MainScreenSearchTest, AnEmptyDiaryHasNoMatches)
@@ -298,7 +316,7 @@ protected:
 
 TEST_F(RebuildCommandTest, RemovesTheEmptiedEntryShowingEachStepThenReloadsThePage)
 {
-    part<editor::RichTextEditor>(*window, "WPRichText1")->insertText(QStringLiteral("unsaved "));
+    part<editor::RichTextEditor>(*window, "WPRichText1")->insertText(QStringLiteral("saved "));
     watchTheForm();
     part<QAction>(*window, "RebuildIndexes1")->trigger();
 
@@ -314,7 +332,8 @@ TEST_F(RebuildCommandTest, RemovesTheEmptiedEntryShowingEachStepThenReloadsThePa
     EXPECT_EQ(table().fieldText("DATE"), "20010301");
     table().setDeletedHidden(true);
     EXPECT_EQ(window->diaryDate(), kLast);
-    EXPECT_EQ(pageText(), "more TULIPS");
+    EXPECT_EQ(pageText(), "saved more TULIPS") << "the page was saved first";
+    EXPECT_FALSE(part<TextButton>(*window, "SaveButton")->isVisible());
     EXPECT_TRUE(window->entryFound());
 }
 

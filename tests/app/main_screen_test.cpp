@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPrinter>
@@ -91,6 +92,20 @@ TEST_P(MainScreenTest, CancelRestoresTheStoredTextOrAnEmptyPage)
     window->CancelButtonClick();
     EXPECT_EQ(pageText(), "");
     EXPECT_FALSE(stored(QDate(2003, 6, 12)));
+}
+
+// Save and Cancel follow the page's own changed state: undoing every change takes them away.
+TEST_P(MainScreenTest, UndoingEveryChangeHidesSaveAndCancel)
+{
+    open();
+    storeEntry({2003, 6, 10}, "Kept");
+    type("More ");
+    ASSERT_TRUE(changedButtonsShown());
+    part<editor::RichTextEditor>(*window, "WPRichText1")->undo();
+    EXPECT_EQ(pageText(), "Kept");
+    EXPECT_FALSE(changedButtonsShown());
+    part<editor::RichTextEditor>(*window, "WPRichText1")->redo();
+    EXPECT_TRUE(changedButtonsShown());
 }
 
 TEST_P(MainScreenTest, SaveStoresAndShowsTheStoredText)
@@ -268,24 +283,50 @@ TEST_P(MainScreenTest, WordWrapToggleFollowsItsCheckMark)
     EXPECT_TRUE(part<editor::RichTextEditor>(*window, "WPRichText1")->wordWrap());
 }
 
-TEST_P(MainScreenTest, AboutShowsTheSplashWithItsOkButtonAndLeavesTheDiaryAlone)
+// About is the splash with its OK button, which Enter presses, and it says where the automatic
+// copies go: the diary's own Backups folder, or a subfolder for this diary in the folder DV.INI sets.
+TEST_P(MainScreenTest, AboutShowsTheSplashAndTheBackupFolderAndLeavesTheDiaryAlone)
 {
-    open();
-    goTo({2005, 5, 5});
-    type("Typed");
-    bool okShown = false;
-    QTimer::singleShot(0, [&] {
-        auto* about = qobject_cast<TSplashform*>(QApplication::activeModalWidget());
-        ASSERT_NE(about, nullptr);
-        EXPECT_EQ(about->parentWidget(), window.get());
-        okShown = part<PictureButton>(*about, "OKbutton")->isVisible();
-        part<PictureButton>(*about, "OKbutton")->click();
-    });
-    part<QAction>(*window, "About1")->trigger();
-    EXPECT_TRUE(okShown);
-    EXPECT_EQ(pageText(), "Typed");
-    EXPECT_TRUE(changedButtonsShown());
-    EXPECT_FALSE(stored(QDate(2005, 5, 5)));
+    QTemporaryDir shared;
+    struct Case {
+        const char* name;
+        QString setting;
+        QString shownFolder;
+    };
+    const Case cases[] = {
+        {"the diary's own folder", QString(), QDir(programFolder.path()).filePath("Backups")},
+        {"a folder set in DV.INI", shared.path(), shared.path() + "/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.setting.isEmpty()) {
+            QFile ini(programFolder.filePath("DV.INI"));
+            ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+            ini.write(QStringLiteral("[Backup]\r\nFolder=%1\r\n").arg(c.setting).toUtf8());
+        }
+        open();
+        goTo({2005, 5, 5});
+        type("Typed");
+        bool okShown = false;
+        QString said;
+        QTimer::singleShot(0, [&] {
+            auto* about = qobject_cast<TSplashform*>(QApplication::activeModalWidget());
+            ASSERT_NE(about, nullptr);
+            EXPECT_EQ(about->parentWidget(), window.get());
+            okShown = part<PictureButton>(*about, "OKbutton")->isVisible();
+            said = part<QLabel>(*about, "BackupFolderLabel")->text().remove(QChar(0x200B));
+            QTest::keyClick(about, Qt::Key_Return);
+        });
+        part<QAction>(*window, "About1")->trigger();
+        EXPECT_TRUE(okShown);
+        EXPECT_TRUE(said.contains(c.shownFolder)) << said.toStdString();
+        EXPECT_EQ(pageText(), "Typed");
+        EXPECT_TRUE(changedButtonsShown());
+        EXPECT_FALSE(stored(QDate(2005, 5, 5)));
+        exitAnswer = MessageResultYes;
+        window.reset();
+        exitAnswer = MessageResultNo;
+    }
 }
 
 TEST_P(MainScreenTest, UnopenedDiarySaysWhyAboveTheExitQuestionAndOnNoStaysUsable)

@@ -166,9 +166,9 @@ TEST_F(PasswordScreenTest, SavingAfterThePasswordDialogEditsTheCurrentDatesEntry
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         goTo(middle);
-        type(" unsaved");
+        type("Saved ");
         onPasswordDialog(c.act);
-        EXPECT_EQ(pageText(), "Middle of the week") << "the page is reloaded from the table";
+        EXPECT_EQ(pageText(), "Saved Middle of the week") << "the page was saved before the dialog";
         EXPECT_FALSE(part<TextButton>(*window, "SaveButton")->isVisible());
         EXPECT_EQ(window->diaryDate(), middle);
 

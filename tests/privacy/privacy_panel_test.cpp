@@ -49,6 +49,8 @@ TEST_F(PrivacyPanelTest, OnlyTheExactPasswordUncoversTheDiary)
         } else {
             EXPECT_EQ(shown, QStringList{"Sorry, that is the wrong password"});
             EXPECT_EQ(part<QLineEdit>(panel, "Pass")->text(), c.typed) << "the typed text stays in the box";
+            EXPECT_EQ(part<QLineEdit>(panel, "Pass")->selectedText(), c.typed)
+                << "selected, so that typing replaces it";
         }
     }
 }

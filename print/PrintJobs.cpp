@@ -73,8 +73,9 @@ void TPrintStatusForm::endUnprinted(JobStart reason)
 {
     CancelPressed = true;
     turnIntoOkButton();
-    setStatus(reason == JobStart::Declined ? QStringLiteral("Cancelled: no file was chosen, nothing was printed")
-                                           : QStringLiteral("Cancelled"));
+    setStatus(reason == JobStart::Declined
+                  ? QStringLiteral("Cancelled: the file dialog was closed without a file name, nothing was printed")
+                  : QStringLiteral("Cancelled"));
 }
 
 void TPrintStatusForm::PrintCurrentEntryForwardSeperate()

@@ -151,7 +151,7 @@ TEST_F(MainScreenPrintTest, CancellingTheFileDialogPrintsNothingAndSaysSo)
     entries = {{day, rtf("Stored words")}};
     goTo(day);
     trigger(part<QAction>(*window, "PrintCurrentEntryForwardMerged"));
-    EXPECT_EQ(statuses, QStringList{"Cancelled: no file was chosen, nothing was printed"});
+    EXPECT_EQ(statuses, QStringList{"Cancelled: the file dialog was closed without a file name, nothing was printed"});
     EXPECT_EQ(proposedFiles.size(), 1);
     EXPECT_TRUE(proposedFiles.value(0).endsWith(
         QStringLiteral("Diary 2025-07-14 to %1.pdf").arg(QDate::currentDate().toString("yyyy-MM-dd"))));

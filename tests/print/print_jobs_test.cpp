@@ -365,7 +365,7 @@ TEST_F(PrintJobsTest, TheFormIsOnTheScreenBeforeTheFileIsAskedFor)
 }
 
 // A Cancel pressed, or waiting to be handled, before the first entry is printed ends the job
-// without asking for a file: "no file was chosen" would be wrong, and the question pointless.
+// without asking for a file: blaming the file dialog would be wrong, and the question pointless.
 TEST_F(PrintJobsTest, CancelBeforeTheFileIsAskedForAsksNothing)
 {
     const QDate first(2026, 3, 1);
@@ -442,7 +442,7 @@ TEST_F(PrintJobsTest, DecliningTheFileDialogPrintsNothingAndSaysSo)
         proposals.clear();
         lookups.clear();
         const Outcome outcome = run(mode, first);
-        EXPECT_EQ(outcome.status, "Cancelled: no file was chosen, nothing was printed");
+        EXPECT_EQ(outcome.status, "Cancelled: the file dialog was closed without a file name, nothing was printed");
         EXPECT_EQ(proposals.size(), 1);
         EXPECT_TRUE(pdfFiles().isEmpty());
     }

@@ -2,6 +2,7 @@
 
 #include "app/DateTexts.h"
 #include "widgets/BarChart.h"
+#include "widgets/FixedDialogFrame.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -11,6 +12,8 @@
 
 namespace dayvell {
 namespace {
+
+constexpr int kChartWidth = 496;
 
 QString number(std::int64_t value)
 {
@@ -34,8 +37,9 @@ QString runText(const DayRun& run)
 }  // namespace
 
 DiaryFiguresDialog::DiaryFiguresDialog(std::shared_ptr<const ReadOnlyDiary> diary, const QDate& today, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent)
 {
+    askForFixedDialogFrame(*this);
     setObjectName(QStringLiteral("Statistics"));
     setWindowTitle(QStringLiteral("Statistics"));
     auto* column = new QVBoxLayout(this);
@@ -51,6 +55,10 @@ DiaryFiguresDialog::DiaryFiguresDialog(std::shared_ptr<const ReadOnlyDiary> diar
     column->addWidget(years_);
     column->addWidget(months_);
     column->addWidget(buttons);
+    // A fixed dialog: the figures decide its size, which follows them when the word count comes.
+    column->setSizeConstraint(QLayout::SetFixedSize);
+    for (BarChart* chart : {years_, months_})
+        chart->setMinimumWidth(kChartWidth);
 
     std::vector<QDate> dates;
     dates.reserve(diary->entries().size());
@@ -59,7 +67,6 @@ DiaryFiguresDialog::DiaryFiguresDialog(std::shared_ptr<const ReadOnlyDiary> diar
     showDates(DiaryFigures::ofDates(dates, today));
     setFigure(QStringLiteral("Words"), QStringLiteral("counting…"));
     setFigure(QStringLiteral("Average words per entry"), QStringLiteral("counting…"));
-    resize(520, sizeHint().height());
 
     task_.start([this, diary, today](const std::atomic<bool>& stop) {
         QString failure;

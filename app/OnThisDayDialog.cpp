@@ -1,6 +1,7 @@
 #include "app/OnThisDayDialog.h"
 
 #include "app/DateTexts.h"
+#include "widgets/FixedDialogFrame.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,8 +12,9 @@
 namespace dayvell {
 
 OnThisDayDialog::OnThisDayDialog(const QDate& day, const std::vector<EarlierEntry>& entries, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent)
 {
+    askForFixedDialogFrame(*this);
     setObjectName(QStringLiteral("OnThisDay"));
     setWindowTitle(QStringLiteral("On this day"));
     auto* column = new QVBoxLayout(this);
@@ -26,6 +28,7 @@ OnThisDayDialog::OnThisDayDialog(const QDate& day, const std::vector<EarlierEntr
 
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("OnThisDayList"));
+    list_->setAccessibleName(heading_->text());
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->setTextElideMode(Qt::ElideRight);
     for (const EarlierEntry& entry : entries) {
@@ -56,7 +59,7 @@ OnThisDayDialog::OnThisDayDialog(const QDate& day, const std::vector<EarlierEntr
     column->addWidget(heading_);
     column->addWidget(list_, 1);
     column->addLayout(buttons);
-    resize(480, 300);
+    setFixedSize(480, 300);
 
     connect(goButton_, &QPushButton::clicked, this, &OnThisDayDialog::chooseCurrent);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);

@@ -58,16 +58,37 @@ void writeMotifHints(const QWidget& dialog)
     xcb_flush(connection);
 }
 
-// Qt writes its own Motif hints whenever it creates the native window or its flags change, so
-// ours follow each show, before the window is mapped.
-class MotifHintsKeeper : public QObject {
+// Brings a minimised dialog back at once, with the window it belongs to: some window managers
+// (openbox) keep a minimise button on every dialog whatever its hints ask, and minimise the main
+// window with it, which leaves nothing on the screen to bring them back by.
+void bringBack(QWidget& dialog)
+{
+    if (!dialog.isVisible() || !dialog.isMinimized())
+        return;
+    if (QWidget* owner = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
+        owner && owner->isMinimized())
+        owner->setWindowState(owner->windowState() & ~Qt::WindowMinimized);
+    dialog.setWindowState(dialog.windowState() & ~Qt::WindowMinimized);
+    dialog.raise();
+    dialog.activateWindow();
+}
+
+// Keeps the dialog's frame as asked: Qt writes its own Motif hints whenever it creates the native
+// window or its flags change, so ours follow each show, before the window is mapped; and a
+// minimised dialog comes back.
+class FixedFrameKeeper : public QObject {
 public:
-    explicit MotifHintsKeeper(QWidget& dialog) : QObject(&dialog) { dialog.installEventFilter(this); }
+    explicit FixedFrameKeeper(QWidget& dialog) : QObject(&dialog) { dialog.installEventFilter(this); }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        auto& dialog = static_cast<QWidget&>(*watched);
         if (event->type() == QEvent::Show)
-            writeMotifHints(static_cast<QWidget&>(*watched));
+            writeMotifHints(dialog);
+        else if (event->type() == QEvent::WindowStateChange && dialog.isMinimized())
+            // After the window manager has finished minimising, or it would minimise again.
+            QMetaObject::invokeMethod(
+                this, [&dialog] { bringBack(dialog); }, Qt::QueuedConnection);
         return false;
     }
 };
@@ -77,8 +98,8 @@ public:
 void askForFixedDialogFrame(QWidget& dialog)
 {
     dialog.setWindowFlags(kFixedDialogFlags);
-    if (!dialog.findChild<MotifHintsKeeper*>(QString(), Qt::FindDirectChildrenOnly))
-        new MotifHintsKeeper(dialog);
+    if (!dialog.findChild<FixedFrameKeeper*>(QString(), Qt::FindDirectChildrenOnly))
+        new FixedFrameKeeper(dialog);
     if (dialog.testAttribute(Qt::WA_WState_Created) && dialog.isVisible())
         writeMotifHints(dialog);
 }

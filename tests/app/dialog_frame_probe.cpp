@@ -1,7 +1,11 @@
 // Test helper: shows a main window, then each fixed dialog of the program over it in turn, on the
 // X display it is started on. For each window it prints "<name> <window id>" and waits for a line
-// on its standard input before it goes on, so that the test can read the window's properties.
+// on its standard input before it goes on, so that the test can read the window's properties and
+// act on the window; then it prints "minimised <count>", the times the window was minimised.
 #include "aids/TDateSelector.h"
+#include "app/DiaryFiguresDialog.h"
+#include "app/OnThisDayDialog.h"
+#include "app/StoredEntries.h"
 #include "app/TLookForAll.h"
 #include "editor/RichTextEditor.h"
 #include "print/PrintOutput.h"
@@ -9,17 +13,22 @@
 #include "privacy/PasswordPreferences.h"
 #include "privacy/TGetPassword.h"
 #include "privacy/TableEncryption.h"
+#include "store/ReadOnlyDiary.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QFile>
 #include <QPrinter>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <functional>
-#include <iostream>
 #include <memory>
-#include <string>
 
 namespace {
 
@@ -32,16 +41,44 @@ public:
     void reencryptAll(const QString&, const Progress&) override {}
 };
 
+// Counts the times a window was minimised.
+class MinimiseCounter : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowStateChange && static_cast<QWidget*>(watched)->isMinimized())
+            ++count;
+        return false;
+    }
+};
+
+// Reads a line of standard input while the windows go on working.
+void awaitLine()
+{
+    QFile input;
+    input.open(stdin, QIODevice::ReadOnly | QIODevice::Unbuffered);
+    QSocketNotifier readable(STDIN_FILENO, QSocketNotifier::Read);
+    QEventLoop loop;
+    QObject::connect(&readable, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
+    loop.exec();
+    input.readLine();
+}
+
 void present(const char* name, QWidget& window)
 {
+    MinimiseCounter minimised;
+    window.installEventFilter(&minimised);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         std::exit(3);
     QTest::qWait(100);
     std::printf("%s 0x%llx\n", name, static_cast<unsigned long long>(window.winId()));
     std::fflush(stdout);
-    std::string line;
-    std::getline(std::cin, line);
+    awaitLine();
+    std::printf("minimised %d\n", minimised.count);
+    std::fflush(stdout);
+    window.removeEventFilter(&minimised);
     window.hide();
 }
 
@@ -73,6 +110,22 @@ int main(int argc, char** argv)
         NoTable table;
         dayvell::TGetPassword dialog(password, preferences, table, {[](const QString&) {}, [] {}}, &mainWindow);
         present("password", dialog);
+    }
+    {
+        const std::vector<dayvell::EarlierEntry> entries{{QDate(2020, 5, 6), QStringLiteral("A year ago"), {}}};
+        dayvell::OnThisDayDialog onThisDay(QDate(2026, 5, 6), entries, &mainWindow);
+        present("onThisDay", onThisDay);
+    }
+    {
+        {
+            dayvell::StoredEntries create(folder.path());
+            if (!create.OpenDiaryFile())
+                std::exit(4);
+        }
+        auto diary = std::make_shared<const dayvell::ReadOnlyDiary>(
+            std::filesystem::path(QFile::encodeName(folder.filePath("DAYVELL.DBF")).toStdString()));
+        dayvell::DiaryFiguresDialog statistics(diary, QDate::currentDate(), &mainWindow);
+        present("statistics", statistics);
     }
     {
         QPrinter printer;

@@ -36,10 +36,43 @@ QString allowedActions(const WindowManagedDisplay& display, const QString& windo
     return {};
 }
 
+// "Normal" or "Iconic", as the window manager last set the window's WM_STATE; empty when unset.
+QString windowState(const WindowManagedDisplay& display, const QString& window)
+{
+    QProcess xprop;
+    xprop.setProcessEnvironment(display.environment());
+    xprop.start("xprop", {"-id", window, "WM_STATE"});
+    if (!xprop.waitForFinished(10000))
+        return {};
+    const QRegularExpression state(QStringLiteral("window state: (\\w+)"));
+    return state.match(QString::fromLatin1(xprop.readAllStandardOutput())).captured(1);
+}
+
+// Waits for the window's WM_STATE to become `wanted`; what it was last when it did not.
+QString awaitWindowState(const WindowManagedDisplay& display, const QString& window, const QString& wanted)
+{
+    QString state;
+    for (int attempt = 0; attempt < 100 && state != wanted; ++attempt) {
+        QThread::msleep(50);
+        state = windowState(display, window);
+    }
+    return state;
+}
+
+// Asks the window manager to minimise the window, as its minimise button does.
+void minimise(const WindowManagedDisplay& display, const QString& window)
+{
+    QProcess xdotool;
+    xdotool.setProcessEnvironment(display.environment());
+    xdotool.start("xdotool", {"windowminimize", window});
+    xdotool.waitForFinished(10000);
+}
+
 }  // namespace
 
 // The fixed dialogs ask the window manager for a title bar and a border only: no minimise, which
 // hid the main window with the dialog, no maximise, no close; as dialogs over the main window.
+// Where the window manager keeps a minimise button all the same, it hides nothing for long.
 TEST(DialogFrameTest, FixedDialogsAskTheWindowManagerForNoMinimiseMaximiseOrClose)
 {
     WindowManagedDisplay display;
@@ -52,11 +85,16 @@ TEST(DialogFrameTest, FixedDialogsAskTheWindowManagerForNoMinimiseMaximiseOrClos
 
     QString mainWindow;
     QStringList seen;
+    QList<int> minimisedCounts;
     while (probe.waitForReadyRead(30000) || probe.canReadLine()) {
         if (!probe.canReadLine())
             continue;
         const QStringList line = QString::fromLatin1(probe.readLine()).trimmed().split(' ');
         ASSERT_EQ(line.size(), 2);
+        if (line[0] == "minimised") {
+            minimisedCounts << line[1].toInt();
+            continue;
+        }
         const QString& name = line[0];
         const QString& window = line[1];
         SCOPED_TRACE(name.toStdString());
@@ -75,11 +113,17 @@ TEST(DialogFrameTest, FixedDialogsAskTheWindowManagerForNoMinimiseMaximiseOrClos
             for (const char* action :
                  {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_RESIZE"})
                 EXPECT_FALSE(actions.contains(action)) << action << " in " << actions.toStdString();
+            // Its minimise takes the main window along; both come back at once, or nothing would
+            // be left on the screen to bring them back by.
+            minimise(display, window);
+            EXPECT_EQ(awaitWindowState(display, window, "Normal"), "Normal");
+            EXPECT_EQ(awaitWindowState(display, mainWindow, "Normal"), "Normal");
         }
         probe.write("\n");
     }
     probe.closeWriteChannel();
     ASSERT_TRUE(probe.state() == QProcess::NotRunning || probe.waitForFinished(30000));
     EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
-    EXPECT_EQ(seen, (QStringList{"search", "dateSelector", "password", "printStatus"}));
+    EXPECT_EQ(seen, (QStringList{"search", "dateSelector", "password", "onThisDay", "statistics", "printStatus"}));
+    EXPECT_EQ(minimisedCounts, (QList<int>{0, 1, 1, 1, 1, 1, 1})) << "each dialog was minimised, and came back";
 }

@@ -35,11 +35,11 @@ void TMainScreen::buildAllMatchesPanel()
 {
     allMatchesDock_ = new QDockWidget(QStringLiteral("Find all entries containing"), this);
     allMatchesDock_->setObjectName(QStringLiteral("AllMatchesDock"));
-    allMatchesDock_->setAllowedAreas(Qt::BottomDockWidgetArea | Qt::RightDockWidgetArea);
+    allMatchesDock_->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     allMatchesDock_->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
     allMatches_ = new AllMatchesPanel([this] { return openReadOnlyDiary(); }, allMatchesDock_);
     allMatchesDock_->setWidget(allMatches_);
-    addDockWidget(Qt::BottomDockWidgetArea, allMatchesDock_);
+    addDockWidget(Qt::RightDockWidgetArea, allMatchesDock_);
     allMatchesDock_->hide();
     connect(allMatches_, &AllMatchesPanel::entryChosen, this,
             [this](const QDate& date, const QString& text) { RunReportingErrors([&] { goToMatch(date, text); }); });
@@ -57,12 +57,17 @@ void TMainScreen::buildAllMatchesPanel()
 void TMainScreen::mnuFindAllEntriesClick()
 {
     if (!allMatchesDock_->isVisible()) {
-        // The page keeps its height where the screen has room for the panel below it.
+        // The panel stands beside the page, which keeps its size where the screen has room: the
+        // window grows sideways, towards the left where the right has no room, never taller.
         if (!isMaximized() && !isFullScreen() && screen()) {
-            const int room = screen()->availableGeometry().bottom() - frameGeometry().bottom();
-            resize(width(), height() + std::clamp(room, 0, 240));
+            const QRect room = screen()->availableGeometry();
+            const int wider = std::clamp(room.width() - frameGeometry().width(), 0, kAllMatchesWidth);
+            const int shift = std::max(0, frameGeometry().right() + wider - room.right());
+            move(x() - shift, y());
+            resize(width() + wider, height());
         }
         allMatchesDock_->show();
+        resizeDocks({allMatchesDock_}, {kAllMatchesWidth}, Qt::Horizontal);
     }
     allMatches_->offerText(searchText_);
 }

@@ -63,6 +63,8 @@ class TMainScreen : public QMainWindow {
 public:
     static constexpr int DesignWidth = 610;
     static constexpr int DesignHeight = 450;
+    // The width the all-matches panel takes beside the page.
+    static constexpr int kAllMatchesWidth = 300;
 
     // The diary folder holds DV.INI with the stored password and the user
     // dictionary; the resource folder the help file and the main dictionary.
@@ -114,7 +116,7 @@ public:
     void mnuFindNextBigClick();
     void RebuildIndexes1Click();
 
-    // Looking back (MainScreenLookingBack.cpp): every entry holding a text in a panel below the
+    // Looking back (MainScreenLookingBack.cpp): every entry holding a text in a panel beside the
     // page, this day in earlier years, the diary in figures.
     void mnuFindAllEntriesClick();
     void mnuOnThisDayClick();

@@ -2,6 +2,7 @@
 #include "app/HelpWindow.h"
 #include "app/WindowPlacement.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -94,6 +95,9 @@ TEST(HelpFileTest, ShippedHelpCoversEveryCommand)
         "Wrap Text to fit Screen",
         "Find entry containing...",
         "Find Next Entry",
+        "Find all entries containing...",
+        "On this day",
+        "Statistics",
         "Contents",
         "About",
         "Save",
@@ -116,6 +120,12 @@ TEST(HelpFileTest, ShippedHelpCoversEveryCommand)
     };
     for (const char* command : commands)
         EXPECT_TRUE(all.contains(QString::fromUtf8(command))) << command;
+    // Every link leads to a topic.
+    const QRegularExpression link(QStringLiteral("href=\"topic:(\\d+)\""));
+    for (QRegularExpressionMatchIterator links = link.globalMatch(all); links.hasNext();) {
+        const QString target = links.next().captured(1);
+        EXPECT_NE(help.find(target.toInt()), nullptr) << target.toStdString();
+    }
 }
 
 TEST(HelpWindowTest, OpensAtTheTopicAndFollowsTopicLinks)

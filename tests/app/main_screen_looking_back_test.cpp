@@ -7,7 +7,9 @@
 #include "app/StoredEntries.h"
 #include "app/TMainScreen.h"
 #include "editor/RichTextEditor.h"
+#include "support/WidgetParts.h"
 #include "widgets/BarChart.h"
+#include "widgets/TRingPanel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,6 +27,7 @@
 #include <functional>
 
 using namespace dayvell;
+using dayvell::testing::part;
 
 namespace {
 
@@ -130,6 +133,20 @@ TEST_F(LookingBack, EscapeClosesThePanelAndHidingTheDiaryForgetsIt)
     auto* dock = window->findChild<QDockWidget*>(QStringLiteral("AllMatchesDock"));
     ASSERT_NE(dock, nullptr);
     EXPECT_TRUE(dock->isVisible());
+    QTest::keyClick(panel.list(), Qt::Key_Escape);
+    EXPECT_FALSE(dock->isVisible());
+
+    // The panel stands beside the page: the window never grows taller for it, nor the page smaller.
+    const int windowHeight = window->height();
+    const QSize pageSize = part<TRingPanel>(*window, "RingPanel1")->size();
+    action("mnuFindAllEntries")->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(dock->isVisible());
+    EXPECT_EQ(window->height(), windowHeight);
+    const auto* ring = part<TRingPanel>(*window, "RingPanel1");
+    EXPECT_GE(dock->geometry().left(), ring->mapTo(window.get(), QPoint(ring->width(), 0)).x());
+    EXPECT_GE(part<TRingPanel>(*window, "RingPanel1")->width(), pageSize.width());
+    EXPECT_EQ(part<TRingPanel>(*window, "RingPanel1")->height(), pageSize.height());
     QTest::keyClick(panel.list(), Qt::Key_Escape);
     EXPECT_FALSE(dock->isVisible());
 

@@ -28,6 +28,17 @@ MonthGrid::MonthGrid(QWidget* parent) : QWidget(parent), date_(QDate::currentDat
     colours.setColor(QPalette::Window, Qt::white);
     colours.setColor(QPalette::WindowText, Qt::black);
     setPalette(colours);
+    setAccessibleDescription(QStringLiteral("Arrows move by day and week, Page Up and Page Down by month"));
+    sayDate();
+}
+
+// What a screen reader says of the grid: the day it holds, with its weekday, and whether the
+// diary has an entry that day.
+void MonthGrid::sayDate()
+{
+    setAccessibleName(QStringLiteral("Calendar, %1, %2")
+                          .arg(QLocale().toString(date_, QLocale::LongFormat),
+                               isMarked(date_.day()) ? QStringLiteral("has an entry") : QStringLiteral("no entry")));
 }
 
 void MonthGrid::setDate(const QDate& date)
@@ -37,6 +48,7 @@ void MonthGrid::setDate(const QDate& date)
     date_ = date;
     if (date.year() != markedYear_ || date.month() != markedMonth_)
         loadMarkedDays();
+    sayDate();
     update();
     emit changed();
 }
@@ -45,6 +57,7 @@ void MonthGrid::setMarkedDays(MarkedDays source)
 {
     markedSource_ = std::move(source);
     loadMarkedDays();
+    sayDate();
     update();
 }
 

@@ -56,6 +56,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void sayDate();
     QRect cellRect(int row, int column) const;
     int columnOfFirstDay() const;
     void moveWithinMonth(int days);

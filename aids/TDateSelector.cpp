@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <utility>
+
 namespace dayvell {
 namespace {
 
@@ -71,10 +73,13 @@ void TDateSelector::buildComponents()
     nextMonthButton_ =
         makeButton({}, aids::singleArrowGlyph(Qt::RightArrow), this, {208, top, 32, height}, "NextMonth");
     nextYearButton_ = makeButton({}, aids::doubleArrowGlyph(Qt::RightArrow), this, {248, top, 32, height}, "NextYear");
-    previousYearButton_->setToolTip(QStringLiteral("Previous year"));
-    previousMonthButton_->setToolTip(QStringLiteral("Previous month"));
-    nextMonthButton_->setToolTip(QStringLiteral("Next month"));
-    nextYearButton_->setToolTip(QStringLiteral("Next year"));
+    for (const auto& [button, spoken] : {std::pair{previousYearButton_, QStringLiteral("Previous year")},
+                                         std::pair{previousMonthButton_, QStringLiteral("Previous month")},
+                                         std::pair{nextMonthButton_, QStringLiteral("Next month")},
+                                         std::pair{nextYearButton_, QStringLiteral("Next year")}}) {
+        button->setToolTip(spoken);
+        button->setAccessibleName(spoken);
+    }
 
     okButton_ = makeButton(QStringLiteral("OK"), checkGlyph(), this, {27, 188, 80, height}, "OKButton");
     cancelButton_ = makeButton(QStringLiteral("Cancel"), crossGlyph(), this, {200, 188, 80, height}, "CancelButton");

@@ -27,6 +27,9 @@ AllMatchesPanel::AllMatchesPanel(DiaryOpener openDiary, QWidget* parent)
     status_->setObjectName(QStringLiteral("AllMatchesStatus"));
     list_ = new QListView(this);
     list_->setObjectName(QStringLiteral("AllMatchesList"));
+    list_->setAccessibleName(QStringLiteral("Entries found"));
+    list_->setAccessibleDescription(
+        QStringLiteral("Newest first; Enter goes to the entry, Escape stops the search or closes the list"));
     list_->setModel(&model_);
     list_->setItemDelegate(new MatchRowDelegate(list_));
     list_->setUniformItemSizes(true);

@@ -24,6 +24,7 @@ HelpWindow::HelpWindow(HelpFile help, QWidget* parent) : QWidget(parent, Qt::Win
 
     titles_ = new QListWidget(this);
     titles_->setObjectName(QStringLiteral("HelpTopics"));
+    titles_->setAccessibleName(QStringLiteral("Help topics"));
     for (const HelpTopic& topic : help_.topics()) {
         auto* item = new QListWidgetItem(topic.title, titles_);
         item->setData(Qt::UserRole, topic.context);
@@ -32,6 +33,7 @@ HelpWindow::HelpWindow(HelpFile help, QWidget* parent) : QWidget(parent, Qt::Win
 
     text_ = new QTextBrowser(this);
     text_->setObjectName(QStringLiteral("HelpText"));
+    text_->setAccessibleName(QStringLiteral("Help text"));
     text_->setOpenLinks(false);
 
     auto* layout = new QHBoxLayout(this);

@@ -3,10 +3,12 @@
 #include "app/DateTexts.h"
 #include "app/EntrySize.h"
 #include "editor/RichTextEditor.h"
+#include "widgets/PictureButton.h"
 #include "widgets/TextButton.h"
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenuBar>
 #include <QTextDocument>
 
 #include <stdexcept>
@@ -25,6 +27,8 @@ bool onlyCtrlHeld(const QKeyEvent* event)
 void TMainScreen::SetDateCaption()
 {
     dateLabel_->setText(LongDateText(diaryDate_));
+    // A screen reader says the date of the page as the page takes the focus.
+    entryEditor_->setAccessibleName(QStringLiteral("Entry of %1").arg(LongDateText(diaryDate_)));
 }
 
 void TMainScreen::FindDateRecord()
@@ -191,7 +195,24 @@ void TMainScreen::WPRichText1KeyDown(QKeyEvent* event)
 
 void TMainScreen::FormKeyDown(QKeyEvent* event)
 {
-    if (!onlyCtrlHeld(event))
+    const Qt::KeyboardModifiers held = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    // F10 opens the menus, as on other desktops: their captions have no Alt keys.
+    if (held == Qt::NoModifier && event->key() == Qt::Key_F10 && !menuBar()->actions().isEmpty())
+        menuBar()->setActiveAction(menuBar()->actions().front());
+    // The painted buttons take no focus; their keys reach them from anywhere in the window.
+    else if (held == Qt::AltModifier && event->key() == Qt::Key_Home)
+        firstEntryButton_->click();
+    else if (held == Qt::AltModifier && event->key() == Qt::Key_End)
+        lastEntryButton_->click();
+    else if (held == Qt::ControlModifier && event->key() == Qt::Key_G)
+        calendarButton_->click();
+    // Tab types a tab on the page: Ctrl+Tab and Ctrl+Shift+Tab lead out of it to the other controls.
+    else if (held == Qt::ControlModifier && event->key() == Qt::Key_Tab)
+        focusNextPrevChild(true);
+    else if (held == (Qt::ControlModifier | Qt::ShiftModifier) &&
+             (event->key() == Qt::Key_Backtab || event->key() == Qt::Key_Tab))
+        focusNextPrevChild(false);
+    if (held != Qt::ControlModifier)
         return;
     if (event->key() == Qt::Key_PageDown)
         NextButtonClick();

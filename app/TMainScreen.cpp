@@ -131,6 +131,8 @@ void TMainScreen::buildPage()
 
     entryEditor_ = new editor::RichTextEditor(ringPage_);
     entryEditor_->setObjectName(QStringLiteral("WPRichText1"));
+    entryEditor_->setAccessibleDescription(
+        QStringLiteral("The page of the date shown. Tab types a tab; Ctrl+Tab leads to the other controls."));
     editorFocusPolicy_ = entryEditor_->focusPolicy();
     connect(entryEditor_, &editor::RichTextEditor::changed, this, &TMainScreen::WPRichText1Change);
     connect(entryEditor_->document(), &QTextDocument::modificationChanged, this,
@@ -169,9 +171,13 @@ void TMainScreen::buildButtonBar()
         buttonBar_->placeChild(button, place);
         return button;
     };
-    const auto pictureButton = [this](const char* name, const QPixmap& glyph, const QRect& place) {
+    const auto pictureButton = [this](const char* name, const QPixmap& glyph, const QRect& place, const QString& spoken,
+                                      const QString& description) {
         auto* button = new PictureButton(glyph, buttonBar_);
         button->setObjectName(QString::fromLatin1(name));
+        button->setAccessibleName(spoken);
+        button->setAccessibleDescription(description);
+        button->setToolTip(spoken);
         button->setFocusPolicy(Qt::NoFocus);
         buttonBar_->placeChild(button, place);
         return button;
@@ -181,11 +187,19 @@ void TMainScreen::buildButtonBar()
     cancelButton_ = textButton("CancelButton", QStringLiteral("&Cancel"), QColor(255, 0, 0), {84, 4, 89, 22});
     saveButton_->hide();
     cancelButton_->hide();
-    firstEntryButton_ = pictureButton("ShapeButPop2", glyphs::arrowLeftToBar(), {224, 4, 30, 28});
-    priorDayButton_ = pictureButton("PriorButton", glyphs::arrowLeft(), {267, 4, 20, 29});
-    calendarButton_ = pictureButton("PSpeedButton1", glyphs::calendar(), {294, 4, 24, 27});
-    nextDayButton_ = pictureButton("NextButton", glyphs::arrowRight(), {325, 4, 20, 28});
-    lastEntryButton_ = pictureButton("ShapeButPop1", glyphs::arrowRightToBar(), {359, 4, 30, 28});
+    firstEntryButton_ =
+        pictureButton("ShapeButPop2", glyphs::arrowLeftToBar(), {224, 4, 30, 28}, QStringLiteral("First entry"),
+                      QStringLiteral("Stores the page, then goes to the earliest entry (Alt+Home)"));
+    priorDayButton_ =
+        pictureButton("PriorButton", glyphs::arrowLeft(), {267, 4, 20, 29}, QStringLiteral("Previous day"),
+                      QStringLiteral("Stores the page, then goes back one day (Ctrl+Page Up)"));
+    calendarButton_ = pictureButton("PSpeedButton1", glyphs::calendar(), {294, 4, 24, 27}, QStringLiteral("Calendar"),
+                                    QStringLiteral("Opens a calendar to choose a date (Ctrl+G)"));
+    nextDayButton_ = pictureButton("NextButton", glyphs::arrowRight(), {325, 4, 20, 28}, QStringLiteral("Next day"),
+                                   QStringLiteral("Stores the page, then goes forward one day (Ctrl+Page Down)"));
+    lastEntryButton_ =
+        pictureButton("ShapeButPop1", glyphs::arrowRightToBar(), {359, 4, 30, 28}, QStringLiteral("Last entry"),
+                      QStringLiteral("Stores the page, then goes to the latest entry (Alt+End)"));
     hideButton_ = textButton("HideButton", QStringLiteral("&Hide!"), QColor(128, 128, 128), {453, 4, 69, 22});
     exitButton_ = textButton("TransTextButton1", QStringLiteral("E&xit"), Qt::white, {527, 4, 56, 22});
 }

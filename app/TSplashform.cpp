@@ -74,6 +74,7 @@ TSplashform::TSplashform(QWidget* parent)
     editionLabel_->hide();
 
     okButton_ = new PictureButton(glyphs::okCheck(), panel_);
+    okButton_->setAccessibleName(QStringLiteral("OK"));
     okButton_->setObjectName(QStringLiteral("OKbutton"));
     panel_->placeChild(okButton_, QRect(293, 186, 64, 39));
     okButton_->hide();

@@ -56,6 +56,8 @@ FormatToolBar::FormatToolBar(RichTextEditor& editor, QWidget* parent) : QWidget(
     fontNames_ = new QComboBox(this);
     fontNames_->setObjectName(QStringLiteral("fontNames"));
     fontNames_->setToolTip(tr("Font"));
+    fontNames_->setAccessibleName(tr("Font"));
+    fontNames_->setAccessibleDescription(tr("The font of the selected text, or of what is typed next"));
     fontNames_->setFixedSize(118, kControlHeight);
     fontNames_->setMaxVisibleItems(20);
     fillFontNames();
@@ -69,10 +71,13 @@ FormatToolBar::FormatToolBar(RichTextEditor& editor, QWidget* parent) : QWidget(
     sizes_ = new QComboBox(this);
     sizes_->setObjectName(QStringLiteral("sizes"));
     sizes_->setToolTip(tr("Size"));
+    sizes_->setAccessibleName(tr("Font size"));
+    sizes_->setAccessibleDescription(tr("The size in points of the selected text, or of what is typed next"));
     sizes_->setEditable(true);
     sizes_->setInsertPolicy(QComboBox::NoInsert);
     sizes_->setFixedSize(42, kControlHeight);
     sizes_->lineEdit()->setValidator(new QIntValidator(1, kMaximumPointSize, sizes_));
+    sizes_->lineEdit()->setAccessibleName(tr("Font size"));
     for (const int size : kSizes)
         sizes_->addItem(QString::number(size));
     connect(sizes_, &QComboBox::textActivated, this, &FormatToolBar::applySize);
@@ -86,6 +91,8 @@ FormatToolBar::FormatToolBar(RichTextEditor& editor, QWidget* parent) : QWidget(
     colours_ = new QComboBox(this);
     colours_->setObjectName(QStringLiteral("colours"));
     colours_->setToolTip(tr("Colour"));
+    colours_->setAccessibleName(tr("Text colour"));
+    colours_->setAccessibleDescription(tr("The colour of the selected text, or of what is typed next"));
     colours_->setFixedSize(38, kControlHeight);
     fillColours();
     connect(colours_, &QComboBox::activated, this, [this](int index) {
@@ -154,7 +161,8 @@ QToolButton* FormatToolBar::addButton(ToolBarIcon which, const QString& hint, bo
     button->setAccessibleName(hint);
     button->setAutoRaise(true);
     button->setCheckable(checkable);
-    button->setFocusPolicy(Qt::NoFocus);
+    // A click leaves the focus on the page; the keyboard reaches the button with Tab.
+    button->setFocusPolicy(Qt::TabFocus);
     button->setFixedSize(kButtonSize, kButtonSize);
     layout()->addWidget(button);
     buttons_[indexOf(which)] = button;

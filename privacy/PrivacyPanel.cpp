@@ -59,6 +59,8 @@ PrivacyPanel::PrivacyPanel(std::function<bool(const QString& typed)> opensDiary,
 
     passwordEdit_ = new QLineEdit(this);
     passwordEdit_->setObjectName(QStringLiteral("Pass"));
+    passwordEdit_->setAccessibleName(QStringLiteral("Password"));
+    passwordEdit_->setAccessibleDescription(QStringLiteral("The diary's password; Enter opens the diary"));
     passwordEdit_->setFont(promptFont());
     passwordEdit_->setPalette(black);
     passwordEdit_->setEchoMode(QLineEdit::Password);

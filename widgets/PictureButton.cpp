@@ -13,7 +13,7 @@ PictureButton::PictureButton(const QPixmap& glyph, QWidget* parent) : QAbstractB
 
 QSize PictureButton::sizeHint() const
 {
-    return glyph_.size() + QSize(8, 8);
+    return glyph_.deviceIndependentSize().toSize() + QSize(8, 8);
 }
 
 void PictureButton::paintEvent(QPaintEvent*)
@@ -43,7 +43,7 @@ void PictureButton::paintEvent(QPaintEvent*)
         option.initFrom(this);
         picture = style()->generatedIconPixmap(QIcon::Disabled, glyph_, &option);
     }
-    QRect place(QPoint(0, 0), picture.size());
+    QRect place(QPoint(0, 0), picture.deviceIndependentSize().toSize());
     place.moveCenter(face.center());
     if (down)
         place.translate(1, 1);

@@ -1,5 +1,6 @@
 #include "widgets/PictureButtonGlyphs.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
@@ -9,9 +10,13 @@ namespace {
 
 const QColor ArrowColor(0, 0, 128);
 
+// A glyph of `width` by `height` pixels as the program lays it out, drawn at the screen's pixel
+// density so that it stays sharp on a scaled screen.
 QPixmap blank(int width, int height)
 {
-    QPixmap pixmap(width, height);
+    const qreal density = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    QPixmap pixmap(QSize(width, height) * density);
+    pixmap.setDevicePixelRatio(density);
     pixmap.fill(Qt::transparent);
     return pixmap;
 }

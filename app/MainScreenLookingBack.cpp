@@ -57,6 +57,7 @@ void TMainScreen::buildAllMatchesPanel()
 void TMainScreen::mnuFindAllEntriesClick()
 {
     if (!allMatchesDock_->isVisible()) {
+        int panelWidth = kAllMatchesWidth;
         // The panel stands beside the page, which keeps its size where the screen has room: the
         // window grows sideways, towards the left where the right has no room, never taller.
         if (!isMaximized() && !isFullScreen() && screen()) {
@@ -65,9 +66,11 @@ void TMainScreen::mnuFindAllEntriesClick()
             const int shift = std::max(0, frameGeometry().right() + wider - room.right());
             move(x() - shift, y());
             resize(width() + wider, height());
+            // On a narrow screen the panel takes the room there is, down to its own smallest width.
+            panelWidth = std::max(wider, allMatchesDock_->minimumSizeHint().width());
         }
         allMatchesDock_->show();
-        resizeDocks({allMatchesDock_}, {kAllMatchesWidth}, Qt::Horizontal);
+        resizeDocks({allMatchesDock_}, {panelWidth}, Qt::Horizontal);
     }
     allMatches_->offerText(searchText_);
 }

@@ -94,6 +94,8 @@ TMainScreen::TMainScreen(std::unique_ptr<EntryStore> store, const ProgramFolders
     buildSyncStatus();
     connectCommands();
     setMinimumSize(smallestWholeSize());
+    // A panel beside the page takes room of its own, never the bars' or the page's.
+    client->setMinimumWidth(smallestWholeSize().width());
 
     // Sees every event of the program first: the page's resizes and the keys
     // meant for any control of this window.

@@ -1,7 +1,9 @@
 // Test helper: shows a main window, then each fixed dialog of the program over it in turn, on the
 // X display it is started on. For each window it prints "<name> <window id>" and waits for a line
 // on its standard input before it goes on, so that the test can read the window's properties and
-// act on the window; then it prints "minimised <count>", the times the window was minimised.
+// act on the window; then it prints "minimised <count>", the times the window was minimised (for a
+// dialog, once it has come back or after five seconds), and waits for another line before it
+// hides the window.
 #include "aids/TDateSelector.h"
 #include "app/DiaryFiguresDialog.h"
 #include "app/OnThisDayDialog.h"
@@ -70,14 +72,19 @@ void present(const char* name, QWidget& window)
     MinimiseCounter minimised;
     window.installEventFilter(&minimised);
     window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
+    if (!QTest::qWaitForWindowExposed(&window, 20000))
         std::exit(3);
     QTest::qWait(100);
     std::printf("%s 0x%llx\n", name, static_cast<unsigned long long>(window.winId()));
     std::fflush(stdout);
     awaitLine();
+    // A dialog the test minimised: the window manager's doing, and its undoing, may still be on
+    // their way.
+    if (window.parentWidget())
+        QTest::qWaitFor([&] { return minimised.count > 0 && !window.isMinimized(); }, 5000);
     std::printf("minimised %d\n", minimised.count);
     std::fflush(stdout);
+    awaitLine();
     window.removeEventFilter(&minimised);
     window.hide();
 }

@@ -91,10 +91,6 @@ TEST(DialogFrameTest, FixedDialogsAskTheWindowManagerForNoMinimiseMaximiseOrClos
             continue;
         const QStringList line = QString::fromLatin1(probe.readLine()).trimmed().split(' ');
         ASSERT_EQ(line.size(), 2);
-        if (line[0] == "minimised") {
-            minimisedCounts << line[1].toInt();
-            continue;
-        }
         const QString& name = line[0];
         const QString& window = line[1];
         SCOPED_TRACE(name.toStdString());
@@ -116,6 +112,16 @@ TEST(DialogFrameTest, FixedDialogsAskTheWindowManagerForNoMinimiseMaximiseOrClos
             // Its minimise takes the main window along; both come back at once, or nothing would
             // be left on the screen to bring them back by.
             minimise(display, window);
+        }
+        probe.write("\n");
+        // The probe answers once it has seen the minimise (or given up waiting for it).
+        while (!probe.canReadLine() && probe.waitForReadyRead(30000)) {
+        }
+        const QStringList count = QString::fromLatin1(probe.readLine()).trimmed().split(' ');
+        ASSERT_EQ(count.size(), 2);
+        ASSERT_EQ(count[0], "minimised");
+        minimisedCounts << count[1].toInt();
+        if (name != "main") {
             EXPECT_EQ(awaitWindowState(display, window, "Normal"), "Normal");
             EXPECT_EQ(awaitWindowState(display, mainWindow, "Normal"), "Normal");
         }

@@ -9,7 +9,9 @@
 #include "editor/RichTextEditor.h"
 #include "support/WidgetParts.h"
 #include "widgets/BarChart.h"
+#include "widgets/BevelPanel.h"
 #include "widgets/TRingPanel.h"
+#include "widgets/TextButton.h"
 
 #include <QAction>
 #include <QApplication>
@@ -147,6 +149,9 @@ TEST_F(LookingBack, EscapeClosesThePanelAndHidingTheDiaryForgetsIt)
     EXPECT_GE(dock->geometry().left(), ring->mapTo(window.get(), QPoint(ring->width(), 0)).x());
     EXPECT_GE(part<TRingPanel>(*window, "RingPanel1")->width(), pageSize.width());
     EXPECT_EQ(part<TRingPanel>(*window, "RingPanel1")->height(), pageSize.height());
+    EXPECT_LE(part<TextButton>(*window, "TransTextButton1")->geometry().right(),
+              part<BevelPanel>(*window, "ActionPanel")->width())
+        << "the button bar stays whole";
     QTest::keyClick(panel.list(), Qt::Key_Escape);
     EXPECT_FALSE(dock->isVisible());
 

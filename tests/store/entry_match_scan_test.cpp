@@ -94,20 +94,31 @@ TEST_F(ManyEntries, KeepsToTheDatesAsked)
     EXPECT_EQ(scan(limited).dates(), (std::vector<QDate>{kStart.addDays(399)}));
 }
 
+// A stop asked before the scan begins searches nothing; one asked at the first hand-over ends the
+// scan, which says it stopped unless its helper thread had already searched every entry (on a
+// loaded machine it may have: that is no stop to report).
 TEST_F(ManyEntries, StopsWhenAsked)
 {
-    std::atomic<bool> stop{false};
-    std::size_t handed = 0;
-    const EntryMatchScan::Summary summary = EntryMatchScan(*reader, QStringLiteral("heron"))
-                                                .run(
-                                                    [&](std::vector<EntryMatch>&& matches) {
-                                                        handed += matches.size();
-                                                        stop = true;
-                                                    },
-                                                    stop);
-    EXPECT_TRUE(summary.stopped);
-    EXPECT_GT(handed, 0u);
-    EXPECT_LT(summary.searched, 400u);
+    for (const bool stopAtOnce : {true, false}) {
+        SCOPED_TRACE(stopAtOnce ? "stopped before" : "stopped at the first hand-over");
+        std::atomic<bool> stop{stopAtOnce};
+        std::size_t handed = 0;
+        const EntryMatchScan::Summary summary = EntryMatchScan(*reader, QStringLiteral("heron"))
+                                                    .run(
+                                                        [&](std::vector<EntryMatch>&& matches) {
+                                                            handed += matches.size();
+                                                            stop = true;
+                                                        },
+                                                        stop);
+        if (stopAtOnce) {
+            EXPECT_TRUE(summary.stopped);
+            EXPECT_EQ(summary.searched, 0u);
+            EXPECT_EQ(handed, 0u);
+        } else {
+            EXPECT_GT(handed, 0u);
+            EXPECT_EQ(summary.stopped, summary.searched < 400u);
+        }
+    }
 }
 
 TEST(EntryMatchScan, MatchesByTheRuleOfTheDiarySearch)

@@ -1,6 +1,7 @@
 #include "aids/MonthGrid.h"
 
 #include "aids/CalendarSteps.h"
+#include "platform/ClockDates.h"
 
 #include <QKeyEvent>
 #include <QLocale>
@@ -20,7 +21,7 @@ int columnOfWeekday(int dayOfWeek)
 
 }  // namespace
 
-MonthGrid::MonthGrid(QWidget* parent) : QWidget(parent), date_(QDate::currentDate())
+MonthGrid::MonthGrid(QWidget* parent) : QWidget(parent), date_(platform::today())
 {
     setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(true);
@@ -140,7 +141,7 @@ void MonthGrid::paintEvent(QPaintEvent*)
         painter.drawLine(0, y, width(), y);
     }
 
-    const QDate today = QDate::currentDate();
+    const QDate today = platform::today();
     QFont plain = font();
     QFont bold = font();
     bold.setBold(true);

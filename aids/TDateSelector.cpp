@@ -2,6 +2,7 @@
 
 #include "aids/AidGlyphs.h"
 #include "aids/CalendarSteps.h"
+#include "platform/ClockDates.h"
 #include "widgets/DialogButtonIcons.h"
 #include "widgets/FixedDialogFrame.h"
 
@@ -137,7 +138,7 @@ void TDateSelector::stepYear(int direction)
 
 void TDateSelector::CurrentDateClick()
 {
-    calendar_->setDate(QDate::currentDate());
+    calendar_->setDate(platform::today());
 }
 
 }  // namespace dayvell

@@ -1,5 +1,6 @@
 #include "app/BackupAtExit.h"
 
+#include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "privacy/BackupFolderSetting.h"
 #include "store/DiaryFileNames.h"
@@ -53,9 +54,9 @@ QString BackupCopiesFolder(const QString& diaryFolder)
     return QFile::decodeName(QByteArray::fromStdString(placeOfCopies(diaryFolder).folder.string()));
 }
 
-BackupAtExit::BackupAtExit(const QString& programFolder, Today today, Report report, Report tellFirstCopy)
-    : folder_(programFolder), today_(std::move(today)), report_(std::move(report)),
-      tellFirstCopy_(std::move(tellFirstCopy))
+BackupAtExit::BackupAtExit(const QString& programFolder, const platform::Clock& clock, Report report,
+                           Report tellFirstCopy)
+    : folder_(programFolder), clock_(clock), report_(std::move(report)), tellFirstCopy_(std::move(tellFirstCopy))
 {}
 
 std::uint64_t BackupAtExit::sizeOfDiary() const
@@ -105,10 +106,7 @@ void BackupAtExit::finish(const std::function<bool()>& flushHeldTable)
         if (place.diarysOwn)
             backup::adoptOldCopies(place.folder);
         const bool first = !holdsACopy(place.folder);
-        const QDate today = today_();
-        const backup::Day day = std::chrono::year(today.year()) / std::chrono::month(unsigned(today.month())) /
-                                std::chrono::day(unsigned(today.day()));
-        backup::writeBackup(diary, place.folder, day);
+        backup::writeBackup(diary, place.folder, clock_.today());
         backup::rotateBackups(place.folder);
         if (first)
             tellFirstCopy_(firstCopyNotice(QDir::toNativeSeparators(root), sizeOfDiary()));

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDate>
 #include <QString>
 
 #include <cstdint>
@@ -14,6 +13,10 @@ namespace dayvell {
 // The folder the automatic copies of the diary in `diaryFolder` go to, as DV.INI sets it.
 QString BackupCopiesFolder(const QString& diaryFolder);
 
+namespace platform {
+class Clock;
+}
+
 // The automatic copy of the diary at the end of a run that changed it: into
 // a folder named after the day in the backup folder (BackupFolder; a folder
 // other than the diary's own holds the copies in a subfolder per diary),
@@ -21,13 +24,12 @@ QString BackupCopiesFolder(const QString& diaryFolder);
 // table open, and so its lock.
 class BackupAtExit {
 public:
-    using Today = std::function<QDate()>;
     using Report = std::function<void(const QString& message)>;
 
-    // `report` tells of a failure; `tellFirstCopy` says, once the first copy
+    // `clock` gives the day a copy is named after. `report` tells of a failure; `tellFirstCopy` says, once the first copy
     // was made into an empty backup folder, where the copies go and how much
     // room they take.
-    BackupAtExit(const QString& programFolder, Today today, Report report, Report tellFirstCopy);
+    BackupAtExit(const QString& programFolder, const platform::Clock& clock, Report report, Report tellFirstCopy);
 
     // Notes the diary files as the run found them, once the table is open.
     void noteStart();
@@ -43,7 +45,7 @@ private:
     std::uint64_t sizeOfDiary() const;
 
     QString folder_;
-    Today today_;
+    const platform::Clock& clock_;
     Report report_;
     Report tellFirstCopy_;
     std::optional<std::string> startStamp_;

@@ -9,6 +9,7 @@
 #include "app/TMainScreen.h"
 #include "app/WindowPlacement.h"
 #include "editor/RichTextEditor.h"
+#include "platform/ClockDates.h"
 #include "widgets/PictureButton.h"
 
 #include <QAction>
@@ -62,7 +63,7 @@ void TMainScreen::EnterDate1Click()
     // the covered page by any other way either.
     if (DiaryHidden())
         return;
-    entryEditor_->insertText(ShortDateText(QDate::currentDate()) + QLatin1Char(' '));
+    entryEditor_->insertText(ShortDateText(platform::today()) + QLatin1Char(' '));
     entryEditor_->invalidate();
     QCoreApplication::processEvents();
 }

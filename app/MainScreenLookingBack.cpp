@@ -10,6 +10,7 @@
 #include "app/WindowPlacement.h"
 #include "editor/RichTextEditor.h"
 #include "editor/TextFinder.h"
+#include "platform/ClockDates.h"
 #include "privacy/BusyCursor.h"
 #include "store/OnThisDay.h"
 
@@ -87,7 +88,7 @@ void TMainScreen::goToMatch(const QDate& date, const QString& text)
 
 void TMainScreen::mnuOnThisDayClick()
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = platform::today();
     std::vector<EarlierEntry> entries;
     {
         const BusyCursor busy;
@@ -115,7 +116,7 @@ void TMainScreen::mnuOnThisDayClick()
 void TMainScreen::mnuStatisticsClick()
 {
     std::shared_ptr<const ReadOnlyDiary> diary = openReadOnlyDiary();
-    DiaryFiguresDialog dialog(std::move(diary), QDate::currentDate(), this);
+    DiaryFiguresDialog dialog(std::move(diary), platform::today(), this);
     CenterOverMainScreen(&dialog);
     dialog.exec();
 }

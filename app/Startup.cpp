@@ -2,7 +2,7 @@
 
 #include "app/MessageBoxes.h"
 #include "app/TSplashform.h"
-#include "app/TickClock.h"
+#include "platform/Clock.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -42,7 +42,7 @@ int RunStartup(const StartupSteps& steps)
         return 0;
     }
 
-    const qint64 startTick = steps.clock->milliseconds();
+    const auto startTick = steps.clock->ticks();
     auto splash = std::make_unique<TSplashform>();
     splash->show();
     splash->raise();
@@ -50,7 +50,7 @@ int RunStartup(const StartupSteps& steps)
 
     std::unique_ptr<QWidget> mainWindow = steps.createMainWindow();
 
-    WaitUntilElapsed(*steps.clock, startTick, MinimumSplashMilliseconds);
+    platform::waitUntilElapsed(*steps.clock, startTick, kMinimumSplashTime);
     splash->hide();
     splash.reset();
 

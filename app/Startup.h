@@ -2,15 +2,18 @@
 
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
 namespace dayvell {
 
-class TickClock;
+namespace platform {
+class Clock;
+}
 
 inline constexpr char AlreadyRunningMessage[] = "Dayvell! is already running";
-inline constexpr qint64 MinimumSplashMilliseconds = 1000;
+inline constexpr std::chrono::milliseconds kMinimumSplashTime{1000};
 
 // What start-up needs from the rest of the program; main() passes the real
 // ones, tests their own.
@@ -18,7 +21,7 @@ struct StartupSteps {
     std::function<bool()> isAlreadyRunning;
     std::function<std::unique_ptr<QWidget>()> createMainWindow;
     std::function<int()> runMessageLoop;
-    TickClock* clock = nullptr;
+    const platform::Clock* clock = nullptr;
 };
 
 // Refuses a second copy; otherwise shows the splash, builds the main window

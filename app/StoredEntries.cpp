@@ -10,7 +10,7 @@
 namespace dayvell {
 
 StoredEntries::StoredEntries(const QString& programFolder, engine::TableOptions options)
-    : folder_(programFolder), storage_(programFolder, &QDate::currentDate, options)
+    : folder_(programFolder), storage_(programFolder, options)
 {}
 
 bool StoredEntries::OpenDiaryFile()

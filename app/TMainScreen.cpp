@@ -9,6 +9,7 @@
 #include "app/WindowPlacement.h"
 #include "editor/FormatToolBar.h"
 #include "editor/RichTextEditor.h"
+#include "platform/ClockDates.h"
 #include "privacy/PrivacyPanel.h"
 #include "store/sync/SyncSession.h"
 #include "widgets/BevelPanel.h"
@@ -373,7 +374,7 @@ void TMainScreen::FormCreate()
     if (protection)
         protection->setPassword(diaryPassword_);
 
-    diaryDate_ = QDate::currentDate();
+    diaryDate_ = platform::today();
     entryFound_ = false;
     SetDateCaption();
     // Behind the panel the page stays empty: the entry is loaded once the

@@ -7,7 +7,7 @@
 #include "app/Startup.h"
 #include "app/StoredEntries.h"
 #include "app/TMainScreen.h"
-#include "app/TickClock.h"
+#include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/ProgramPlaces.h"
 #include "store/DiaryFileNames.h"
@@ -64,7 +64,6 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    dayvell::SystemTickClock clock;
     dayvell::StartupSteps steps;
     steps.isAlreadyRunning = [] { return dayvell::IsAlreadyRunning(); };
     dayvell::StoredEntries* entries = nullptr;
@@ -74,7 +73,7 @@ int main(int argc, char** argv)
         return std::make_unique<dayvell::TMainScreen>(std::move(stored));
     };
     dayvell::BackupAtExit backup(
-        diaryFolder, &QDate::currentDate,
+        diaryFolder, dayvell::platform::systemClock(),
         [](const QString& message) {
             dayvell::ShowMessageBox(message, QStringLiteral("Dayvell"),
                                     dayvell::MessageButtonsOk + dayvell::MessageIconError);
@@ -103,6 +102,6 @@ int main(int argc, char** argv)
         });
         return code;
     };
-    steps.clock = &clock;
+    steps.clock = &dayvell::platform::systemClock();
     return dayvell::RunStartup(steps);
 }

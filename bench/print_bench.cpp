@@ -12,6 +12,7 @@
 
 #include "BenchPlatform.h"
 #include "DiaryGenerator.h"
+#include "support/FixedClock.h"
 
 #include "app/StoredEntries.h"
 #include "editor/RichTextEditor.h"
@@ -52,6 +53,7 @@ void BM_MergedJobToPdf(benchmark::State& state)
         return;
     }
     const QDate today(2024, 12, 31);
+    const dayvell::testing::FixedClock clock(today);
     const QDate first = today.addDays(1 - qint64(days));
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -72,7 +74,7 @@ void BM_MergedJobToPdf(benchmark::State& state)
             output, defaults, first,
             {[](const QDate& day) { return day.toString(); }, [](const QDate& day) { return day.toString(); }},
             [&state](const QString& text) { state.SkipWithError(text.toStdString().c_str()); });
-        form.Today = [today] { return today; };
+        form.setClock(clock);
         form.PrintMode = QString::fromLatin1(print::TPrintStatusForm::MultipleMerge);
         QTimer presser;
         QObject::connect(&presser, &QTimer::timeout, [&form, &status] {

@@ -21,8 +21,8 @@
 #include "app/Startup.h"
 #include "app/StoredEntries.h"
 #include "app/TMainScreen.h"
-#include "app/TickClock.h"
 #include "editor/RichTextEditor.h"
+#include "platform/Clock.h"
 
 #include <QIcon>
 
@@ -32,13 +32,13 @@
 namespace {
 
 // Time passes only by pausing, at once: the splash's wait ends immediately.
-class SkippedSplashWait final : public dayvell::TickClock {
+class SkippedSplashWait final : public dayvell::platform::Clock {
 public:
-    qint64 milliseconds() override { return now_; }
-    void pause(qint64 milliseconds) override { now_ += milliseconds; }
+    std::chrono::steady_clock::time_point ticks() const override { return now_; }
+    void pause(std::chrono::milliseconds duration) const override { now_ += duration; }
 
 private:
-    qint64 now_ = 0;
+    mutable std::chrono::steady_clock::time_point now_;
 };
 
 int showMainWindow(const QString& folder)

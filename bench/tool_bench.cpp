@@ -7,6 +7,7 @@
 #include "app/BackupAtExit.h"
 #include "store/DiaryStorage.h"
 #include "store/backup/BackupWriter.h"
+#include "support/FixedClock.h"
 #include "tools/ToolRunner.h"
 
 #include <benchmark/benchmark.h>
@@ -183,8 +184,9 @@ void BM_ExitWithBackup(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         const QDate day = QDate(2024, 5, 1).addDays(run++);
+        const dayvell::testing::FixedClock clock(day);
         BackupAtExit backup(
-            folder, [day] { return day; },
+            folder, clock,
             [](const QString& message) { std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData()); },
             [](const QString&) {});
         backup.noteStart();

@@ -30,12 +30,12 @@ bool PrintPreview::showEntry(const QDate& day)
     return true;
 }
 
-void PrintPreview::showMerged(const QDate& first, const TodaySource& today)
+void PrintPreview::showMerged(const QDate& first, const platform::Clock& clock)
 {
     RichTextEditor document;
     RichTextEditor loader;
     MergedDocument merged(document, documentDefaults_, dates_);
-    for (QDate day = first; day <= today(); day = day.addDays(1)) {
+    for (QDate day = first; day <= platform::today(clock); day = day.addDays(1)) {
         try {
             if (FetchDayEntry(entryOf_, day, loader) == DayEntry::Loaded)
                 merged.append(day, loader);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Clock.h"
+#include "platform/ClockDates.h"
 #include "print/DateWriting.h"
 #include "print/DayEntry.h"
 
@@ -24,8 +26,6 @@ class PrintOutput;
 // dialog's own Print button prints them.
 class PrintPreview {
 public:
-    using TodaySource = std::function<QDate()>;
-
     PrintPreview(EntryOfDay entryOf, PrintOutput& output, const editor::RichTextEditor& documentDefaults,
                  DateWriting dates, QWidget* parent);
 
@@ -33,7 +33,7 @@ public:
     // be read.
     bool showEntry(const QDate& day);
     // Entries that cannot be read are left out and listed in unreadableDays().
-    void showMerged(const QDate& first, const TodaySource& today = &QDate::currentDate);
+    void showMerged(const QDate& first, const platform::Clock& clock = platform::systemClock());
 
     const QList<UnreadableDay>& unreadableDays() const { return unreadable_; }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Clock.h"
+#include "platform/ClockDates.h"
 #include "print/DateWriting.h"
 #include "print/DayEntry.h"
 
@@ -34,7 +36,6 @@ public:
     static constexpr int ClientWidth = 307;
     static constexpr int ClientHeight = 154;
 
-    using TodaySource = std::function<QDate()>;
     using FailureReport = std::function<void(const QString& text)>;
 
     // `currentDate`: the first day of every job. `documentDefaults`: the editor whose fonts, colours
@@ -55,8 +56,8 @@ public:
     QDate LastDate;
     QString HeaderText;
     bool CancelPressed = false;
-    // Today's date; read again by the merged job at every day.
-    TodaySource Today = &QDate::currentDate;
+    // The clock today's date is read from, again by the merged job at every day.
+    void setClock(const platform::Clock& clock) { clock_ = &clock; }
 
     const QList<UnreadableDay>& unreadableDays() const { return unreadable_; }
 
@@ -70,6 +71,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    QDate Today() const { return platform::today(*clock_); }
+
+    const platform::Clock* clock_ = &platform::systemClock();
     void FormCreate();
     void FormActivate();
     void WPRichTextAllPurposePrintHeader(QPainter* canvas, int x, int y, int w, int h);

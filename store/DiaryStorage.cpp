@@ -1,5 +1,6 @@
 #include "store/DiaryStorage.h"
 
+#include "platform/ClockDates.h"
 #include "store/engine/EngineError.h"
 #include "store/engine/TableFileNames.h"
 
@@ -20,9 +21,14 @@ std::string toBytes(const QString& text)
 
 }  // namespace
 
-DiaryStorage::DiaryStorage(const QString& programFolder, TodaySource today, engine::TableOptions options)
-    : folder_(programFolder), today_(std::move(today)), options_(options), diaryDate_(today_())
+DiaryStorage::DiaryStorage(const QString& programFolder, engine::TableOptions options)
+    : folder_(programFolder), options_(options), diaryDate_(today())
 {}
+
+QDate DiaryStorage::today() const
+{
+    return platform::today(options_.clock());
+}
 
 QString DiaryStorage::tablePath() const
 {
@@ -39,7 +45,7 @@ bool DiaryStorage::CreateDiaryTable()
 {
     try {
         engine::Table::create(tablePath().toStdString(), {{kDateField, 'C', 8, 0}, {kEntryField, 'M', 10, 0}},
-                              options_.files());
+                              options_.files(), options_.clock());
     } catch (const std::exception& error) {
         lastError_ = QString::fromStdString(error.what());
         return false;
@@ -359,13 +365,13 @@ QString DiaryStorage::DateKey(const QDate& date)
 QDate DiaryStorage::STOD(const QString& key) const
 {
     if (key.size() < 8)
-        return today_();
+        return today();
     for (int i = 0; i < 8; ++i) {
         if (key[i] < QLatin1Char('0') || key[i] > QLatin1Char('9'))
-            return today_();
+            return today();
     }
     const QDate date(key.left(4).toInt(), key.mid(4, 2).toInt(), key.mid(6, 2).toInt());
-    return date.isValid() ? date : today_();
+    return date.isValid() ? date : today();
 }
 
 }  // namespace dayvell

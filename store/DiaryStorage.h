@@ -22,7 +22,6 @@ namespace dayvell {
 // entry. One record per date that has an entry; entries are RTF documents.
 class DiaryStorage {
 public:
-    using TodaySource = std::function<QDate()>;
     // Told of each change a save is about to write, after every check and
     // before the table is written: the date key, and the new text or nothing
     // for a delete. When it throws, nothing is written.
@@ -34,10 +33,9 @@ public:
     static constexpr const char* kDateField = "DATE";
     static constexpr const char* kEntryField = "ENTRY";
 
-    // `programFolder` holds the table; `today` tells today's date (a seam
-    // for tests). The current date starts as today.
-    explicit DiaryStorage(const QString& programFolder, TodaySource today = &QDate::currentDate,
-                          engine::TableOptions options = {});
+    // `programFolder` holds the table; the clock of `options` tells today's
+    // date. The current date starts as today.
+    explicit DiaryStorage(const QString& programFolder, engine::TableOptions options = {});
 
     // Opens the table for exclusive use, creating the table and its index
     // when missing. False on failure; lastError() then says why.
@@ -123,6 +121,7 @@ public:
     int selectDateOrder();
 
 private:
+    QDate today() const;
     QString tablePath() const;
     bool tableExists() const;
     void retireDatelessRecords();
@@ -131,7 +130,6 @@ private:
     void saveCurrentDate(const QByteArray& rtf, bool documentIsEmpty, bool recorded);
 
     QString folder_;
-    TodaySource today_;
     engine::TableOptions options_;
     engine::Secret password_;
     std::unique_ptr<engine::Table> table_;

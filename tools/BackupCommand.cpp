@@ -11,12 +11,6 @@
 namespace dayvell::tools {
 namespace {
 
-backup::Day dayOf(const QDate& date)
-{
-    return std::chrono::year(date.year()) / std::chrono::month(unsigned(date.month())) /
-           std::chrono::day(unsigned(date.day()));
-}
-
 int runBackup(const CommandLine& line, const ToolContext& context)
 {
     if (!line.positionals().empty())
@@ -36,7 +30,7 @@ int runBackup(const CommandLine& line, const ToolContext& context)
     try {
         if (place.diarysOwn)
             backup::adoptOldCopies(place.folder);
-        copy = backup::writeBackup(files.folder, place.folder, dayOf(context.now().date()), kind);
+        copy = backup::writeBackup(files.folder, place.folder, context.tableOptions.clock().today(), kind);
     } catch (const std::exception& error) {
         throw ToolError(std::string("the copy was not made: ") + error.what());
     }

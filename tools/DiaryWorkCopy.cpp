@@ -42,8 +42,7 @@ DiaryWorkCopy::DiaryWorkCopy(DiaryLock& lock, const engine::TableOptions& option
     engine::TableOptions copyOptions = options;
     // The copy is flushed once, when it is committed.
     copyOptions.syncWrites = false;
-    storage_ =
-        std::make_unique<DiaryStorage>(QString::fromStdString(folder_.string()), &QDate::currentDate, copyOptions);
+    storage_ = std::make_unique<DiaryStorage>(QString::fromStdString(folder_.string()), copyOptions);
     if (!storage_->OpenDiaryFile()) {
         const std::string why = storage_->lastError().toStdString();
         storage_.reset();

@@ -147,7 +147,7 @@ void createDiaryIfMissing(const DiaryFiles& files, const engine::TableOptions& o
     platform::FileSystem& disk = platform::FileSystem::posix();
     if (!platform::isFolder(disk, files.folder) || disk.exists(files.table))
         return;
-    DiaryStorage storage(QString::fromStdString(files.folder.string()), &QDate::currentDate, options);
+    DiaryStorage storage(QString::fromStdString(files.folder.string()), options);
     if (!storage.OpenDiaryFile())
         throw ToolError("cannot create a diary in " + files.folder.string() + ": " + storage.lastError().toStdString());
 }

@@ -1,5 +1,6 @@
 #include "tools/RecoveredEntries.h"
 
+#include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "store/engine/dbf/TableFile.h"
 #include "store/engine/memo/MemoFileWriter.h"
@@ -35,6 +36,7 @@ std::vector<std::string> writeRecoveredEntries(const std::filesystem::path& fold
     }
     memo.finish();
     header.recordCount = static_cast<std::uint32_t>(keys.size());
+    header.lastUpdate = platform::systemClock().today();
     header.statedRecordCount = header.recordCount;
     engine::TableFile::writeImage(disk, files.table, header, records);
     disk.syncFolder(folder);

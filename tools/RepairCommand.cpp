@@ -1,3 +1,4 @@
+#include "platform/ClockDates.h"
 #include "platform/FileSystem.h"
 #include "store/backup/FileCopy.h"
 #include "tools/DiaryLock.h"
@@ -166,7 +167,7 @@ int runRepair(const CommandLine& line, const ToolContext& context)
     const bool rewriteTable =
         !reader.tableIntact() || !reader.memoHeaderIntact() || !lost.empty() || !structure.empty();
 
-    const std::filesystem::path backup = backUpDamagedFiles(files, context.now());
+    const std::filesystem::path backup = backUpDamagedFiles(files, platform::dateTimeNow(context.tableOptions.clock()));
     context.out << "The diary's files were copied to " << backup.string() << "\n";
 
     std::vector<std::string> placeholders;

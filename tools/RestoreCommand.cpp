@@ -1,3 +1,4 @@
+#include "platform/ClockDates.h"
 #include "platform/FileSystem.h"
 #include "platform/NameCase.h"
 #include "store/DiaryFileNames.h"
@@ -92,7 +93,7 @@ int runRestore(const CommandLine& line, const ToolContext& context)
     std::filesystem::path aside;
     std::filesystem::path staging;
     try {
-        aside = setCurrentFilesAside(files, context.now());
+        aside = setCurrentFilesAside(files, platform::dateTimeNow(context.tableOptions.clock()));
         staging = disk.createTemporaryFolder(files.folder / ".dayvell-restore");
         for (const std::string& name : backup::diaryFileNames()) {
             const std::filesystem::path file = platform::findIgnoringCase(disk, copy.folder / name);

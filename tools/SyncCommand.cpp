@@ -52,7 +52,7 @@ int runSync(const CommandLine& line, const ToolContext& context)
         !warning.empty())
         context.err << "Warning: " << warning << "\n";
 
-    DiaryStorage storage(programFolder, &QDate::currentDate, context.tableOptions);
+    DiaryStorage storage(programFolder, context.tableOptions);
     if (!storage.OpenDiaryFile())
         throw ToolError(kDiaryInUseMessage + std::string(" (") + storage.lastError().toStdString() + ")");
     if (!storage.readOnlyReason().isEmpty())

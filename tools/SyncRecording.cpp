@@ -15,7 +15,7 @@ void recordInSyncFolder(const DiaryFiles& files, const ToolContext& context, con
     if (folder.isEmpty())
         return;
     try {
-        DiaryStorage storage(programFolder, &QDate::currentDate, context.tableOptions);
+        DiaryStorage storage(programFolder, context.tableOptions);
         if (!storage.OpenDiaryFile())
             throw std::runtime_error(storage.lastError().toStdString());
         storage.setPassword(QString::fromStdString(password));

@@ -2,8 +2,6 @@
 
 #include "store/engine/Table.h"
 
-#include <QDateTime>
-
 #include <functional>
 #include <iosfwd>
 #include <optional>
@@ -21,9 +19,9 @@ struct ToolContext {
     // `fromStandardInput`, else from the terminal without echo. Nothing when
     // there is no way to ask.
     std::function<std::optional<std::string>(bool fromStandardInput)> readPassword;
-    // Settings of tables the commands open or create.
+    // Settings of tables the commands open or create; their clock is the one
+    // the commands read the date and time from.
     engine::TableOptions tableOptions = {};
-    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
 };
 
 }  // namespace dayvell::tools

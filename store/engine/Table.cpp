@@ -22,10 +22,11 @@ std::string withoutTrailingBlanks(std::string_view text)
 }  // namespace
 
 void Table::create(const std::filesystem::path& file, const std::vector<FieldDefinition>& fields,
-                   platform::FileSystem& files)
+                   platform::FileSystem& files, const platform::Clock& clock)
 {
     const TableFileNames names = TableFileNames::find(files, file);
-    const TableHeader header = TableHeader::forNewTable(file, fields);
+    TableHeader header = TableHeader::forNewTable(file, fields);
+    header.lastUpdate = clock.today();
     if (files.exists(names.table))
         throw EngineError(file.string() + ": cannot create the table: the file " + names.table.filename().string() +
                           " already exists");
@@ -52,8 +53,8 @@ Table::Table(const std::filesystem::path& file, TableOptions options)
       indexes_(options.files(), options.syncWrites), cursor_(indexes_), sealing_(file, options.keyCost)
 {
     std::unique_ptr<platform::File> locked = openLockedTableFile(files(), names_.table);
-    locked = TableRewriter(files(), names_).recover(std::move(locked));
-    table_ = std::make_unique<TableFile>(std::move(locked), options_.syncWrites);
+    locked = TableRewriter(files(), names_, options_.clock()).recover(std::move(locked));
+    table_ = std::make_unique<TableFile>(std::move(locked), options_.syncWrites, options_.clock());
     cursor_.attach(*table_);
     openMemoFile();
     damage_ = findCounterDisagreements(*table_, memo_.get());
@@ -535,10 +536,10 @@ void Table::pack()
     requireWritable("pack");
     ProgressReporter progress(progress_);
     progress.report(0);
-    TableRewriter packer(files(), names_);
+    TableRewriter packer(files(), names_, options_.clock());
     runSwap(packer, [&] {
         std::unique_ptr<platform::File> packed = packer.pack(*table_, memo_.get(), progress);
-        table_ = std::make_unique<TableFile>(std::move(packed), options_.syncWrites);
+        table_ = std::make_unique<TableFile>(std::move(packed), options_.syncWrites, options_.clock());
         cursor_.attach(*table_);
         openMemoFile();
         indexes_.rebuild(*table_);

@@ -34,7 +34,8 @@ public:
     // leaves it closed. Fails when the table file exists, or the memo file
     // does (a table lost beside its memo file must not cost the texts).
     static void create(const std::filesystem::path& file, const std::vector<FieldDefinition>& fields,
-                       platform::FileSystem& files = platform::FileSystem::posix());
+                       platform::FileSystem& files = platform::FileSystem::posix(),
+                       const platform::Clock& clock = platform::systemClock());
 
     // Opens `file` for exclusive use: a second open, from this process or
     // another, fails until this object is destroyed or the process ends. A pack

@@ -65,10 +65,10 @@ void Table::forEachMemo(const std::function<void(std::uint32_t, std::string_view
 
 void Table::swapInCopy(const TableCopyPlan& plan, ProgressReporter& progress)
 {
-    TableRewriter rewriter(files(), names_);
+    TableRewriter rewriter(files(), names_, options_.clock());
     runSwap(rewriter, [&] {
         std::unique_ptr<platform::File> copy = rewriter.rewrite(*table_, memo_.get(), plan, progress);
-        table_ = std::make_unique<TableFile>(std::move(copy), options_.syncWrites);
+        table_ = std::make_unique<TableFile>(std::move(copy), options_.syncWrites, options_.clock());
         cursor_.attach(*table_);
         openMemoFile();
         rewriter.finish();

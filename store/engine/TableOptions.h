@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "store/engine/crypto/MemoCipher.h"
 
@@ -15,8 +16,12 @@ struct TableOptions {
     // Where the table's files live: the operating system's when empty; tests
     // put a simulated disk here.
     platform::FileSystem* fileSystem = nullptr;
+    // The clock the table, and the diary over it, read the date from: the
+    // system's when empty; tests set the day.
+    const platform::Clock* timeSource = nullptr;
 
     platform::FileSystem& files() const { return fileSystem != nullptr ? *fileSystem : platform::FileSystem::posix(); }
+    const platform::Clock& clock() const { return timeSource != nullptr ? *timeSource : platform::systemClock(); }
 };
 
 }  // namespace dayvell::engine

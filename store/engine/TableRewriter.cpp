@@ -104,6 +104,7 @@ void TableRewriter::writeCopies(const TableFile& table, const MemoFile* memo, co
         memoCopy->finish();
     TableHeader copy = header;
     copy.recordCount = kept;
+    copy.lastUpdate = clock_.today();
     TableFile::writeImage(files_, names_.newTable, copy, records);
     // The copies take the live files' permissions (those of a stricter owner too).
     keepPermissions(table.path(), names_.newTable);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "store/engine/ProgressReporter.h"
 #include "store/engine/TableFileNames.h"
@@ -53,7 +54,11 @@ struct TableCopyPlan {
 // without the marker gets stray *.new files removed, keeping the old files.
 class TableRewriter {
 public:
-    TableRewriter(platform::FileSystem& files, const TableFileNames& names) : files_(files), names_(names) {}
+    // The copies are dated by `clock`.
+    TableRewriter(platform::FileSystem& files, const TableFileNames& names,
+                  const platform::Clock& clock = platform::systemClock())
+        : files_(files), names_(names), clock_(clock)
+    {}
 
     // Steps 1 to 3 for a pack: records marked deleted are dropped and their
     // memos, with every memo block no record points to, are left behind.
@@ -110,6 +115,7 @@ private:
 
     platform::FileSystem& files_;
     TableFileNames names_;
+    const platform::Clock& clock_;
     bool committed_ = false;
     Recovery recovery_;
 };

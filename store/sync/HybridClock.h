@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/Clock.h"
 #include "store/sync/SyncVersion.h"
 
 #include <cstdint>
-#include <functional>
 
 namespace dayvell::sync {
 
@@ -12,19 +12,15 @@ namespace dayvell::sync {
 // that a change made after seeing another always orders after it.
 class HybridClock {
 public:
-    using WallClock = std::function<std::int64_t()>;  // milliseconds since 1970
-
-    HybridClock(ComputerId computer, WallClock wall);
+    HybridClock(ComputerId computer, const platform::Clock& wall);
 
     Version next();
     // Takes note of a version made elsewhere (or earlier here).
     void observe(const Version& version);
 
-    static std::int64_t systemMilliseconds();
-
 private:
     ComputerId computer_;
-    WallClock wall_;
+    const platform::Clock& wall_;
     std::uint64_t last_ = 0;
 };
 

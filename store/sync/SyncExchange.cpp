@@ -70,7 +70,7 @@ void SyncExchange::open(std::string_view password)
         throw SyncError(options_.syncFolder.string() +
                         ": the sync folder is missing; connect its drive or choose it again (Sync Folder...)");
     state_ = SyncState::load(files(), options_.stateFile);
-    clock_ = std::make_unique<HybridClock>(state_.computer, options_.wallClock);
+    clock_ = std::make_unique<HybridClock>(state_.computer, *options_.wallClock);
     password_ = engine::Secret(password);
     if (!password.empty()) {
         const SyncKeySettings settings = SyncKeySettings::readOrCreate(files(), options_.syncFolder, options_.keyCost);
@@ -186,7 +186,7 @@ void SyncExchange::splitFromSecondWriter(const std::string& why)
     const std::string old = journalPath().filename().string();
     ownFile_.reset();
     state_.computer = randomNumber();
-    clock_ = std::make_unique<HybridClock>(state_.computer, options_.wallClock);
+    clock_ = std::make_unique<HybridClock>(state_.computer, *options_.wallClock);
     for (const auto& [date, changes] : dates_)
         for (const KnownChange& change : changes)
             clock_->observe(change.change.version);

@@ -56,7 +56,7 @@ struct SyncOptions {
     platform::FileSystem* fileSystem = nullptr;
     // The cost of a sync key that the first computer sets.
     engine::MemoCipher::KeyDerivationCost keyCost = engine::MemoCipher::kStandardCost;
-    HybridClock::WallClock wallClock = &HybridClock::systemMilliseconds;
+    const platform::Clock* wallClock = &platform::systemClock();
 };
 
 struct ExchangeReport {

@@ -5,6 +5,7 @@
 
 #include "store/DiaryStorage.h"
 #include "store/engine/TableTestSupport.h"
+#include "support/FixedClock.h"
 #include "support/TemporaryFolder.h"
 
 #include <QLocale>
@@ -32,11 +33,13 @@ protected:
     // an entry saved when `save`.
     void runProgram(const QDate& day, bool save)
     {
-        DiaryStorage storage(programFolder(), [day] { return day; });
+        const dayvell::testing::FixedClock clock(day);
+        dayvell::engine::TableOptions options;
+        options.timeSource = &clock;
+        DiaryStorage storage(programFolder(), options);
         ASSERT_TRUE(storage.OpenDiaryFile());
         BackupAtExit backup(
-            programFolder(), [day] { return day; },
-            [this](const QString& message) { reports.push_back(message.toStdString()); },
+            programFolder(), clock, [this](const QString& message) { reports.push_back(message.toStdString()); },
             [this](const QString& notice) { notices.push_back(notice.toStdString()); });
         backup.noteStart();
         if (save) {
@@ -175,9 +178,9 @@ TEST_F(BackupAtExitTest, NoCopyIsMadeWithoutTheTablesLock)
 {
     runProgram(QDate(2024, 5, 6), true);
     std::filesystem::remove_all(folder.path() / "Backups");
+    const dayvell::testing::FixedClock clock(QDate(2024, 5, 7));
     BackupAtExit backup(
-        programFolder(), [] { return QDate(2024, 5, 7); },
-        [this](const QString& message) { reports.push_back(message.toStdString()); },
+        programFolder(), clock, [this](const QString& message) { reports.push_back(message.toStdString()); },
         [this](const QString& notice) { notices.push_back(notice.toStdString()); });
     backup.noteStart();
     writeBytes(folder.path() / "DAYVELL.FPT", readBytes(folder.path() / "DAYVELL.FPT") + "half way");

@@ -121,7 +121,7 @@ protected:
     {
         std::filesystem::remove_all(diary());
         std::filesystem::create_directories(diary());
-        DiaryStorage storage(QString::fromStdString(diary().string()), &QDate::currentDate, quickTables());
+        DiaryStorage storage(QString::fromStdString(diary().string()), quickTables());
         ASSERT_TRUE(storage.OpenDiaryFile()) << storage.lastError().toStdString();
         for (const auto& [date, text] : kEntries) {
             storage.SetDiaryDate(date);
@@ -203,7 +203,7 @@ TEST_F(DamagedDiaryTest, OpensReadOnlyShowsWhatCanBeReadWritesNothingAndRepairMe
         EXPECT_EQ(folderImage(diary()), damaged) << "a file of the damaged diary changed";
 
         EXPECT_LE(repair(), 1) << repairOutput;
-        DiaryStorage mended(QString::fromStdString(diary().string()), &QDate::currentDate, quickTables());
+        DiaryStorage mended(QString::fromStdString(diary().string()), quickTables());
         ASSERT_TRUE(mended.OpenDiaryFile()) << mended.lastError().toStdString();
         EXPECT_EQ(mended.readOnlyReason(), QString()) << repairOutput;
         for (const auto& [date, text] : kEntries) {

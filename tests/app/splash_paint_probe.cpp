@@ -4,7 +4,7 @@
 // screen as "left top width height".
 #include "app/Startup.h"
 #include "app/TSplashform.h"
-#include "app/TickClock.h"
+#include "platform/Clock.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -13,11 +13,11 @@
 
 namespace {
 
-class GrabbingClock final : public dayvell::TickClock {
+// The system's clock, taking a picture of the screen at the first pause.
+class GrabbingClock final : public dayvell::platform::Clock {
 public:
     explicit GrabbingClock(QString file) : file_(std::move(file)) {}
-    qint64 milliseconds() override { return clock_.milliseconds(); }
-    void pause(qint64 milliseconds) override
+    void pause(std::chrono::milliseconds duration) const override
     {
         if (!grabbed_) {
             grabbed_ = true;
@@ -28,13 +28,12 @@ public:
                     std::printf("%d %d %d %d\n", place.x(), place.y(), place.width(), place.height());
                 }
         }
-        clock_.pause(milliseconds);
+        Clock::pause(duration);
     }
 
 private:
-    dayvell::SystemTickClock clock_;
     QString file_;
-    bool grabbed_ = false;
+    mutable bool grabbed_ = false;
 };
 
 }  // namespace

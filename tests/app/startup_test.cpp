@@ -1,7 +1,7 @@
 #include "app/MessageBoxes.h"
 #include "app/Startup.h"
 #include "app/TSplashform.h"
-#include "app/TickClock.h"
+#include "platform/Clock.h"
 #include "support/WidgetParts.h"
 #include "widgets/BevelPanel.h"
 #include "widgets/PictureButton.h"
@@ -19,15 +19,18 @@ namespace {
 
 // A clock that moves only when asked: by the time creating the main window
 // takes, and by every pause.
-class FakeClock : public TickClock {
+class FakeClock : public platform::Clock {
 public:
-    qint64 now = 5000;
-    std::vector<qint64> pauses;
-    qint64 milliseconds() override { return now; }
-    void pause(qint64 milliseconds) override
+    mutable qint64 now = 5000;
+    mutable std::vector<qint64> pauses;
+    std::chrono::steady_clock::time_point ticks() const override
     {
-        pauses.push_back(milliseconds);
-        now += milliseconds;
+        return std::chrono::steady_clock::time_point(std::chrono::milliseconds(now));
+    }
+    void pause(std::chrono::milliseconds duration) const override
+    {
+        pauses.push_back(duration.count());
+        now += duration.count();
     }
 };
 
@@ -102,24 +105,6 @@ TEST(StartupTest, KeepsTheSplashUpForAtLeastASecond)
         EXPECT_EQ(record.clockWhenLoopRuns, c.expectedEnd) << "build time " << c.buildTime;
         EXPECT_EQ(clock.pauses.size(), c.expectedPauses) << "build time " << c.buildTime;
     }
-}
-
-TEST(StartupTest, WaitUntilElapsedPausesAgainWhenAPauseEndsEarly)
-{
-    class ShortPauses : public TickClock {
-    public:
-        qint64 now = 0;
-        int pauses = 0;
-        qint64 milliseconds() override { return now; }
-        void pause(qint64) override
-        {
-            ++pauses;
-            now += 300;
-        }
-    } clock;
-    WaitUntilElapsed(clock, 0, 1000);
-    EXPECT_EQ(clock.now, 1200);
-    EXPECT_EQ(clock.pauses, 4);
 }
 
 TEST(StartupTest, ASecondCopyOnlySaysSoAndEnds)

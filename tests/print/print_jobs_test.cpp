@@ -1,4 +1,5 @@
 #include "editor/editor_case_name.h"
+#include "support/FixedClock.h"
 #include "support/PdfFile.h"
 
 #include "app/DateTexts.h"
@@ -34,6 +35,7 @@ using dayvell::testing::part;
 namespace {
 
 const QDate kToday(2026, 3, 10);
+const dayvell::testing::FixedClock clock(kToday);
 const DateWriting dates{[](const QDate& day) { return ShortDateText(day); },
                         [](const QDate& day) { return LongDateText(day); }};
 
@@ -109,7 +111,7 @@ protected:
                 return found == entries.end() ? std::nullopt : std::optional<QByteArray>(found->second);
             },
             *output, defaults, current, dates, [&outcome](const QString& text) { outcome.failures << text; });
-        form->Today = [] { return kToday; };
+        form->setClock(clock);
         form->PrintMode = mode;
 
         // Presses OK as soon as the button offers it; a job that stops with Cancel still shown is

@@ -4,6 +4,7 @@
 
 #include "store/engine/EngineError.h"
 #include "store/engine/crypto/MemoCipher.h"
+#include "support/FixedClock.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -26,6 +27,14 @@ using ::testing::HasSubstr;
 namespace {
 
 const QDate kToday(2001, 3, 5);
+const dayvell::testing::FixedClock kClock(kToday);
+
+// Table settings whose clock stands on kToday.
+dayvell::engine::TableOptions onToday(dayvell::engine::TableOptions options = {})
+{
+    options.timeSource = &kClock;
+    return options;
+}
 const QDate kSpring(2001, 3, 20);
 const QDate kSummer(2001, 6, 21);
 
@@ -41,9 +50,8 @@ protected:
 
     std::unique_ptr<DiaryStorage> openStorage(const QString& password = {})
     {
-        auto storage = std::make_unique<DiaryStorage>(
-            QString::fromStdString(folder.path().string()), [] { return kToday; },
-            TableOptions{true, MemoCipher::kQuickTestCost});
+        auto storage = std::make_unique<DiaryStorage>(QString::fromStdString(folder.path().string()),
+                                                      onToday(TableOptions{true, MemoCipher::kQuickTestCost}));
         storage->setPassword(password);
         EXPECT_TRUE(storage->OpenDiaryFile()) << storage->lastError().toStdString();
         return storage;

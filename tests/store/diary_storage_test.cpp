@@ -5,6 +5,7 @@
 #include "platform/SimulatedDisk.h"
 #include "store/engine/EngineError.h"
 #include "store/engine/index/CompoundIndexFile.h"
+#include "support/FixedClock.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -20,13 +21,20 @@ using ::testing::HasSubstr;
 namespace {
 
 const QDate kToday(2001, 3, 5);
+const dayvell::testing::FixedClock kClock(kToday);
+
+// Table settings whose clock stands on kToday.
+dayvell::engine::TableOptions onToday(dayvell::engine::TableOptions options = {})
+{
+    options.timeSource = &kClock;
+    return options;
+}
 
 class DiaryStorageTest : public ::testing::Test {
 protected:
     std::unique_ptr<DiaryStorage> openStorage()
     {
-        auto storage =
-            std::make_unique<DiaryStorage>(QString::fromStdString(folder.path().string()), [] { return kToday; });
+        auto storage = std::make_unique<DiaryStorage>(QString::fromStdString(folder.path().string()), onToday());
         EXPECT_TRUE(storage->OpenDiaryFile()) << storage->lastError().toStdString();
         return storage;
     }
@@ -225,8 +233,7 @@ TEST(DiaryStoragePowerCut, DeletingAnEntryLeavesTheEntryOrNothing)
     dayvell::engine::TableOptions options;
     options.fileSystem = &faulty;
     const auto storageOnDisk = [&] {
-        auto storage = std::make_unique<DiaryStorage>(
-            "diary", [] { return kToday; }, options);
+        auto storage = std::make_unique<DiaryStorage>("diary", onToday(options));
         EXPECT_TRUE(storage->OpenDiaryFile()) << storage->lastError().toStdString();
         return storage;
     };
@@ -287,8 +294,7 @@ protected:
         std::filesystem::create_directories(diary);
         dayvell::engine::TableOptions options;
         options.fileSystem = &files;
-        auto storage = std::make_unique<DiaryStorage>(
-            QString::fromStdString(diary.string()), [] { return kToday; }, options);
+        auto storage = std::make_unique<DiaryStorage>(QString::fromStdString(diary.string()), onToday(options));
         EXPECT_TRUE(storage->OpenDiaryFile()) << storage->lastError().toStdString();
         return storage;
     }
@@ -455,7 +461,7 @@ TEST(DiaryDateKey, IsEightDigitsYearMonthDay)
 
 TEST(DiaryDateKey, ReadsBackTheDateOrGivesToday)
 {
-    const DiaryStorage storage(QDir::tempPath(), [] { return kToday; });
+    const DiaryStorage storage(QDir::tempPath(), onToday());
     for (const KeyCase& c : {KeyCase{QDate(1999, 12, 31), "19991231"}, KeyCase{QDate(2000, 2, 29), "20000229"},
                              KeyCase{QDate(1999, 12, 31), "19991231 trailing"}, KeyCase{kToday, ""},
                              KeyCase{kToday, "19990231"}, KeyCase{kToday, "19000229"}, KeyCase{kToday, "20011301"},

@@ -3,6 +3,7 @@
 #include "editor/rtf/RtfPlainText.h"
 #include "store/DiaryStorage.h"
 #include "store/engine/TableTestSupport.h"
+#include "support/FixedClock.h"
 #include "support/TemporaryFolder.h"
 #include "tools/ToolRunner.h"
 
@@ -49,8 +50,7 @@ protected:
     void writeDiary(const std::map<QDate, std::string>& entries, const std::string& diaryPassword = {})
     {
         std::filesystem::create_directories(diary());
-        DiaryStorage storage(
-            QString::fromStdString(diary().string()), [] { return QDate(2020, 1, 1); }, quickTables());
+        DiaryStorage storage(QString::fromStdString(diary().string()), tables());
         ASSERT_TRUE(storage.OpenDiaryFile()) << storage.lastError().toStdString();
         if (!diaryPassword.empty()) {
             storage.setPassword(QString::fromStdString(diaryPassword));
@@ -76,8 +76,7 @@ protected:
             passwordAskedFromStandardInput = fromStandardInput;
             return password;
         };
-        context.tableOptions = quickTables();
-        context.now = [this] { return now; };
+        context.tableOptions = tables();
         ToolRun result;
         result.status = runTool(arguments, context);
         result.out = out.str();
@@ -88,8 +87,7 @@ protected:
     // The RTF of every entry, by date, read with the program's own storage.
     std::map<QDate, QByteArray> storedEntries(const std::string& diaryPassword = {})
     {
-        DiaryStorage storage(
-            QString::fromStdString(diary().string()), [] { return QDate(2020, 1, 1); }, quickTables());
+        DiaryStorage storage(QString::fromStdString(diary().string()), tables());
         EXPECT_TRUE(storage.OpenDiaryFile()) << storage.lastError().toStdString();
         storage.setPassword(QString::fromStdString(diaryPassword));
         std::map<QDate, QByteArray> entries;
@@ -113,7 +111,15 @@ protected:
     TemporaryFolder folder;
     std::optional<std::string> password;
     std::optional<bool> passwordAskedFromStandardInput;
-    QDateTime now{QDate(2024, 5, 6), QTime(14, 30, 15)};
+    // The time the commands and the storage read.
+    dayvell::testing::FixedClock clock{QDateTime(QDate(2024, 5, 6), QTime(14, 30, 15))};
+
+    engine::TableOptions tables() const
+    {
+        engine::TableOptions options = quickTables();
+        options.timeSource = &clock;
+        return options;
+    }
 };
 
 }  // namespace dayvell::tools::testing

@@ -19,8 +19,7 @@ protected:
 
     void addEntry(const QDate& date, const std::string& text, const std::string& diaryPassword = {})
     {
-        dayvell::DiaryStorage storage(
-            QString::fromStdString(diary().string()), [] { return QDate(2020, 1, 1); }, quickTables());
+        dayvell::DiaryStorage storage(QString::fromStdString(diary().string()), tables());
         ASSERT_TRUE(storage.OpenDiaryFile());
         storage.setPassword(QString::fromStdString(diaryPassword));
         storage.SetDiaryDate(date);
@@ -150,7 +149,7 @@ TEST_F(BackupRestoreTest, CheckBackupsFindsACopyThatChangedOrWasCutShort)
 {
     writeDiary({{QDate(2001, 3, 5), "kept"}});
     ASSERT_EQ(run({"backup"}).status, 0);
-    now = now.addDays(1);
+    clock.set(QDateTime(QDate(2024, 5, 7), QTime(14, 30, 15)));
     ASSERT_EQ(run({"backup"}).status, 0);
     std::filesystem::create_directories(diary() / "Backups" / "my own folder");
 

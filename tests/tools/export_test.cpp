@@ -164,7 +164,7 @@ TEST_F(ExportTest, OneFileRtfReadsBackWithEveryEntryAndItsFormatsInOrder)
          "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec}{\\b three}\\par four}"},
     };
     {
-        dayvell::DiaryStorage storage(QString::fromStdString(diary().string()), [] { return QDate(2020, 1, 1); });
+        dayvell::DiaryStorage storage(QString::fromStdString(diary().string()), tables());
         ASSERT_TRUE(storage.OpenDiaryFile());
         for (const auto& [date, rtf] : entries) {
             storage.SetDiaryDate(date);
@@ -230,7 +230,7 @@ TEST_F(ExportTest, PicturesGoBesideMarkdownAndInsideHtml)
     std::filesystem::remove_all(diary());
     writeDiary({});
     {
-        dayvell::DiaryStorage storage(QString::fromStdString(diary().string()), [] { return QDate(2020, 1, 1); });
+        dayvell::DiaryStorage storage(QString::fromStdString(diary().string()), tables());
         ASSERT_TRUE(storage.OpenDiaryFile());
         storage.SetDiaryDate(QDate(2002, 2, 2));
         storage.FindDateRecord();
@@ -305,7 +305,7 @@ TEST_F(ExportTest, BadArgumentsCannotRun)
 TEST_F(ExportTest, PlainTextWritesListLabelsIndentedByLevel)
 {
     {
-        dayvell::DiaryStorage storage(QString::fromStdString(diary().string()), [] { return QDate(2020, 1, 1); });
+        dayvell::DiaryStorage storage(QString::fromStdString(diary().string()), tables());
         ASSERT_TRUE(storage.OpenDiaryFile());
         storage.SetDiaryDate(QDate(2001, 3, 5));
         storage.FindDateRecord();

@@ -71,8 +71,7 @@ TEST_F(SearchTest, RefusesBadArguments)
 
 TEST_F(SearchTest, ReadsWhileTheProgramHasTheDiaryOpen)
 {
-    dayvell::DiaryStorage open(
-        QString::fromStdString(diary().string()), [] { return QDate(2020, 1, 1); }, quickTables());
+    dayvell::DiaryStorage open(QString::fromStdString(diary().string()), tables());
     ASSERT_TRUE(open.OpenDiaryFile());
     EXPECT_EQ(run({"search", "heron"}).status, 0);
 }

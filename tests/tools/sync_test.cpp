@@ -26,8 +26,7 @@ protected:
     void writeLaptop(const std::map<QDate, std::string>& entries, const std::string& diaryPassword = {})
     {
         std::filesystem::create_directories(laptop());
-        dayvell::DiaryStorage storage(
-            QString::fromStdString(laptop().string()), [] { return QDate(2020, 1, 1); }, quickTables());
+        dayvell::DiaryStorage storage(QString::fromStdString(laptop().string()), tables());
         ASSERT_TRUE(storage.OpenDiaryFile());
         if (!diaryPassword.empty()) {
             storage.setPassword(QString::fromStdString(diaryPassword));

@@ -20,8 +20,8 @@ std::unique_ptr<platform::File> openLockedTableFile(platform::FileSystem& files,
     throw EngineError(path.string() + ": the table file keeps being replaced; cannot lock it");
 }
 
-TableFile::TableFile(std::unique_ptr<platform::File> lockedFile, bool syncWrites)
-    : file_(std::move(lockedFile)), syncWrites_(syncWrites)
+TableFile::TableFile(std::unique_ptr<platform::File> lockedFile, bool syncWrites, const platform::Clock& clock)
+    : file_(std::move(lockedFile)), syncWrites_(syncWrites), clock_(clock)
 {
     load();
 }
@@ -112,6 +112,7 @@ void TableFile::countUncountedRecord()
         throw EngineError(path().string() + ": there is no whole record past the counted ones");
     TableHeader grown = header_;
     grown.recordCount = header_.recordCount + 1;
+    grown.lastUpdate = clock_.today();
     if (fileSize_ == header_.recordOffset(grown.recordCount + 1)) {
         file_->writeAt(fileSize_, std::string(1, TableHeader::kEndOfFile));
         fileSize_ += 1;
@@ -119,6 +120,7 @@ void TableFile::countUncountedRecord()
     file_->writeAt(0, grown.encodeCountPrefix());
     syncIfWanted();
     header_.recordCount = grown.recordCount;
+    header_.lastUpdate = grown.lastUpdate;
     records_.append(*bytes);
 }
 
@@ -158,6 +160,7 @@ std::uint32_t TableFile::appendRecord(std::string_view bytes)
     const std::uint32_t recno = header_.recordCount + 1;
     TableHeader grown = header_;
     grown.recordCount = recno;
+    grown.lastUpdate = clock_.today();
     try {
         file_->writeAt(header_.recordOffset(recno), withEnd);
         syncIfWanted();
@@ -168,6 +171,7 @@ std::uint32_t TableFile::appendRecord(std::string_view bytes)
         throw;
     }
     header_.recordCount = recno;
+    header_.lastUpdate = grown.lastUpdate;
     records_.append(bytes);
     return recno;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "store/engine/dbf/TableHeader.h"
 
@@ -17,7 +18,9 @@ namespace dayvell::engine {
 class TableFile {
 public:
     // Takes over the locked table file; throws EngineError when it is damaged.
-    TableFile(std::unique_ptr<platform::File> lockedFile, bool syncWrites);
+    // Appends stamp the header with `clock`'s date.
+    TableFile(std::unique_ptr<platform::File> lockedFile, bool syncWrites,
+              const platform::Clock& clock = platform::systemClock());
 
     // Writes the complete image of a table with `records` (recordCount of them)
     // to `path`, which must not exist yet, and flushes it to disk.
@@ -69,6 +72,7 @@ private:
 
     std::unique_ptr<platform::File> file_;
     bool syncWrites_;
+    const platform::Clock& clock_;
     TableHeader header_;
     std::string records_;
     std::uint64_t fileSize_ = 0;

@@ -119,6 +119,8 @@ TableHeader TableHeader::decode(const std::filesystem::path& file, std::string_v
     header.version = std::uint8_t(bytes[0]);
     if (!isKnownVersion(header.version))
         corrupt("unknown version byte " + std::to_string(header.version) + "; this is not an xBase table");
+    header.lastUpdate = std::chrono::year(1900 + std::uint8_t(bytes[1])) / std::chrono::month(std::uint8_t(bytes[2])) /
+                        std::chrono::day(std::uint8_t(bytes[3]));
     header.recordCount = bytes::readLittle32(bytes.data() + 4);
     header.headerLength = bytes::readLittle16(bytes.data() + 8);
     header.recordLength = bytes::readLittle16(bytes.data() + 10);
@@ -189,12 +191,11 @@ std::string TableHeader::encodeCountPrefix() const
 {
     std::string bytes(8, '\0');
     bytes[0] = char(version);
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    bytes[1] = char(local.tm_year % 256);
-    bytes[2] = char(local.tm_mon + 1);
-    bytes[3] = char(local.tm_mday);
+    if (lastUpdate.ok()) {
+        bytes[1] = char((int(lastUpdate.year()) - 1900) % 256);
+        bytes[2] = char(unsigned(lastUpdate.month()));
+        bytes[3] = char(unsigned(lastUpdate.day()));
+    }
     bytes::putLittle32(bytes.data() + 4, recordCount);
     return bytes;
 }

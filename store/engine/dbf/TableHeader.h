@@ -2,6 +2,7 @@
 
 #include "store/engine/dbf/FieldDefinition.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -28,6 +29,8 @@ struct TableHeader {
     std::uint8_t version = kFoxProWithMemo;
     std::uint8_t flags = 0;
     std::uint8_t codePage = kWindowsAnsiCodePage;
+    // The date of the last change, in bytes 1 to 3 (years since 1900, month, day).
+    std::chrono::year_month_day lastUpdate{};
     // The whole records the file holds, at most what the header counts.
     std::uint32_t recordCount = 0;
     // What the header counted when the file was read: more than recordCount

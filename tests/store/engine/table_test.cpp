@@ -38,6 +38,45 @@ TEST_F(DiaryTable, NewTableIsAFoxProTableWithAnEmptyMemoFile)
     EXPECT_EQ(std::uint8_t(fpt[6]) << 8 | std::uint8_t(fpt[7]), 64);
 }
 
+// A clock standing at local noon of one day.
+class DayClock : public dayvell::platform::Clock {
+public:
+    DayClock(int year, int month, int day)
+    {
+        std::tm local{};
+        local.tm_year = year - 1900;
+        local.tm_mon = month - 1;
+        local.tm_mday = day;
+        local.tm_hour = 12;
+        local.tm_isdst = -1;
+        now_ = std::chrono::system_clock::from_time_t(std::mktime(&local));
+    }
+    std::chrono::system_clock::time_point now() const override { return now_; }
+
+private:
+    std::chrono::system_clock::time_point now_;
+};
+
+TEST_F(DiaryTable, TheHeaderIsDatedByTheTablesClockAtEachChangeOfItsCount)
+{
+    std::filesystem::remove(file);
+    std::filesystem::remove(folder / "DAYVELL.FPT");
+    const DayClock created(1999, 12, 31);
+    Table::create(file, diaryFields(), dayvell::platform::FileSystem::posix(), created);
+    std::string dbf = readBytes(file);
+    EXPECT_EQ(std::vector<int>({dbf[1], dbf[2], dbf[3]}), std::vector<int>({99, 12, 31}));
+
+    const DayClock changed(2026, 2, 3);
+    TableOptions options;
+    options.timeSource = &changed;
+    {
+        Table table(file, options);
+        appendEntry(table, "20260203", "{\\rtf1 entry}");
+    }
+    dbf = readBytes(file);
+    EXPECT_EQ(std::vector<int>({dbf[1], dbf[2], dbf[3]}), std::vector<int>({126, 2, 3}));
+}
+
 TEST_F(DiaryTable, RecordsAndMemosAreStoredInTheDocumentedForm)
 {
     {

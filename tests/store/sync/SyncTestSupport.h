@@ -2,6 +2,7 @@
 
 #include "platform/FileSystem.h"
 #include "store/sync/SyncExchange.h"
+#include "support/FixedClock.h"
 
 #include <map>
 #include <memory>
@@ -50,10 +51,10 @@ inline std::string joinKeptApart(const std::vector<StandingText>& texts)
 
 // One computer: its exchange over a sync folder, its own state file and clock.
 struct Computer {
-    Computer(platform::FileSystem& files, const std::string& name, std::int64_t* clock,
+    Computer(platform::FileSystem& files, const std::string& name, const platform::Clock& clock,
              const std::filesystem::path& syncFolder = "/sync")
         : options{syncFolder, "/state-" + name + "/sync.state",   name,
-                  &files,     engine::MemoCipher::kQuickTestCost, [clock] { return *clock; }}
+                  &files,     engine::MemoCipher::kQuickTestCost, &clock}
     {}
 
     std::unique_ptr<SyncExchange> open(const std::string& password = {})

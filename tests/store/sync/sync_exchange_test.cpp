@@ -22,9 +22,9 @@ protected:
     std::string journalBytes(const SyncExchange& exchange) const { return disk.contents(exchange.journalPath()); }
 
     engine::testing::SimulatedDisk disk;
-    std::int64_t clock = 1'700'000'000'000;
-    Computer laptop{disk, "Laptop", &clock};
-    Computer desktop{disk, "Desktop", &clock};
+    dayvell::testing::FixedClock clock{std::chrono::milliseconds(1'700'000'000'000)};
+    Computer laptop{disk, "Laptop", clock};
+    Computer desktop{disk, "Desktop", clock};
 };
 
 }  // namespace
@@ -57,7 +57,7 @@ TEST_F(SyncExchangeTest, ChangesMadeApartKeepBothTextsAndBothComputersShowTheSam
     auto a = laptop.open();
     auto b = desktop.open();
     a->recordChange("20240301", "{\\rtf1 laptop text}");
-    clock += 60'000;
+    clock.advance(std::chrono::milliseconds(60'000));
     b->recordChange("20240301", "{\\rtf1 desktop text}");
     laptop.diary.entries["20240301"] = "{\\rtf1 laptop text}";
     desktop.diary.entries["20240301"] = "{\\rtf1 desktop text}";
@@ -101,7 +101,7 @@ TEST_F(SyncExchangeTest, AJournalDeliveredInPartIsReadUpToItsLastWholeRecord)
     // The other computer's copy of the folder: the journal arrives a few bytes short.
     disk.createFolder("/copy");
     disk.setContents("/copy/" + name, whole.substr(0, whole.size() - 5));
-    Computer reader{disk, "Desktop", &clock, "/copy"};
+    Computer reader{disk, "Desktop", clock, "/copy"};
     auto b = reader.open();
     b->exchange(reader.diary);
     EXPECT_EQ(reader.diary.entries, (std::map<std::string, std::string>{{"20240501", "{\\rtf1 one}"}}));
@@ -123,14 +123,14 @@ TEST_F(SyncExchangeTest, AnEncryptedDiaryLeavesNoPlainTextInTheSyncFolderAndAWro
     same->exchange(desktop.diary);
     EXPECT_EQ(desktop.diary.entries["20240601"], "{\\rtf1 hollyhock secret}");
 
-    Computer other{disk, "Other", &clock};
+    Computer other{disk, "Other", clock};
     auto wrong = other.open("rose");
     const ExchangeReport report = wrong->exchange(other.diary);
     EXPECT_TRUE(other.diary.entries.empty());
     ASSERT_FALSE(report.problems.empty());
     EXPECT_NE(report.problems.front().find("another password"), std::string::npos) << report.problems.front();
 
-    Computer plain{disk, "Plain", &clock};
+    Computer plain{disk, "Plain", clock};
     auto none = plain.open();
     EXPECT_TRUE(plain.diary.entries.empty());
     const ExchangeReport plainReport = none->exchange(plain.diary);
@@ -187,7 +187,7 @@ TEST_F(SyncExchangeTest, CompactionKeepsTheLatestRecordPerDateAndReadersFollowTh
     EXPECT_EQ(desktop.diary.entries["20240913"], "{\\rtf1 round 49}");
 
     // A new computer reads the compacted journal from scratch.
-    Computer late{disk, "Late", &clock};
+    Computer late{disk, "Late", clock};
     late.open()->exchange(late.diary);
     EXPECT_EQ(late.diary.entries, desktop.diary.entries);
 }
@@ -221,7 +221,7 @@ TEST_F(SyncExchangeTest, AChangeForAPageUnderTypingWaitsAndIsThenKeptBesideTheTy
     EXPECT_EQ(report.waiting, std::vector<std::string>{"20241001"});
     EXPECT_TRUE(desktop.diary.entries.empty());
     // The typing is saved without having seen the waiting change: both texts stay.
-    clock += 1000;
+    clock.advance(std::chrono::milliseconds(1000));
     b->recordChange("20241001", "{\\rtf1 typed on desktop}");
     desktop.diary.entries["20241001"] = "{\\rtf1 typed on desktop}";
     b->exchange(desktop.diary);
@@ -252,7 +252,7 @@ TEST_F(SyncExchangeTest, AJournalWrittenByTwoComputersIsSplitNotMerged)
     a->saveState();
     // A second computer starts from a copy of the laptop's state: the same id.
     disk.setContents("/state-Twin/sync.state", disk.contents("/state-Laptop/sync.state"));
-    Computer twin{disk, "Twin", &clock};
+    Computer twin{disk, "Twin", clock};
     auto t = twin.open();
     t->recordChange("20241202", "{\\rtf1 twin}");
     // The laptop notices before it writes again, and moves to a journal of its own.
@@ -265,7 +265,7 @@ TEST_F(SyncExchangeTest, AJournalWrittenByTwoComputersIsSplitNotMerged)
 
 TEST_F(SyncExchangeTest, AMissingSyncFolderIsAClearError)
 {
-    Computer lost{disk, "Lost", &clock, "/nowhere"};
+    Computer lost{disk, "Lost", clock, "/nowhere"};
     try {
         lost.open();
         FAIL() << "opened a missing folder";

@@ -3,6 +3,7 @@
 #include "store/DiaryStorage.h"
 #include "store/sync/DiarySyncTarget.h"
 #include "store/sync/SyncExchange.h"
+#include "support/FixedClock.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@ using namespace dayvell::engine::testing;
 namespace {
 
 const QDate kDay(2024, 3, 1);
+const dayvell::testing::FixedClock kClock(kDay);
 
 std::string simpleComposer(const std::vector<StandingText>& texts)
 {
@@ -34,11 +36,9 @@ std::string simpleComposer(const std::vector<StandingText>& texts)
 
 struct Side {
     Side(platform::FileSystem& files, const std::string& name)
-        : storage(
-              QString::fromStdString("/" + name), [] { return kDay; },
-              engine::TableOptions{true, engine::MemoCipher::kQuickTestCost, &files}),
-          exchange({"/sync", "/state/" + name, name, &files, engine::MemoCipher::kQuickTestCost,
-                    [] { return std::int64_t{1'700'000'000'000}; }},
+        : storage(QString::fromStdString("/" + name),
+                  engine::TableOptions{true, engine::MemoCipher::kQuickTestCost, &files, &kClock}),
+          exchange({"/sync", "/state/" + name, name, &files, engine::MemoCipher::kQuickTestCost, &kClock},
                    simpleComposer),
           target(storage)
     {

@@ -511,8 +511,7 @@ TEST_P(StoredAtOnce, ActLikeOneSaveEachAndStandAfterReopening)
     const QString path = QString::fromStdString(folder.path().string());
     std::map<QDate, QByteArray> expected;
     {
-        DiaryStorage storage(
-            path, [] { return kToday; }, options);
+        DiaryStorage storage(path, onToday(options));
         ASSERT_TRUE(storage.OpenDiaryFile());
         if (encrypted) {
             storage.setPassword("secret");
@@ -540,8 +539,7 @@ TEST_P(StoredAtOnce, ActLikeOneSaveEachAndStandAfterReopening)
         EXPECT_TRUE(storage.EntryFound());
         EXPECT_EQ(storage.LoadRichText(), "{\\rtf1 kept as it was}");
     }
-    DiaryStorage reopened(
-        path, [] { return kToday; }, options);
+    DiaryStorage reopened(path, onToday(options));
     ASSERT_TRUE(reopened.OpenDiaryFile());
     EXPECT_EQ(reopened.isEncrypted(), encrypted);
     if (encrypted)

@@ -7,7 +7,9 @@
 #include "app/WindowPlacement.h"
 #include "editor/RichTextEditor.h"
 #include "privacy/BusyCursor.h"
+#include "privacy/IdleLock.h"
 #include "privacy/PrivacyPanel.h"
+#include "privacy/SessionLockSignals.h"
 #include "privacy/TGetPassword.h"
 #include "privacy/TableEncryption.h"
 #include "privacy/UserMessages.h"
@@ -17,6 +19,7 @@
 #include <QApplication>
 #include <QLineEdit>
 
+#include <chrono>
 #include <stdexcept>
 
 namespace dayvell {
@@ -32,12 +35,45 @@ UserMessages windowMessages()
 
 void TMainScreen::buildPrivacyPanel()
 {
-    privacyPanel_ = new dayvell::PrivacyPanel([this](const QString& typed) { return opensDiary(typed); },
-                                              windowMessages(), ringPage_);
+    privacyPanel_ = new dayvell::PrivacyPanel(
+        [this](const engine::Secret& typed) {
+            if (!opensDiary(typed.view()))
+                return false;
+            RunReportingErrors([this, &typed] { uncoverDiary(typed); });
+            return true;
+        },
+        windowMessages(), ringPage_);
     privacyPanel_->hide();
-    connect(privacyPanel_, &dayvell::PrivacyPanel::passwordAccepted, this,
-            [this](const QString& password) { RunReportingErrors([this, &password] { uncoverDiary(password); }); });
     connect(privacyPanel_, &dayvell::PrivacyPanel::closeRequested, this, [this] { close(); });
+}
+
+void TMainScreen::buildLocks()
+{
+    idleLock_ = new IdleLock(std::chrono::minutes(LockAfterMinutes(programFolder_)), this);
+    connect(idleLock_, &IdleLock::idle, this, [this] { RunReportingErrors([this] { lockDiary(); }); });
+    auto* session = new SessionLockSignals(this);
+    connect(session, &SessionLockSignals::lockRequested, this, [this] { RunReportingErrors([this] { lockDiary(); }); });
+}
+
+void TMainScreen::lockDiary()
+{
+    if (DiaryHidden() || !hasPassword())
+        return;
+    // A dialog in use (a search, a print, a password change) is not pulled
+    // from under its user: the count starts again when it is left alone.
+    if (QApplication::activeModalWidget()) {
+        idleLock_->restart();
+        return;
+    }
+    if (tableOpen_)
+        SaveButtonClick();
+    // Nothing of the entry stays on the page, and no save can write the
+    // emptied page over it before the password is given again.
+    markEntryUnread();
+    showChangedButtons(false);
+    HideAllThings(true);
+    if (PasswordProtection* protection = tableProtection())
+        protection->setPassword(engine::Secret());
 }
 
 bool TMainScreen::DiaryHidden() const
@@ -65,38 +101,57 @@ void TMainScreen::HideAllThings(bool hide)
     FormResize();
 }
 
-bool TMainScreen::opensDiary(const QString& typed) const
+bool TMainScreen::hasPassword() const
 {
+    const PasswordProtection* protection = tableProtection();
+    return !storedPassword_.isEmpty() || (protection && protection->isEncrypted());
+}
+
+bool TMainScreen::opensDiary(std::string_view typed) const
+{
+    // Deriving the key takes a moment; one derivation per try.
+    const BusyCursor busy;
     // An encrypted table knows its own password, also when DV.INI was lost
     // or holds another one; letter case and spaces count either way.
     PasswordProtection* protection = tableProtection();
-    if (protection && protection->isEncrypted()) {
-        // Deriving the key takes a moment; the key is kept for opening the page.
-        const BusyCursor busy;
+    if (protection && protection->isEncrypted())
         return protection->checkPassword(typed);
-    }
-    return typed == diaryPassword_;
+    // Plain entries under a stored password: a change cut short.
+    return storedPassword_.matches(typed);
 }
 
-void TMainScreen::uncoverDiary(const QString& password)
+void TMainScreen::uncoverDiary(const engine::Secret& password)
 {
     const BusyCursor busy;
-    const bool storedPasswordLost = password != diaryPassword_;
-    diaryPassword_ = password;
-    if (PasswordProtection* protection = tableProtection())
-        protection->setPassword(diaryPassword_);
+    PasswordProtection* protection = tableProtection();
+    // A damaged diary opened read-only is left exactly as it is found, DV.INI too.
+    if (!readOnly_)
+        storeVerifier(password.view(), protection);
+    // The table holds the key from here on; the window keeps no copy.
+    if (protection)
+        protection->setPassword(password);
     HideAllThings(false);
     entryEditor_->setFocus();
-    // A damaged diary opened read-only is left exactly as it is found, DV.INI too.
-    if (storedPasswordLost && !readOnly_)
-        RunReportingErrors([this] { preferences_.SavePreferences(diaryPassword_); });
-    if (PasswordProtection* protection = tableProtection(); protection && !protection->isEncrypted() && !readOnly_)
+    if (protection && !protection->isEncrypted() && !readOnly_)
         RunReportingErrors([this, protection] { finishInterruptedEncryption(*protection); });
     if (tableOpen_) {
         FindDateRecord();
         LoadRichText();
     }
     startSync();
+}
+
+// DV.INI that lost the password, or still holds it in the reversible form an
+// older version wrote, gets a one-way verifier of the password just given.
+// The file is replaced in one step, so a crash leaves the old one whole.
+void TMainScreen::storeVerifier(std::string_view password, PasswordProtection* protection)
+{
+    if (!protection || (!storedPassword_.isEmpty() && !storedPassword_.isScrambled()))
+        return;
+    RunReportingErrors([&] {
+        preferences_.SavePreferences(password, protection->Encryption().keyCost());
+        storedPassword_ = preferences_.LoadPreferences();
+    });
 }
 
 // DV.INI takes a new password before the table is encrypted with it, so a
@@ -133,18 +188,19 @@ void TMainScreen::mnuSecurityClick()
 {
     PasswordProtection& protection = openProtection();
     SaveButtonClick();
-    const QString passwordBefore = diaryPassword_;
+    bool passwordChanged = false;
     protection.closeIndexes();
     try {
-        TGetPassword dialog(diaryPassword_, preferences_, protection.Encryption(), windowMessages(), this);
+        TGetPassword dialog(preferences_, protection.Encryption(), windowMessages(), this);
         CenterOverMainScreen(&dialog);
-        dialog.exec();
+        passwordChanged = dialog.exec() == QDialog::Accepted;
     } catch (...) {
         protection.reopenIndexes();
         throw;
     }
     protection.reopenIndexes();
-    if (diaryPassword_ != passwordBefore)
+    RunReportingErrors([this] { storedPassword_ = preferences_.LoadPreferences(); });
+    if (passwordChanged)
         syncPasswordChanged();
     // The dialog walked the table in record order: the current date's record
     // is looked up again so that the next save edits it; the page was saved

@@ -51,6 +51,26 @@ print::PrintOutput::FileChooser askForPdfFile(QWidget* parent)
     };
 }
 
+// One question for every file a run would replace.
+bool mayReplacePdfFiles(const QStringList& existing)
+{
+    constexpr int kNamesShown = 10;
+    QStringList names;
+    for (const QString& file : existing.mid(0, kNamesShown))
+        names << QFileInfo(file).fileName();
+    if (existing.size() > kNamesShown)
+        names << QStringLiteral("... and %1 more").arg(existing.size() - kNamesShown);
+    const QString question =
+        existing.size() == 1
+            ? QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                  .arg(QDir::toNativeSeparators(existing[0]))
+            : QStringLiteral("These %1 files already exist in %2 and would be replaced:\n%3\n\nDo you want to replace "
+                             "them?")
+                  .arg(existing.size())
+                  .arg(QDir::toNativeSeparators(QFileInfo(existing[0]).absolutePath()), names.join(QLatin1Char('\n')));
+    return AskConfirm(question);
+}
+
 print::DateWriting dateWriting()
 {
     return {[](const QDate& day) { return ShortDateText(day); }, [](const QDate& day) { return LongDateText(day); }};
@@ -114,7 +134,7 @@ void TMainScreen::PrintReport(const QString& mode)
 {
     EntryStore& store = openStore();
     SaveButtonClick();
-    print::PrintOutput output(Printer(), askForPdfFile(this), pdfFolder());
+    print::PrintOutput output(Printer(), askForPdfFile(this), pdfFolder(), &mayReplacePdfFiles);
     QList<print::UnreadableDay> unreadable;
     {
         print::TPrintStatusForm form(
@@ -142,7 +162,7 @@ void TMainScreen::putPageBackAfterPrinting()
 void TMainScreen::PrintPreviewCurrentEntryClick()
 {
     SaveButtonClick();
-    print::PrintOutput output(Printer(), askForPdfFile(this), pdfFolder());
+    print::PrintOutput output(Printer(), askForPdfFile(this), pdfFolder(), &mayReplacePdfFiles);
     print::PrintPreview preview(entriesOf(openStore()), output, *entryEditor_, dateWriting(), this);
     bool shown = false;
     try {
@@ -161,7 +181,7 @@ void TMainScreen::PrintPreviewCurrentEntryClick()
 void TMainScreen::PrintPreviewMergedClick()
 {
     SaveButtonClick();
-    print::PrintOutput output(Printer(), askForPdfFile(this), pdfFolder());
+    print::PrintOutput output(Printer(), askForPdfFile(this), pdfFolder(), &mayReplacePdfFiles);
     print::PrintPreview preview(entriesOf(openStore()), output, *entryEditor_, dateWriting(), this);
     try {
         preview.showMerged(diaryDate_);

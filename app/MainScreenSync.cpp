@@ -72,7 +72,8 @@ bool TMainScreen::pageHasUnsavedTyping() const
 std::string TMainScreen::syncPassword() const
 {
     const PasswordProtection* protection = tableProtection();
-    return protection && protection->isEncrypted() ? diaryPassword_.toStdString() : std::string();
+    DiaryStorage* diary = tableOpen_ ? store_->syncedDiary() : nullptr;
+    return protection && protection->isEncrypted() && diary ? std::string(diary->password().view()) : std::string();
 }
 
 // Told at open, once a run: a sync service copying the diary's files one by one loses entries.

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "store/engine/crypto/Secret.h"
+
+#include <string_view>
 
 namespace dayvell {
 
@@ -14,13 +16,13 @@ class PasswordProtection {
 public:
     virtual ~PasswordProtection() = default;
 
-    // The password for later loads and saves; empty for none.
-    virtual void setPassword(const QString& password) = 0;
+    // The password (its UTF-8 bytes) for later loads and saves; empty for none.
+    virtual void setPassword(engine::Secret password) = 0;
     // Whether the stored entries are encrypted; known without a password.
     virtual bool isEncrypted() const = 0;
     // Whether the password opens the stored entries (any password opens
     // plain ones). Changes nothing.
-    virtual bool checkPassword(const QString& candidate) const = 0;
+    virtual bool checkPassword(std::string_view candidate) const = 0;
 
     // The whole table is encrypted and decrypted in record order with its
     // indexes closed; reopening them puts the date order back. A lookup must

@@ -75,9 +75,9 @@ QList<QDate> StoredEntries::EntryDatesOfMonth(int year, int month)
     return storage_.EntryDatesOfMonth(year, month);
 }
 
-void StoredEntries::setPassword(const QString& password)
+void StoredEntries::setPassword(engine::Secret password)
 {
-    storage_.setPassword(password);
+    storage_.setPassword(std::move(password));
 }
 
 bool StoredEntries::isEncrypted() const
@@ -85,9 +85,9 @@ bool StoredEntries::isEncrypted() const
     return storage_.isEncrypted();
 }
 
-bool StoredEntries::checkPassword(const QString& candidate) const
+bool StoredEntries::checkPassword(std::string_view candidate) const
 {
-    return storage_.checkPassword(candidate);
+    return storage_.isOpen() && encryption_.checkPassword(candidate);
 }
 
 void StoredEntries::closeIndexes()

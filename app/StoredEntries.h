@@ -32,9 +32,9 @@ public:
     DiaryStorage& Storage() { return storage_; }
 
 private:
-    void setPassword(const QString& password) override;
+    void setPassword(engine::Secret password) override;
     bool isEncrypted() const override;
-    bool checkPassword(const QString& candidate) const override;
+    bool checkPassword(std::string_view candidate) const override;
     void closeIndexes() override;
     void reopenIndexes() override;
     TableEncryption& Encryption() override { return encryption_; }

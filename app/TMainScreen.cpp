@@ -93,6 +93,7 @@ TMainScreen::TMainScreen(std::unique_ptr<EntryStore> store, const ProgramFolders
     buildAllMatchesPanel();
     buildPrivacyPanel();
     buildSyncStatus();
+    buildLocks();
     connectCommands();
     setMinimumSize(smallestWholeSize());
     // A panel beside the page takes room of its own, never the bars' or the page's.
@@ -368,11 +369,10 @@ void TMainScreen::FormCreate()
 
     PasswordProtection* protection = tableProtection();
     // A diary encrypted under a password that DV.INI no longer holds stays
-    // covered until its owner gives that password.
-    const bool passwordLost = diaryPassword_.isEmpty() && protection && protection->isEncrypted();
-    HideAllThings(!diaryPassword_.isEmpty() || passwordLost);
+    // covered until its owner gives that password too.
+    HideAllThings(hasPassword());
     if (protection)
-        protection->setPassword(diaryPassword_);
+        protection->setPassword(engine::Secret());
 
     diaryDate_ = platform::today();
     entryFound_ = false;
@@ -401,12 +401,12 @@ void TMainScreen::FormCreate()
 void TMainScreen::loadStoredPassword()
 {
     try {
-        diaryPassword_ = preferences_.LoadPreferences();
+        storedPassword_ = preferences_.LoadPreferences();
     } catch (const std::exception& error) {
         // Told, and treated like a missing file: an encrypted diary still
         // asks for its password.
         ReportError(QString::fromStdString(error.what()));
-        diaryPassword_.clear();
+        storedPassword_ = StoredPassword();
     }
 }
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 class QAction;
 class QDockWidget;
@@ -25,6 +26,9 @@ namespace editor {
 class FormatToolBar;
 class RichTextEditor;
 }  // namespace editor
+namespace engine {
+class Secret;
+}  // namespace engine
 namespace sync {
 class SyncSession;
 }
@@ -35,6 +39,7 @@ class PrintOutput;
 
 class AllMatchesPanel;
 class BevelPanel;
+class IdleLock;
 class MenuLock;
 class PasswordProtection;
 class PictureButton;
@@ -77,8 +82,6 @@ public:
     void setDiaryDate(const QDate& date) { diaryDate_ = date; }
     // Whether the table holds an entry for the date shown (FindDateRecord).
     bool entryFound() const { return entryFound_; }
-    // In plain text; empty when the diary has none.
-    const QString& diaryPassword() const { return diaryPassword_; }
 
     // The table behind the page; null when it could not be opened.
     EntryStore* Store() const { return tableOpen_ ? store_.get() : nullptr; }
@@ -201,8 +204,17 @@ private:
 
     // Cover and password (MainScreenPassword.cpp).
     void buildPrivacyPanel();
-    bool opensDiary(const QString& typed) const;
-    void uncoverDiary(const QString& password);
+    // The idle lock and the desktop session's lock and sleep.
+    void buildLocks();
+    // Saves the page as moving away does, covers it with the password panel
+    // and drops the keys; nothing when no password guards the diary. A page
+    // that cannot be saved keeps the diary open, with the error shown.
+    void lockDiary();
+    // Whether a password guards the diary: DV.INI holds one, or the entries are encrypted.
+    bool hasPassword() const;
+    bool opensDiary(std::string_view typed) const;
+    void uncoverDiary(const engine::Secret& password);
+    void storeVerifier(std::string_view password, PasswordProtection* protection);
     void finishInterruptedEncryption(PasswordProtection& protection);
     // Null when the table is not open or cannot be kept under a password.
     PasswordProtection* tableProtection() const;
@@ -238,7 +250,6 @@ private:
 
     QDate diaryDate_;
     bool entryFound_ = false;
-    QString diaryPassword_;
     QString searchText_;
     bool searchFound_ = false;
 
@@ -299,6 +310,10 @@ private:
     QString programFolder_;
     QString resourceFolder_;
     PasswordPreferences preferences_;
+    // What DV.INI held at start or after the last change: never the password
+    // itself, which the window keeps no copy of once the table has its key.
+    StoredPassword storedPassword_;
+    IdleLock* idleLock_ = nullptr;
     std::unique_ptr<MenuLock> menuLock_;
     Qt::FocusPolicy editorFocusPolicy_ = Qt::StrongFocus;
     bool tableOpen_ = false;

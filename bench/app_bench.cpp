@@ -292,7 +292,8 @@ const QString& encryptedDiaryFolder()
         engine::Table table(std::filesystem::path(copy.toStdString()) / "DAYVELL.DBF");
         table.setPassword(kUnlockPassword);
         table.encryptAll();
-        PasswordPreferences(copy).SavePreferences(QString::fromLatin1(kUnlockPassword));
+        const engine::MemoCipher::KeyDerivationCost cost = table.keyCost();
+        PasswordPreferences(copy).SavePreferences(kUnlockPassword, {cost.opsLimit, cost.memLimit});
         return copy;
     }();
     return folder;

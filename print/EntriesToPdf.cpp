@@ -1,5 +1,7 @@
 #include "print/EntriesToPdf.h"
 
+#include "print/PrivateFile.h"
+
 #include "editor/RichTextEditor.h"
 #include "print/DayEntry.h"
 #include "print/MergedDocument.h"
@@ -44,6 +46,7 @@ bool EntriesToPdf::load(const QDate& day, const QByteArray& rtf, RichTextEditor&
 void EntriesToPdf::print(RichTextEditor& document, const QString& headerText, const QString& file)
 {
     headerText_ = headerText;
+    makePrivateFile(file);
     printer_->setOutputFileName(file);
     PrintOnPaper(document, *printer_, headerText);
     if (!QFileInfo(file).isFile())

@@ -60,7 +60,7 @@ TPrintStatusForm::JobStart TPrintStatusForm::printAllPurpose(const QString& prop
         if (CancelPressed)
             return JobStart::Cancelled;
     }
-    QPrinter* printer = output_.startJob({proposedFile, filePerEntry}, entryDate);
+    QPrinter* printer = output_.startJob({proposedFile, filePerEntry, FirstDate, LastDate}, entryDate);
     // Where the file dialog was, the form is painted again before the pages are made.
     repaint();
     if (!printer)

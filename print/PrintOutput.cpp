@@ -1,13 +1,17 @@
 #include "print/PrintOutput.h"
 
+#include "print/PrivateFile.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QPrinter>
 
 namespace dayvell::print {
 
-PrintOutput::PrintOutput(QPrinter& chosenPrinter, FileChooser chooseFile, QString documentsFolder)
-    : chosen_(chosenPrinter), chooseFile_(std::move(chooseFile)), documentsFolder_(std::move(documentsFolder))
+PrintOutput::PrintOutput(QPrinter& chosenPrinter, FileChooser chooseFile, QString documentsFolder,
+                         ReplaceQuestion mayReplace)
+    : chosen_(chosenPrinter), chooseFile_(std::move(chooseFile)), mayReplace_(std::move(mayReplace)),
+      documentsFolder_(std::move(documentsFolder))
 {}
 
 PrintOutput::~PrintOutput() = default;
@@ -35,26 +39,51 @@ QPrinter& PrintOutput::pdfPrinter()
     return *pdf_;
 }
 
+QString PrintOutput::fileOf(const QDate& entryDate, bool filePerEntry) const
+{
+    if (!filePerEntry)
+        return chosenFile_;
+    const QFileInfo chosen(chosenFile_);
+    return chosen.dir().filePath(QStringLiteral("%1 - %2.pdf").arg(chosen.completeBaseName(), isoDate(entryDate)));
+}
+
+// False when the user declined, at the file or at replacing what exists.
+bool PrintOutput::chooseFile(const PdfNames& names)
+{
+    const QString answer = chooseFile_(QDir(documentsFolder_).filePath(names.proposedFile), names.filePerEntry);
+    if (answer.isEmpty())
+        return false;
+    chosenFile_ = answer;
+    QStringList existing;
+    if (names.filePerEntry) {
+        // The chooser asked nothing: the name chosen is not written itself.
+        const QDate last = names.lastDate.isValid() ? names.lastDate : names.firstDate;
+        for (QDate day = names.firstDate; day.isValid() && day <= last; day = day.addDays(1)) {
+            if (const QString file = fileOf(day, true); QFileInfo::exists(file))
+                existing << file;
+        }
+    } else if (QFileInfo(chosenFile_).suffix().isEmpty()) {
+        // The chooser asked about the name without ".pdf".
+        chosenFile_ += QStringLiteral(".pdf");
+        if (QFileInfo::exists(chosenFile_))
+            existing << chosenFile_;
+    }
+    return existing.isEmpty() || (mayReplace_ && mayReplace_(existing));
+}
+
 QPrinter* PrintOutput::startJob(const PdfNames& names, const QDate& entryDate)
 {
     if (printsOnPrinter())
         return &chosen_;
     if (declined_)
         return nullptr;
-    if (chosenFile_.isEmpty()) {
-        chosenFile_ = chooseFile_(QDir(documentsFolder_).filePath(names.proposedFile), names.filePerEntry);
-        if (chosenFile_.isEmpty()) {
-            declined_ = true;
-            return nullptr;
-        }
-        if (QFileInfo(chosenFile_).suffix().isEmpty())
-            chosenFile_ += QStringLiteral(".pdf");
+    if (chosenFile_.isEmpty() && !chooseFile(names)) {
+        chosenFile_.clear();
+        declined_ = true;
+        return nullptr;
     }
-    QString file = chosenFile_;
-    if (names.filePerEntry) {
-        const QFileInfo chosen(chosenFile_);
-        file = chosen.dir().filePath(QStringLiteral("%1 - %2.pdf").arg(chosen.completeBaseName(), isoDate(entryDate)));
-    }
+    const QString file = fileOf(entryDate, names.filePerEntry);
+    makePrivateFile(file);
     QPrinter& printer = pdfPrinter();
     printer.setOutputFileName(file);
     if (!files_.contains(file))

@@ -19,14 +19,22 @@ public:
     // Asks where to save a PDF file, proposing a full path; an empty answer declines. With
     // `filePerEntry` the chosen name is not written itself: it names the files of the entries.
     using FileChooser = std::function<QString(const QString& proposedPath, bool filePerEntry)>;
+    // Asks once whether the files listed, which exist, may be replaced; false declines the run.
+    using ReplaceQuestion = std::function<bool(const QStringList& existingFiles)>;
 
     // How the PDF files of a run of jobs are named.
     struct PdfNames {
         QString proposedFile;  // file name only, without a folder
         bool filePerEntry = false;  // one file per entry: "<chosen name> - <yyyy-MM-dd>.pdf"
+        QDate firstDate;  // the days a run of per-entry files may cover
+        QDate lastDate;
     };
 
-    PrintOutput(QPrinter& chosenPrinter, FileChooser chooseFile, QString documentsFolder);
+    // PDF files are private to their owner (0600). A file that exists is replaced only after
+    // `mayReplace` agreed, asked once per run for every file the run may write; a chooser
+    // that asked already about the one file it returned is not asked again.
+    PrintOutput(QPrinter& chosenPrinter, FileChooser chooseFile, QString documentsFolder,
+                ReplaceQuestion mayReplace = {});
     ~PrintOutput();
     PrintOutput(const PrintOutput&) = delete;
     PrintOutput& operator=(const PrintOutput&) = delete;
@@ -36,7 +44,8 @@ public:
     bool printsOnPrinter() const;
 
     // The printer for the job of one entry (or of the merged entries, dated by their first day);
-    // asks for the file at the first job of the run. Null when the user declined.
+    // asks for the file at the first job of the run. Null when the user declined. Raises
+    // std::runtime_error when the file cannot be made private.
     QPrinter* startJob(const PdfNames& names, const QDate& entryDate);
 
     // A printer on the chosen paper for showing pages on screen.
@@ -56,9 +65,12 @@ public:
 
 private:
     QPrinter& pdfPrinter();
+    QString fileOf(const QDate& entryDate, bool filePerEntry) const;
+    bool chooseFile(const PdfNames& names);
 
     QPrinter& chosen_;
     FileChooser chooseFile_;
+    ReplaceQuestion mayReplace_;
     QString documentsFolder_;
     std::unique_ptr<QPrinter> pdf_;
     QString chosenFile_;

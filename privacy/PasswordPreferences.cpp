@@ -8,7 +8,8 @@
 #include <QDir>
 #include <QFile>
 
-#include <algorithm>
+#include <sodium.h>
+
 #include <stdexcept>
 
 namespace dayvell {
@@ -17,7 +18,30 @@ namespace {
 constexpr QByteArrayView kSection = "Security";
 constexpr QByteArrayView kKey = "Password";
 
+std::string_view viewOf(const QByteArray& bytes)
+{
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
 }  // namespace
+
+bool StoredPassword::isScrambled() const
+{
+    return !isEmpty() && !isPasswordVerifier(viewOf(value_));
+}
+
+bool StoredPassword::matches(std::string_view candidate) const
+{
+    if (isEmpty())
+        return false;
+    if (!isScrambled())
+        return verifiesPassword(viewOf(value_), candidate);
+    QByteArray plain = Decryptstring(value_);
+    const bool same = static_cast<std::size_t>(plain.size()) == candidate.size() &&
+                      sodium_memcmp(plain.constData(), candidate.data(), candidate.size()) == 0;
+    sodium_memzero(plain.data(), static_cast<std::size_t>(plain.size()));
+    return same;
+}
 
 PasswordPreferences::PasswordPreferences(const QString& programFolder, platform::FileSystem& files)
     : filePath_(QDir(programFolder).filePath(QStringLiteral("DV.INI"))), files_(files)
@@ -34,8 +58,7 @@ QByteArray PasswordPreferences::readFile() const
     if (!files_.exists(path))
         return {};
     try {
-        // It holds the password: a file an older version left readable by
-        // others is made private.
+        // A file an older version left readable by others is made private.
         platform::keepPrivate(files_, path);
         const std::string bytes = files_.open(path, platform::OpenMode::ReadOnly)->readAll();
         return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
@@ -45,28 +68,20 @@ QByteArray PasswordPreferences::readFile() const
     }
 }
 
-QString PasswordPreferences::LoadPreferences() const
+StoredPassword PasswordPreferences::LoadPreferences() const
 {
-    const QByteArray stored = IniDocument(readFile()).value(kSection, kKey).value_or(QByteArray());
-    return QString::fromLatin1(Decryptstring(stored));
+    return StoredPassword(IniDocument(readFile()).value(kSection, kKey).value_or(QByteArray()));
 }
 
-void PasswordPreferences::SavePreferences(const QString& diaryPassword) const
+void PasswordPreferences::SavePreferences(std::string_view password, PasswordHashCost cost) const
 {
-    const bool fitsInBytes = std::none_of(diaryPassword.cbegin(), diaryPassword.cend(),
-                                          [](QChar character) { return character.unicode() > 0xFF; });
-    const QByteArray scrambled = EncryptString(diaryPassword.toLatin1());
+    const QByteArray stored =
+        password.empty() ? QByteArray() : QByteArray::fromStdString(makePasswordVerifier(password, cost));
     IniDocument document(readFile());
-    document.setValue(kSection, kKey, scrambled);
+    document.setValue(kSection, kKey, stored);
     const QByteArray content = document.toBytes();
-
-    // Some characters scramble to line ends or edge spaces, which would not read back.
-    if (!fitsInBytes || IniDocument(content).value(kSection, kKey) != scrambled)
-        throw std::runtime_error(
-            QStringLiteral("The password holds a character that cannot be stored in %1").arg(filePath_).toStdString());
     try {
-        platform::replaceFileContents(files_, QFile::encodeName(filePath_).toStdString(),
-                                      std::string_view(content.constData(), static_cast<std::size_t>(content.size())),
+        platform::replaceFileContents(files_, QFile::encodeName(filePath_).toStdString(), viewOf(content),
                                       platform::FileSync::Yes);
     } catch (const std::exception&) {
         throw std::runtime_error(QStringLiteral("Unable to write to %1").arg(filePath_).toStdString());

@@ -1,6 +1,7 @@
 #include "privacy/PrivacyPanel.h"
 
 #include "privacy/AsteriskEcho.h"
+#include "privacy/SecretText.h"
 #include "widgets/DialogButtonIcons.h"
 
 #include <QHBoxLayout>
@@ -31,14 +32,8 @@ QPushButton* makeButton(const QString& caption, const QIcon& glyph, QWidget* par
 
 }  // namespace
 
-PrivacyPanel::PrivacyPanel(std::function<QString()> diaryPassword, UserMessages messages, QWidget* parent)
-    : PrivacyPanel(
-          [diaryPassword = std::move(diaryPassword)](const QString& typed) { return typed == diaryPassword(); },
-          std::move(messages), parent)
-{}
-
-PrivacyPanel::PrivacyPanel(std::function<bool(const QString& typed)> opensDiary, UserMessages messages, QWidget* parent)
-    : BevelPanel(parent), opensDiary_(std::move(opensDiary)), messages_(std::move(messages))
+PrivacyPanel::PrivacyPanel(Unlock unlock, UserMessages messages, QWidget* parent)
+    : BevelPanel(parent), unlock_(std::move(unlock)), messages_(std::move(messages))
 {
     setObjectName(QStringLiteral("PrivacyPanel"));
     setSingleBorder(true);
@@ -107,17 +102,16 @@ void PrivacyPanel::focusPassword(Qt::FocusReason reason)
 
 void PrivacyPanel::BitBtn1Click()
 {
-    const QString typed = passwordEdit_->text();
-    if (!opensDiary_(typed)) {
+    const engine::Secret typed = secretOf(passwordEdit_->text());
+    if (!unlock_(typed)) {
         messages_.showInformation(QStringLiteral("Sorry, that is the wrong password"));
         // Typing again replaces the wrong password.
         passwordEdit_->setFocus();
         passwordEdit_->selectAll();
         return;
     }
-    // The password is not left lying in the hidden box.
-    passwordEdit_->clear();
-    emit passwordAccepted(typed);
+    // The password is not left lying in the hidden box, nor in its undo history.
+    passwordEdit_->setText(QString());
 }
 
 void PrivacyPanel::BitBtn2Click()

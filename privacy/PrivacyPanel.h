@@ -1,6 +1,7 @@
 #pragma once
 
 #include "privacy/UserMessages.h"
+#include "store/engine/crypto/Secret.h"
 #include "widgets/BevelPanel.h"
 
 #include <functional>
@@ -12,34 +13,33 @@ class QPushButton;
 namespace dayvell {
 
 // The panel that covers the diary page while a password is asked for. The
-// main window places it over the page, shows it when the diary starts hidden,
-// and connects passwordAccepted (uncover the diary with the password given)
-// and closeRequested (close the window, which asks before exiting). Pressing
-// Enter in the password box is OK. Drawn with a single border, a border width of 10 and
+// main window places it over the page, shows it when the diary starts hidden
+// or locks, hands it `unlock` (check the password given and uncover the
+// diary with it) and connects closeRequested (close the window, which asks
+// before exiting). Pressing Enter in the password box is OK. Drawn with a single border, a border width of 10 and
 // a lowered inner bevel.
 class PrivacyPanel : public BevelPanel {
     Q_OBJECT
 
 public:
-    // diaryPassword gives the password to compare with when OK is pressed.
-    PrivacyPanel(std::function<QString()> diaryPassword, UserMessages messages, QWidget* parent = nullptr);
-    // opensDiary tells whether the text typed is the right password.
-    PrivacyPanel(std::function<bool(const QString& typed)> opensDiary, UserMessages messages,
-                 QWidget* parent = nullptr);
+    // `unlock` is given the password typed (its UTF-8 bytes) and tells
+    // whether it opened the diary.
+    using Unlock = std::function<bool(const engine::Secret& typed)>;
+    PrivacyPanel(Unlock unlock, UserMessages messages, QWidget* parent = nullptr);
 
     void focusPassword(Qt::FocusReason reason = Qt::OtherFocusReason);
 
 public slots:
-    // Exact comparison: letter case counts and nothing is trimmed.
+    // Takes the password out of the box, once, and hands it to `unlock`;
+    // letter case counts and nothing is trimmed.
     void BitBtn1Click();
     void BitBtn2Click();
 
 signals:
-    void passwordAccepted(const QString& password);
     void closeRequested();
 
 private:
-    std::function<bool(const QString&)> opensDiary_;
+    Unlock unlock_;
     UserMessages messages_;
 
     QLabel* promptLabel_ = nullptr;

@@ -2,8 +2,7 @@
 
 #include "privacy/AsteriskEcho.h"
 #include "privacy/BusyCursor.h"
-#include "privacy/PasswordPreferences.h"
-#include "privacy/TableEncryption.h"
+#include "privacy/SecretText.h"
 #include "widgets/DialogButtonIcons.h"
 #include "widgets/FixedDialogFrame.h"
 
@@ -65,10 +64,9 @@ QPushButton* makeButton(const QString& caption, const QIcon& glyph, QWidget* par
 
 }  // namespace
 
-TGetPassword::TGetPassword(QString& diaryPassword, const PasswordPreferences& preferences, TableEncryption& table,
-                           UserMessages messages, QWidget* parent)
-    : QDialog(parent), diaryPassword_(diaryPassword), preferences_(preferences), table_(table),
-      messages_(std::move(messages))
+TGetPassword::TGetPassword(const PasswordPreferences& preferences, TableEncryption& table, UserMessages messages,
+                           QWidget* parent)
+    : QDialog(parent), change_(preferences, table), messages_(std::move(messages))
 {
     askForFixedDialogFrame(*this);
     buildComponents();
@@ -130,15 +128,18 @@ void TGetPassword::buildComponents()
 
 void TGetPassword::FormCreate()
 {
-    diaryPassword_ = preferences_.LoadPreferences();
-    oldPasswordEdit_->setHidden(diaryPassword_.isEmpty());
+    oldPasswordEdit_->setHidden(!change_.hasPassword());
     // The first control of the tab order.
     okButton_->setFocus();
 }
 
 bool TGetPassword::checkoldpassword() const
 {
-    return oldPasswordEdit_->isHidden() || oldPasswordEdit_->text() == diaryPassword_;
+    if (oldPasswordEdit_->isHidden())
+        return true;
+    // Deriving the key takes a moment.
+    const BusyCursor busy;
+    return change_.isCurrentPassword(secretOf(oldPasswordEdit_->text()).view());
 }
 
 void TGetPassword::reportWrongOldPassword()
@@ -193,16 +194,12 @@ void TGetPassword::OkButtonClick()
         rejectNewPassword();
         return;
     }
-    const QString oldPassword = diaryPassword_;
     if (!checkoldpassword()) {
         reportWrongOldPassword();
         return;
     }
-    if (!storePassword(newPasswordEdit_->text(), oldPassword))
-        return;
-    if (oldPassword != diaryPassword_ && !processTable(oldPassword, diaryPassword_))
-        return;
-    accept();
+    if (changeTo(takeSecretText(*newPasswordEdit_)))
+        accept();
 }
 
 void TGetPassword::ClearButtonClick()
@@ -211,53 +208,21 @@ void TGetPassword::ClearButtonClick()
         reportWrongOldPassword();
         return;
     }
-    const QString oldPassword = diaryPassword_;
-    if (!storePassword(QString(), oldPassword))
-        return;
-    if (!processTable(oldPassword, diaryPassword_))
-        return;
-    accept();
+    if (changeTo(engine::Secret()))
+        accept();
 }
 
-// False when DV.INI could not be written; nothing is changed then.
-bool TGetPassword::storePassword(const QString& newPassword, const QString& oldPassword)
+bool TGetPassword::changeTo(engine::Secret newPassword)
 {
-    try {
-        preferences_.SavePreferences(newPassword);
-        diaryPassword_ = preferences_.LoadPreferences();
-        return true;
-    } catch (const std::exception& error) {
-        diaryPassword_ = oldPassword;
-        messages_.showInformation(QString::fromLocal8Bit(error.what()));
-        return false;
-    }
-}
-
-// False when the table could not be processed. The old password is then put
-// back in DV.INI and handed to the table again, so the diary still opens
-// with the password its owner knows, and the dialog stays open.
-bool TGetPassword::processTable(const QString& oldPassword, const QString& newPassword)
-{
+    const engine::Secret oldPassword = oldPasswordEdit_->isHidden() ? engine::Secret() : takeSecretText(*oldPasswordEdit_);
     try {
         ProcessPassword(oldPassword, newPassword);
         return true;
     } catch (const std::exception& error) {
-        QString report =
-            QStringLiteral("The diary could not be re-encrypted: %1").arg(QString::fromLocal8Bit(error.what()));
-        try {
-            preferences_.SavePreferences(oldPassword);
-            diaryPassword_ = preferences_.LoadPreferences();
-            table_.setPassword(diaryPassword_);
-            table_.refresh();
-            report += QStringLiteral("\nThe password was not changed.");
-        } catch (const std::exception& restoreError) {
-            report += QStringLiteral("\nThe previous password could not be restored: %1")
-                          .arg(QString::fromLocal8Bit(restoreError.what()));
-        }
         progressBar_->hide();
         passwordFrame_->show();
         setProcessing(false);
-        messages_.showInformation(report);
+        messages_.showInformation(QString::fromLocal8Bit(error.what()));
         return false;
     }
 }
@@ -278,44 +243,29 @@ void TGetPassword::showProgress(int percent)
     QCoreApplication::processEvents();
 }
 
-void TGetPassword::ProcessPassword(const QString& oldPassword, const QString& newPassword)
+void TGetPassword::ProcessPassword(const engine::Secret& oldPassword, const engine::Secret& newPassword)
 {
     setProcessing(true);
     passwordFrame_->hide();
-    if (newPassword == oldPassword)
+    if (!change_.rewritesEntries(oldPassword.view(), newPassword.view())) {
+        change_.change(oldPassword.view(), newPassword.view(), [](int) {});
         return;
+    }
 
     progressBar_->setValue(0);
     progressBar_->show();
     {
         const BusyCursor busy;
-        const TableEncryption::Progress progress = [this](int percent) { showProgress(percent); };
-        if (!oldPassword.isEmpty() && !newPassword.isEmpty()) {
-            // One pass from the old key to the new: the entries never lie on
-            // disk in plain text between a decryption and an encryption.
-            table_.setPassword(oldPassword);
-            table_.refresh();
-            table_.reencryptAll(newPassword, progress);
-        } else {
-            if (!oldPassword.isEmpty()) {
-                table_.setPassword(oldPassword);
-                table_.refresh();
-                table_.decryptAll(progress);
-            }
-            table_.refresh();
-            if (!newPassword.isEmpty()) {
-                table_.setPassword(newPassword);
-                table_.refresh();
-                table_.encryptAll(progress);
-            }
-        }
-        table_.refresh();
+        change_.change(oldPassword.view(), newPassword.view(), [this](int percent) { showProgress(percent); });
     }
     QCoreApplication::processEvents();
     progressBar_->hide();
 
-    if (!newPassword.isEmpty())
-        messages_.showInformation(QStringLiteral("Be sure to write down your new password: ") + newPassword);
+    if (!newPassword.empty())
+        messages_.showInformation(QStringLiteral("Be sure to write down your new password: %1\n"
+                                                 "It cannot be looked up later: the diary keeps no copy of it, and "
+                                                 "entries written under a forgotten password cannot be read.")
+                                      .arg(QString::fromUtf8(newPassword.view())));
     else
         messages_.showInformation(QStringLiteral("Password cleared. No password now required."));
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "privacy/PasswordChange.h"
 #include "privacy/UserMessages.h"
+#include "store/engine/crypto/Secret.h"
 
 #include <QDialog>
 
@@ -12,25 +14,23 @@ class QPushButton;
 
 namespace dayvell {
 
-class PasswordPreferences;
-class TableEncryption;
-
 // The "Set Up Password" dialog: sets a first password, changes it or clears
-// it, stores the result in DV.INI and re-encrypts the diary table while the
-// gauge shows the progress. It works directly on the main window's
-// DiaryPassword, which it reloads from DV.INI when created. Closes with
-// Accepted after a change was made, Rejected on Cancel.
+// it, through a PasswordChange (DV.INI and the table) while the gauge shows
+// the progress. The old password is asked whenever one is set, and checked
+// by the table's own key check when the entries are encrypted. Passwords are
+// taken from the boxes once, as they are used, and the boxes emptied. Closes
+// with Accepted after a change was made, Rejected on Cancel.
 class TGetPassword : public QDialog {
     Q_OBJECT
 
 public:
-    TGetPassword(QString& diaryPassword, const PasswordPreferences& preferences, TableEncryption& table,
-                 UserMessages messages, QWidget* parent = nullptr);
+    TGetPassword(const PasswordPreferences& preferences, TableEncryption& table, UserMessages messages,
+                 QWidget* parent = nullptr);
 
     bool checkoldpassword() const;
-    // Re-encrypts the table from the old password to the new one. Raises
-    // whatever the table raises.
-    void ProcessPassword(const QString& oldPassword, const QString& newPassword);
+    // Makes `newPassword` the password in place of `oldPassword` and tells
+    // the user. Raises PasswordChangeError.
+    void ProcessPassword(const engine::Secret& oldPassword, const engine::Secret& newPassword);
 
 public slots:
     void OkButtonClick();
@@ -46,14 +46,12 @@ private:
     void buildComponents();
     void reportWrongOldPassword();
     void rejectNewPassword();
-    bool storePassword(const QString& newPassword, const QString& oldPassword);
-    bool processTable(const QString& oldPassword, const QString& newPassword);
+    // Changes to `newPassword`; false when that failed, which was reported.
+    bool changeTo(engine::Secret newPassword);
     void showProgress(int percent);
     void setProcessing(bool processing);
 
-    QString& diaryPassword_;
-    const PasswordPreferences& preferences_;
-    TableEncryption& table_;
+    PasswordChange change_;
     UserMessages messages_;
     bool processing_ = false;
     // Set when a bad new password was just emptied, until the box is edited.

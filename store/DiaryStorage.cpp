@@ -143,7 +143,12 @@ engine::Secret DiaryStorage::passwordBytes(const QString& password)
 
 void DiaryStorage::setPassword(const QString& password)
 {
-    password_ = passwordBytes(password);
+    setPassword(passwordBytes(password));
+}
+
+void DiaryStorage::setPassword(engine::Secret password)
+{
+    password_ = std::move(password);
     if (table_)
         table_->setPassword(password_.view());
 }

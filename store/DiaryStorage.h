@@ -58,6 +58,10 @@ public:
     // for a table opened later too. The password set before is wiped, with
     // the keys derived from it.
     void setPassword(const QString& password);
+    void setPassword(engine::Secret password);
+    // The password set, for what must be sealed under the same password
+    // (the sync folder's journal); empty for none.
+    const engine::Secret& password() const { return password_; }
     // A password's UTF-8 bytes, as the table takes them, leaving no other copy.
     static engine::Secret passwordBytes(const QString& password);
     // Whether the entries are stored encrypted; known without a password.

@@ -20,9 +20,25 @@ private:
 
 }  // namespace
 
-void DiaryTableEncryption::setPassword(const QString& password)
+bool DiaryTableEncryption::isEncrypted() const
 {
-    storage_.setPassword(password);
+    return storage_.isEncrypted();
+}
+
+bool DiaryTableEncryption::checkPassword(std::string_view candidate) const
+{
+    return storage_.DiaryTable().checkPassword(candidate);
+}
+
+PasswordHashCost DiaryTableEncryption::keyCost() const
+{
+    const engine::MemoCipher::KeyDerivationCost cost = storage_.DiaryTable().keyCost();
+    return {cost.opsLimit, cost.memLimit};
+}
+
+void DiaryTableEncryption::setPassword(std::string_view password)
+{
+    storage_.setPassword(engine::Secret(password));
 }
 
 void DiaryTableEncryption::refresh()
@@ -36,7 +52,7 @@ void DiaryTableEncryption::decryptAll(const Progress& progress)
     const ProgressConnection connection(table, progress);
     table.decryptAll();
     // A plain diary needs no password: it is wiped with the keys it gave.
-    storage_.setPassword({});
+    storage_.setPassword(engine::Secret());
 }
 
 void DiaryTableEncryption::encryptAll(const Progress& progress)
@@ -46,12 +62,12 @@ void DiaryTableEncryption::encryptAll(const Progress& progress)
     table.encryptAll();
 }
 
-void DiaryTableEncryption::reencryptAll(const QString& newPassword, const Progress& progress)
+void DiaryTableEncryption::reencryptAll(std::string_view newPassword, const Progress& progress)
 {
     engine::Table& table = storage_.DiaryTable();
     const ProgressConnection connection(table, progress);
-    table.changePassword(DiaryStorage::passwordBytes(newPassword).view());
-    storage_.setPassword(newPassword);
+    table.changePassword(newPassword);
+    storage_.setPassword(engine::Secret(newPassword));
 }
 
 }  // namespace dayvell

@@ -12,11 +12,14 @@ class DiaryTableEncryption final : public TableEncryption {
 public:
     explicit DiaryTableEncryption(DiaryStorage& storage) : storage_(storage) {}
 
-    void setPassword(const QString& password) override;
+    bool isEncrypted() const override;
+    bool checkPassword(std::string_view candidate) const override;
+    PasswordHashCost keyCost() const override;
+    void setPassword(std::string_view password) override;
     void refresh() override;
     void decryptAll(const Progress& progress) override;
     void encryptAll(const Progress& progress) override;
-    void reencryptAll(const QString& newPassword, const Progress& progress) override;
+    void reencryptAll(std::string_view newPassword, const Progress& progress) override;
 
 private:
     DiaryStorage& storage_;

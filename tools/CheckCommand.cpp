@@ -20,7 +20,7 @@ int runCheck(const CommandLine& line, const ToolContext& context)
     DiaryReader reader(files);
     if (reader.isEncrypted() && (line.has("password-stdin") || !line.has("no-password")))
         askDiaryPassword(context, line.has("password-stdin"),
-                         [&](const std::string& password) { return reader.usePassword(password); });
+                         [&](std::string_view password) { return reader.usePassword(password); });
     CheckReport report = checkDiary(reader);
     if (lock.recovery().outcome == engine::TableRewriter::Recovery::Outcome::Undone)
         report.problems.push_back({files.table.filename().string(),

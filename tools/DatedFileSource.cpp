@@ -2,6 +2,7 @@
 
 #include "editor/rtf/RtfSource.h"
 #include "tools/EntryConversion.h"
+#include "tools/MarkdownEntry.h"
 #include "tools/ToolError.h"
 
 #include <QFile>
@@ -61,8 +62,10 @@ std::vector<std::filesystem::path> DatedFileSource::filesIn(const std::filesyste
     return files;
 }
 
-QByteArray DatedFileSource::entryOf(const std::filesystem::path& file, const QByteArray& bytes) const
+ImportedEntry DatedFileSource::entryOf(const QDate& date, const std::filesystem::path& file,
+                                      const QByteArray& bytes) const
 {
+    ImportedEntry entry{date, {}, file.string()};
     Format format = format_;
     if (format == Format::ByExtension) {
         const std::string extension = lowerExtension(file);
@@ -74,12 +77,18 @@ QByteArray DatedFileSource::entryOf(const std::filesystem::path& file, const QBy
         // and stored from the document's start on.
         if (!rtf::looksLikeRtf(bytes))
             throw ToolError("is not an RTF document");
-        return bytes.sliced(bytes.indexOf("{\\rtf"));
-    case Format::Markdown:
-        return markdownToRtf(decodeText(bytes), QString::fromStdString(file.parent_path().string()));
-    default:
-        return plainTextToRtf(decodeText(bytes));
+        entry.rtf = bytes.sliced(bytes.indexOf("{\\rtf"));
+        break;
+    case Format::Markdown: {
+        MarkdownEntry markdown = markdownToRtf(decodeText(bytes), file.parent_path());
+        entry.rtf = std::move(markdown.rtf);
+        entry.leftOut = std::move(markdown.leftOut);
+        break;
     }
+    default:
+        entry.rtf = plainTextToRtf(decodeText(bytes));
+    }
+    return entry;
 }
 
 void DatedFileSource::read(const ImportedEntrySink& sink) const
@@ -96,9 +105,9 @@ void DatedFileSource::read(const ImportedEntrySink& sink) const
             refused.push_back(file.string() + ": cannot be read: " + in.errorString().toStdString());
             continue;
         }
-        ImportedEntry entry{date, {}, file.string()};
+        ImportedEntry entry;
         try {
-            entry.rtf = entryOf(file, in.readAll());
+            entry = entryOf(date, file, in.readAll());
         } catch (const ToolError& error) {
             refused.push_back(file.string() + ": " + error.what());
             continue;

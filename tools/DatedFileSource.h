@@ -28,7 +28,7 @@ public:
     void read(const ImportedEntrySink& sink) const override;
 
 private:
-    QByteArray entryOf(const std::filesystem::path& file, const QByteArray& bytes) const;
+    ImportedEntry entryOf(const QDate& date, const std::filesystem::path& file, const QByteArray& bytes) const;
 
     std::vector<std::filesystem::path> files_;
     Format format_;

@@ -9,20 +9,51 @@
 
 namespace dayvell::tools {
 
-std::string askDiaryPassword(const ToolContext& context, bool fromStandardInput,
-                             const std::function<bool(const std::string&)>& accepts)
+namespace {
+
+// The longest password line read; a longer one is cut there.
+constexpr std::size_t kMaximumLine = 1024;
+
+// One line from `readByte` (false at the end), without its line end, read
+// straight into locked memory; nothing when the input ended before any byte.
+template <typename ReadByte>
+std::optional<engine::Secret> readLine(ReadByte readByte)
 {
-    const std::optional<std::string> password =
+    engine::Secret buffer = engine::Secret::zeros(kMaximumLine);
+    std::size_t length = 0;
+    char c = 0;
+    bool any = false;
+    while (readByte(c)) {
+        any = true;
+        if (c == '\n')
+            break;
+        if (length < kMaximumLine)
+            buffer.data()[length++] = static_cast<unsigned char>(c);
+    }
+    c = 0;
+    if (!any)
+        return std::nullopt;
+    if (length > 0 && buffer.data()[length - 1] == '\r')
+        --length;
+    return engine::Secret(buffer.view().substr(0, length));
+}
+
+}  // namespace
+
+engine::Secret askDiaryPassword(const ToolContext& context, bool fromStandardInput,
+                                const std::function<bool(std::string_view)>& accepts)
+{
+    std::optional<engine::Secret> password =
         context.readPassword ? context.readPassword(fromStandardInput) : std::nullopt;
     if (!password || password->empty())
         throw ToolError("The diary is encrypted and no password was given (type it when asked, or pass it on "
                         "standard input with --password-stdin)");
-    if (!accepts(*password))
+    if (!accepts(password->view()))
         throw ToolError("Wrong password; nothing was changed");
-    return *password;
+    return std::move(*password);
 }
 
-std::optional<std::string> readPasswordFromTerminal(const char* prompt)
+std::optional<engine::Secret> readPasswordFromTerminal(const char* prompt)
 {
     const int fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC);
     if (fd < 0)
@@ -36,16 +67,18 @@ std::optional<std::string> readPasswordFromTerminal(const char* prompt)
         ::tcsetattr(fd, TCSAFLUSH, &quiet);
     }
     (void)!::write(fd, prompt, std::char_traits<char>::length(prompt));
-    std::string line;
-    char c = 0;
-    while (::read(fd, &c, 1) == 1 && c != '\n')
-        line.push_back(c);
+    std::optional<engine::Secret> line = readLine([fd](char& c) { return ::read(fd, &c, 1) == 1; });
     if (isTerminal)
         ::tcsetattr(fd, TCSAFLUSH, &saved);
     ::close(fd);
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return line;
+    // An empty line typed on the terminal is an empty password, not none.
+    return line ? std::move(line) : std::optional<engine::Secret>(engine::Secret());
+}
+
+std::optional<engine::Secret> readPasswordFromStandardInput()
+{
+    // Unbuffered reads: no copy of the line stays in a stream buffer.
+    return readLine([](char& c) { return ::read(STDIN_FILENO, &c, 1) == 1; });
 }
 
 }  // namespace dayvell::tools

@@ -67,7 +67,7 @@ std::vector<DiaryProblem> DiaryReader::nextFreeProblems() const
     return problems;
 }
 
-bool DiaryReader::usePassword(const std::string& password)
+bool DiaryReader::usePassword(std::string_view password)
 {
     const auto& settings = memo_.encryption();
     if (!settings)

@@ -21,7 +21,7 @@ public:
     bool isEncrypted() const { return memo_.encryption().has_value(); }
     // Checks the password of an encrypted diary and keeps it for entryText;
     // false when it is not the diary's. Any password opens a plain diary.
-    bool usePassword(const std::string& password);
+    bool usePassword(std::string_view password);
     bool hasKey() const { return key_.has_value(); }
     // The entries are sealed, but the key settings that open them were not
     // found: the diary is encrypted all the same, and nothing may be written

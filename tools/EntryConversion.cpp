@@ -10,7 +10,6 @@
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextDocument>
-#include <QUrl>
 
 namespace dayvell::tools {
 
@@ -36,16 +35,6 @@ QByteArray plainTextToRtf(const QString& text)
     QTextDocument document;
     useDiaryFont(document);
     document.setPlainText(lines);
-    return documentToRtf(document);
-}
-
-QByteArray markdownToRtf(const QString& markdown, const QString& pictureFolder)
-{
-    QTextDocument document;
-    useDiaryFont(document);
-    if (!pictureFolder.isEmpty())
-        document.setBaseUrl(QUrl::fromLocalFile(pictureFolder + QLatin1Char('/')));
-    document.setMarkdown(markdown);
     return documentToRtf(document);
 }
 

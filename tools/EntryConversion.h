@@ -12,8 +12,6 @@ namespace dayvell::tools {
 // size a new page starts with, not in the system's.
 void useDiaryFont(QTextDocument& document);
 QByteArray plainTextToRtf(const QString& text);
-// Pictures the Markdown names are read from files relative to `pictureFolder`.
-QByteArray markdownToRtf(const QString& markdown, const QString& pictureFolder = {});
 QByteArray documentToRtf(const QTextDocument& document);
 // The stored entry with the new one's paragraphs below it.
 QByteArray appendEntry(const QByteArray& storedRtf, const QByteArray& addedRtf);

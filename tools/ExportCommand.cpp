@@ -40,7 +40,7 @@ int runExport(const CommandLine& line, const ToolContext& context)
     DiaryReader reader(files);
     if (reader.isEncrypted())
         askDiaryPassword(context, line.has("password-stdin"),
-                         [&](const std::string& password) { return reader.usePassword(password); });
+                         [&](std::string_view password) { return reader.usePassword(password); });
 
     const bool oneFile = line.has("one-file");
     const std::filesystem::path out(*to);

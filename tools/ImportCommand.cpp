@@ -162,15 +162,21 @@ int runImport(const CommandLine& line, const ToolContext& context)
     lock.reportRecovery(context.out);
     DiaryWorkCopy copy(lock, context.tableOptions);
     DiaryStorage& storage = copy.storage();
-    std::string password;
+    engine::Secret password;
     if (storage.isEncrypted()) {
-        password = askDiaryPassword(context, line.has("password-stdin"), [&](const std::string& candidate) {
-            return storage.checkPassword(QString::fromStdString(candidate));
+        password = askDiaryPassword(context, line.has("password-stdin"), [&](std::string_view candidate) {
+            return storage.DiaryTable().checkPassword(candidate);
         });
-        storage.setPassword(QString::fromStdString(password));
+        storage.setPassword(password);
     }
     EntryImporter importer(storage, policy, context.out);
-    source->read([&](ImportedEntry entry) { importer.add(entry); });
+    std::size_t leftOut = 0;
+    source->read([&](ImportedEntry entry) {
+        for (const std::string& line : entry.leftOut)
+            context.err << entry.origin << ": " << line << "\n";
+        leftOut += entry.leftOut.size();
+        importer.add(entry);
+    });
     if (importer.added + importer.merged > 0) {
         copy.commit();
         lock.release();
@@ -183,7 +189,7 @@ int runImport(const CommandLine& line, const ToolContext& context)
     if (importer.skipped > 0)
         context.out << "; " << importer.skipped << " skipped";
     context.out << "\n";
-    return importer.skipped == 0 ? kDone : kProblemsFound;
+    return importer.skipped == 0 && leftOut == 0 ? kDone : kProblemsFound;
 }
 
 }  // namespace

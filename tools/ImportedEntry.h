@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace dayvell::tools {
 
@@ -13,6 +14,8 @@ struct ImportedEntry {
     QDate date;
     QByteArray rtf;
     std::string origin;  // the file (and place in it) it came from, for messages
+    // What of the source was not brought in, and why; one line each.
+    std::vector<std::string> leftOut;
 };
 
 using ImportedEntrySink = std::function<void(ImportedEntry entry)>;

@@ -115,11 +115,11 @@ std::filesystem::path backUpDamagedFiles(const DiaryFiles& files, const QDateTim
 
 // Writes the entries into the copy; for an encrypted diary the copy is
 // encrypted first, so that no text reaches it in plain form.
-void writeEntries(DiaryWorkCopy& copy, const EntryTexts& texts, const std::string& password)
+void writeEntries(DiaryWorkCopy& copy, const EntryTexts& texts, const engine::Secret& password)
 {
     DiaryStorage& storage = copy.storage();
     if (!password.empty()) {
-        storage.setPassword(QString::fromStdString(password));
+        storage.setPassword(password);
         storage.DiaryTable().encryptAll();
     }
     for (const auto& [key, text] : texts) {
@@ -131,10 +131,10 @@ void writeEntries(DiaryWorkCopy& copy, const EntryTexts& texts, const std::strin
 }
 
 // The repaired copy must hold every entry that was readable, unchanged.
-void verifyCopy(DiaryWorkCopy& copy, const EntryTexts& before, const std::string& password)
+void verifyCopy(DiaryWorkCopy& copy, const EntryTexts& before, const engine::Secret& password)
 {
     DiaryReader reader{DiaryFiles(copy.folder())};
-    if (reader.isEncrypted() && !reader.usePassword(password))
+    if (reader.isEncrypted() && !reader.usePassword(password.view()))
         throw ToolError("the repaired copy does not open with the password; nothing was changed");
     const EntryTexts after = readableEntries(reader, nullptr);
     for (const auto& [key, text] : before) {
@@ -155,10 +155,10 @@ int runRepair(const CommandLine& line, const ToolContext& context)
     if (reader.keySettingsLost())
         throw ToolError("the diary's entries are encrypted, but the key settings in " + files.memo.filename().string() +
                         " are lost, so they cannot be opened; nothing was changed (restore a backup copy)");
-    std::string password;
+    engine::Secret password;
     if (reader.isEncrypted())
         password = askDiaryPassword(context, line.has("password-stdin"),
-                                    [&](const std::string& candidate) { return reader.usePassword(candidate); });
+                                    [&](std::string_view candidate) { return reader.usePassword(candidate); });
 
     std::vector<std::string> lost = reader.damagedRecords();
     EntryTexts texts = readableEntries(reader, &lost);

@@ -55,13 +55,13 @@ void checkManifest(const DiaryFiles& copy, const CommandLine& line, const ToolCo
 }
 
 // Answers the copy's password, empty for none.
-std::string checkCopy(const DiaryFiles& copy, const CommandLine& line, const ToolContext& context)
+engine::Secret checkCopy(const DiaryFiles& copy, const CommandLine& line, const ToolContext& context)
 {
     DiaryReader reader(copy);
-    std::string password;
+    engine::Secret password;
     if (reader.isEncrypted())
         password = askDiaryPassword(context, line.has("password-stdin"),
-                                    [&](const std::string& candidate) { return reader.usePassword(candidate); });
+                                    [&](std::string_view candidate) { return reader.usePassword(candidate); });
     const CheckReport report = checkDiary(reader);
     if (report.problems.empty())
         return password;
@@ -88,7 +88,7 @@ int runRestore(const CommandLine& line, const ToolContext& context)
     const DiaryFiles copy(std::filesystem::absolute(line.positionals().front()));
     copy.requireDiary();
     checkManifest(copy, line, context);
-    const std::string password = checkCopy(copy, line, context);
+    const engine::Secret password = checkCopy(copy, line, context);
 
     std::filesystem::path aside;
     std::filesystem::path staging;

@@ -57,12 +57,12 @@ int runSync(const CommandLine& line, const ToolContext& context)
         throw ToolError(kDiaryInUseMessage + std::string(" (") + storage.lastError().toStdString() + ")");
     if (!storage.readOnlyReason().isEmpty())
         throw ToolError("the diary is damaged and open read-only; run dayvell-tool repair first");
-    std::string password;
+    engine::Secret password;
     if (storage.isEncrypted()) {
-        password = askDiaryPassword(context, line.has("password-stdin"), [&](const std::string& candidate) {
-            return storage.checkPassword(QString::fromStdString(candidate));
+        password = askDiaryPassword(context, line.has("password-stdin"), [&](std::string_view candidate) {
+            return storage.DiaryTable().checkPassword(candidate);
         });
-        storage.setPassword(QString::fromStdString(password));
+        storage.setPassword(password);
     }
     sync::SyncOptions options;
     options.syncFolder = folder;
@@ -70,7 +70,7 @@ int runSync(const CommandLine& line, const ToolContext& context)
     sync::DiarySync diarySync(storage, programFolder, options);
     sync::ExchangeReport report;
     try {
-        diarySync.open(password);
+        diarySync.open(std::string(password.view()));
         if (join) {
             report = diarySync.join();
             SetSyncFolder(programFolder, QString::fromStdString(folder.string()));

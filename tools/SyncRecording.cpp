@@ -8,7 +8,7 @@
 
 namespace dayvell::tools {
 
-void recordInSyncFolder(const DiaryFiles& files, const ToolContext& context, const std::string& password)
+void recordInSyncFolder(const DiaryFiles& files, const ToolContext& context, const engine::Secret& password)
 {
     const QString programFolder = QString::fromStdString(files.folder.string());
     const QString folder = SyncFolder(programFolder);
@@ -18,12 +18,12 @@ void recordInSyncFolder(const DiaryFiles& files, const ToolContext& context, con
         DiaryStorage storage(programFolder, context.tableOptions);
         if (!storage.OpenDiaryFile())
             throw std::runtime_error(storage.lastError().toStdString());
-        storage.setPassword(QString::fromStdString(password));
+        storage.setPassword(password);
         sync::SyncOptions options;
         options.syncFolder = folder.toStdString();
         options.keyCost = context.tableOptions.keyCost;
         sync::DiarySync diarySync(storage, programFolder, options);
-        diarySync.open(password);
+        diarySync.open(std::string(password.view()));
         diarySync.recordDiary();
         context.out << "The changed entries were recorded in the sync folder " << folder.toStdString() << "\n";
     } catch (const std::exception& error) {

@@ -12,6 +12,6 @@ namespace dayvell::tools {
 // change of this computer, so that the others follow it. A failure is
 // reported on the error stream and leaves the diary as the command left it;
 // the next `dayvell-tool sync` or open of the program tries again.
-void recordInSyncFolder(const DiaryFiles& files, const ToolContext& context, const std::string& password);
+void recordInSyncFolder(const DiaryFiles& files, const ToolContext& context, const engine::Secret& password);
 
 }  // namespace dayvell::tools

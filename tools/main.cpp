@@ -35,15 +35,9 @@ int main(int argc, char** argv)
         std::filesystem::absolute(dayvell::platform::placesOfProgram(dayvell::platform::runningProgramFolder()).diary)
             .string(),
         {}};
-    context.readPassword = [](bool fromStandardInput) -> std::optional<std::string> {
-        if (!fromStandardInput)
-            return dayvell::tools::readPasswordFromTerminal("Password: ");
-        std::string line;
-        if (!std::getline(std::cin, line))
-            return std::nullopt;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        return line;
+    context.readPassword = [](bool fromStandardInput) {
+        return fromStandardInput ? dayvell::tools::readPasswordFromStandardInput()
+                                 : dayvell::tools::readPasswordFromTerminal("Password: ");
     };
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     return dayvell::tools::runTool(arguments, context);

@@ -181,6 +181,9 @@ public:
     // nothing for a plain table. Throws EngineError when no password is set
     // or it is not the table's.
     std::optional<MemoCipher> memoKey() const;
+    // The Argon2id cost of the table's key: the one recorded for an encrypted
+    // table, else the one a new key gets.
+    MemoCipher::KeyDerivationCost keyCost() const;
     // Seals every memo under the password last set, with a fresh salt; does
     // nothing more than check the password when the table is encrypted
     // already. Crash-safe like pack: the table is found wholly plain or wholly

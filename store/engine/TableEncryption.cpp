@@ -20,6 +20,12 @@ std::optional<MemoCipher> Table::memoKey() const
     return sealing_.key("hand its key to a reader");
 }
 
+MemoCipher::KeyDerivationCost Table::keyCost() const
+{
+    const auto& settings = sealing_.settings();
+    return settings ? settings->cost : options_.keyCost;
+}
+
 // A sealed memo is bound to the record's key text: when that changes, the
 // memos that are not replaced are sealed again for the new text.
 void Table::resealMovedMemos(std::map<std::size_t, std::string>& memos, std::string_view before, std::string_view after,

@@ -7,6 +7,7 @@
 #include "app/StoredEntries.h"
 #include "app/TMainScreen.h"
 #include "editor/RichTextEditor.h"
+#include "privacy/PasswordCipher.h"
 #include "privacy/PasswordPreferences.h"
 #include "privacy/PrivacyPanel.h"
 #include "privacy/TGetPassword.h"
@@ -37,6 +38,14 @@
 namespace dayvell::testing {
 
 inline const QString kPassword = "Secret 1";
+
+// What the change-password dialog says after a password was set.
+inline QString writeDownText(const QString& password)
+{
+    return "Be sure to write down your new password: " + password +
+           "\nIt cannot be looked up later: the diary keeps no copy of it, and entries written under a forgotten "
+           "password cannot be read.";
+}
 inline constexpr char kWrongPassword[] = "Sorry, that is the wrong password";
 
 using Snapshot = std::map<QString, QByteArray>;
@@ -172,7 +181,16 @@ protected:
         return files;
     }
 
-    QString storedPassword() const { return PasswordPreferences(folder.path()).LoadPreferences(); }
+    // Whether DV.INI holds a verifier of `password` (nothing for the empty one).
+    bool storesPassword(const QString& password) const
+    {
+        const StoredPassword stored = PasswordPreferences(folder.path()).LoadPreferences();
+        return password.isEmpty() ? stored.isEmpty() : !stored.isScrambled() && stored.matches(password.toStdString());
+    }
+    void storePassword(const QString& password) const
+    {
+        PasswordPreferences(folder.path()).SavePreferences(password.toStdString(), {1, 8192});
+    }
 
     QList<QAction*> lockedCommands() const
     {

@@ -18,7 +18,6 @@ TEST_F(PasswordScreenTest, AStoredPasswordCoversThePageAtStartAndLoadsNothing)
     makeLockedDiary();
     start();
     expectHidden();
-    EXPECT_EQ(window->diaryPassword(), kPassword);
     EXPECT_EQ(window->diaryDate(), today);
     EXPECT_FALSE(window->entryFound());
 
@@ -71,19 +70,19 @@ TEST_F(PasswordScreenTest, CommandKeysAreDeadBehindThePanelAndLiveAfterIt)
         EXPECT_EQ(spy->count(), action->shortcut().isEmpty() ? 0 : 1) << action->objectName().toStdString();
 }
 
-enum class StoredPassword { EncryptedTable, PlainTableWithPassword };
+enum class PasswordKeeper { EncryptedTable, PlainTableWithPassword };
 
-class PasswordPanelTest : public PasswordScreenTest, public ::testing::WithParamInterface<StoredPassword> {};
+class PasswordPanelTest : public PasswordScreenTest, public ::testing::WithParamInterface<PasswordKeeper> {};
 
 TEST_P(PasswordPanelTest, OnlyTheExactPasswordUncoversThePage)
 {
-    if (GetParam() == StoredPassword::EncryptedTable) {
+    if (GetParam() == PasswordKeeper::EncryptedTable) {
         makeLockedDiary();
     } else {
         start();
         writeEntries();
         quit();
-        PasswordPreferences(folder.path()).SavePreferences(kPassword);
+        storePassword(kPassword);
     }
     start();
     const Snapshot before = snapshot();
@@ -92,7 +91,8 @@ TEST_P(PasswordPanelTest, OnlyTheExactPasswordUncoversThePage)
         informations.clear();
         typeOnPanel(wrong);
         EXPECT_EQ(informations, QStringList{kWrongPassword});
-        EXPECT_EQ(part<QLineEdit>(*part<PrivacyPanel>(*window, "PrivacyPanel"), "Pass")->text(), wrong);
+        EXPECT_EQ(part<QLineEdit>(*part<PrivacyPanel>(*window, "PrivacyPanel"), "Pass")->text(), "")
+            << "taken out of the box, right or wrong";
         expectHidden();
     }
     EXPECT_EQ(snapshot(), before) << "a wrong password writes nothing";
@@ -104,14 +104,14 @@ TEST_P(PasswordPanelTest, OnlyTheExactPasswordUncoversThePage)
     EXPECT_EQ(part<QLineEdit>(*part<PrivacyPanel>(*window, "PrivacyPanel"), "Pass")->text(), "");
     EXPECT_TRUE(window->entryFound());
     EXPECT_EQ(pageText(), "Today's words");
-    EXPECT_EQ(storedPassword(), kPassword);
+    EXPECT_TRUE(storesPassword(kPassword));
     expectEntriesIntact();
 }
 
 INSTANTIATE_TEST_SUITE_P(Stored, PasswordPanelTest,
-                         ::testing::Values(StoredPassword::EncryptedTable, StoredPassword::PlainTableWithPassword),
-                         [](const ::testing::TestParamInfo<StoredPassword>& stored) {
-                             return stored.param == StoredPassword::EncryptedTable ? "EncryptedTable"
+                         ::testing::Values(PasswordKeeper::EncryptedTable, PasswordKeeper::PlainTableWithPassword),
+                         [](const ::testing::TestParamInfo<PasswordKeeper>& stored) {
+                             return stored.param == PasswordKeeper::EncryptedTable ? "EncryptedTable"
                                                                                    : "PlainTableWithPassword";
                          });
 

@@ -12,10 +12,13 @@ TEST_F(PasswordScreenTest, AnEncryptedDiaryWhosePasswordFileIsLostAsksForTheTabl
     const struct {
         const char* name;
         std::function<void(const QString& iniPath)> damage;
+        // A verifier DV.INI holds is left alone: checking it would cost a
+        // second key derivation at every unlock.
+        QString storedAfter;
     } cases[] = {
-        {"file deleted", [](const QString& path) { QFile::remove(path); }},
-        {"empty value", [this](const QString&) { PasswordPreferences(folder.path()).SavePreferences({}); }},
-        {"another password", [this](const QString&) { PasswordPreferences(folder.path()).SavePreferences("Newer"); }},
+        {"file deleted", [](const QString& path) { QFile::remove(path); }, kPassword},
+        {"empty value", [this](const QString&) { storePassword({}); }, kPassword},
+        {"another password", [this](const QString&) { storePassword("Newer"); }, "Newer"},
     };
     makeLockedDiary();
     for (const auto& c : cases) {
@@ -35,8 +38,7 @@ TEST_F(PasswordScreenTest, AnEncryptedDiaryWhosePasswordFileIsLostAsksForTheTabl
 
         typeOnPanel(kPassword);
         expectOpen();
-        EXPECT_EQ(window->diaryPassword(), kPassword);
-        EXPECT_EQ(storedPassword(), kPassword) << "DV.INI holds the password again";
+        EXPECT_TRUE(storesPassword(c.storedAfter)) << "DV.INI holds a verifier again";
         EXPECT_EQ(pageText(), "Today's words");
         expectEntriesIntact();
         quit();
@@ -55,7 +57,7 @@ TEST_F(PasswordScreenTest, PlainEntriesUnderAStoredPasswordAreEncryptedOnceItIsG
     start();
     writeEntries();
     quit();
-    PasswordPreferences(folder.path()).SavePreferences(kPassword);
+    storePassword(kPassword);
 
     start();
     expectHidden();
@@ -72,6 +74,38 @@ TEST_F(PasswordScreenTest, PlainEntriesUnderAStoredPasswordAreEncryptedOnceItIsG
     informations.clear();
     typeOnPanel("secret 1");
     EXPECT_EQ(informations, QStringList{kWrongPassword});
+    typeOnPanel(kPassword);
+    expectOpen();
+    expectEntriesIntact();
+}
+
+// Older versions kept the password in DV.INI under a scramble anyone can
+// undo. Such a file still opens the diary, and the first unlock replaces it
+// with a one-way verifier; the scrambled form is never written again.
+TEST_F(PasswordScreenTest, AnOlderScrambledPasswordFileOpensAndIsReplacedByAVerifier)
+{
+    makeLockedDiary();
+    const QByteArray scrambled = EncryptString(kPassword.toLatin1());
+    {
+        QFile ini(folder.filePath("DV.INI"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write("[Window]\nLeft=10\n[Security]\nPassword=" + scrambled + "\n");
+    }
+    start();
+    expectHidden();
+    typeOnPanel("secret 1");
+    expectHidden();
+    typeOnPanel(kPassword);
+    expectOpen();
+    EXPECT_EQ(pageText(), "Today's words");
+    const QByteArray after = snapshot().at("DV.INI");
+    EXPECT_FALSE(after.contains(scrambled)) << after.toStdString();
+    EXPECT_FALSE(after.contains(kPassword.toUtf8()));
+    EXPECT_TRUE(after.startsWith("[Window]\nLeft=10\n[Security]\nPassword=$argon2id$")) << after.toStdString();
+    EXPECT_TRUE(storesPassword(kPassword));
+
+    restart();
+    expectHidden();
     typeOnPanel(kPassword);
     expectOpen();
     expectEntriesIntact();
@@ -103,8 +137,8 @@ TEST_F(PasswordScreenTest, PasswordIsSetAskedForChangedAndClearedWithEveryEntryI
     writeEntries();
 
     changePassword({}, kPassword);
-    EXPECT_EQ(informations, QStringList{"Be sure to write down your new password: " + kPassword});
-    EXPECT_EQ(window->diaryPassword(), kPassword);
+    EXPECT_EQ(informations, QStringList{writeDownText(kPassword)});
+    EXPECT_TRUE(storesPassword(kPassword));
     EXPECT_FALSE(window->DiaryHidden()) << "setting a password does not cover the diary";
     expectEntriesIntact();
 
@@ -115,7 +149,7 @@ TEST_F(PasswordScreenTest, PasswordIsSetAskedForChangedAndClearedWithEveryEntryI
 
     informations.clear();
     changePassword(kPassword, "other 2");
-    EXPECT_EQ(informations, QStringList{"Be sure to write down your new password: other 2"});
+    EXPECT_EQ(informations, QStringList{writeDownText("other 2")});
     expectEntriesIntact();
 
     restart();
@@ -131,7 +165,7 @@ TEST_F(PasswordScreenTest, PasswordIsSetAskedForChangedAndClearedWithEveryEntryI
         part<QPushButton>(dialog, "ClearButton")->click();
     });
     EXPECT_EQ(informations, QStringList{"Password cleared. No password now required."});
-    EXPECT_EQ(window->diaryPassword(), "");
+    EXPECT_TRUE(storesPassword({}));
     expectEntriesIntact();
 
     restart();

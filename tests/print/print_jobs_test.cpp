@@ -19,7 +19,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <map>
 #include <set>
@@ -73,6 +76,8 @@ protected:
     std::vector<bool> filePerEntryAsked;
     QString answer;  // the file chosen in the file dialog; empty declines
     std::function<void()> whenAsked;  // runs as the file dialog opens
+    std::vector<QStringList> replaceAsked;
+    bool replaceAnswer = true;
     RichTextEditor defaults;
     std::unique_ptr<PrintOutput> output;
     std::unique_ptr<TPrintStatusForm> form;
@@ -98,7 +103,11 @@ protected:
                 filePerEntryAsked.push_back(filePerEntry);
                 return answer;
             },
-            folder.filePath(QStringLiteral("Documents")));
+            folder.filePath(QStringLiteral("Documents")),
+            [this](const QStringList& existing) {
+                replaceAsked.push_back(existing);
+                return replaceAnswer;
+            });
         Outcome outcome;
         form = std::make_unique<TPrintStatusForm>(
             [this](const QDate& day) -> std::optional<QByteArray> {
@@ -175,6 +184,55 @@ TEST_F(PrintJobsTest, SeparateJobPrintsOneDocumentPerEntryHeadedByItsLongDate)
     ASSERT_EQ(lookups.size(), 10u);
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(lookups[std::size_t(i)], first.addDays(i));
+}
+
+// Printouts hold entry text: private whatever the umask, and a file that
+// exists is replaced only after one question naming every such file.
+TEST_F(PrintJobsTest, PdfFilesArePrivateAndReplacedOnlyWhenAllowed)
+{
+    const QDate first(2026, 3, 1);
+    entries = {{first, rtf("First day")}, {first.addDays(2), rtf("Third day")}};
+    const auto writeOld = [this](const QString& name) {
+        QFile old(path(name));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    };
+    const auto contents = [this](const QString& name) {
+        QFile file(path(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    };
+    const mode_t savedMask = ::umask(022);
+    writeOld("Printout - 2026-03-03.pdf");
+    writeOld("Printout - 2026-03-09.pdf");  // in the range, without an entry
+
+    replaceAnswer = false;
+    Outcome outcome = run(TPrintStatusForm::MultipleSeparate, first);
+    EXPECT_THAT(outcome.status.toStdString(), ::testing::HasSubstr("Cancelled"));
+    ASSERT_EQ(replaceAsked.size(), 1u);
+    EXPECT_EQ(replaceAsked[0], (QStringList{path("Printout - 2026-03-03.pdf"), path("Printout - 2026-03-09.pdf")}));
+    EXPECT_EQ(contents("Printout - 2026-03-03.pdf"), "old");
+    EXPECT_FALSE(QFile::exists(path("Printout - 2026-03-01.pdf")));
+
+    replaceAsked.clear();
+    replaceAnswer = true;
+    outcome = run(TPrintStatusForm::MultipleSeparate, first);
+    EXPECT_EQ(outcome.status, "Completed");
+    EXPECT_EQ(replaceAsked.size(), 1u);
+    EXPECT_TRUE(contents("Printout - 2026-03-03.pdf").startsWith("%PDF"));
+    for (const QString& name : {"Printout - 2026-03-01.pdf", "Printout - 2026-03-03.pdf"})
+        EXPECT_EQ(QFile::permissions(path(name)).toInt() & 0x0077, 0) << name.toStdString();
+
+    // The file dialog asked about "Single", not about "Single.pdf" that is written.
+    writeOld("Single.pdf");
+    answer = path("Single");
+    replaceAsked.clear();
+    replaceAnswer = false;
+    run(TPrintStatusForm::CurrentOnly, first);
+    EXPECT_EQ(replaceAsked, std::vector<QStringList>{{path("Single.pdf")}});
+    EXPECT_EQ(contents("Single.pdf"), "old");
+    ::umask(savedMask);
 }
 
 TEST_F(PrintJobsTest, TellsWhereThePdfFilesWent)

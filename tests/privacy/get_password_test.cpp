@@ -1,3 +1,4 @@
+#include "FakeTableEncryption.h"
 #include "privacy/PasswordEcho.h"
 #include "privacy/PasswordPreferences.h"
 #include "privacy/TGetPassword.h"
@@ -32,54 +33,31 @@ using ::testing::HasSubstr;
 
 namespace {
 
-// Records what the dialog asks of the table, in order.
-class FakeTable : public TableEncryption {
-public:
-    void setPassword(const QString& password) override { steps << "password " + password; }
-    void refresh() override { steps << "refresh"; }
-    void decryptAll(const Progress& progress) override { run("decrypt", progress); }
-    void encryptAll(const Progress& progress) override { run("encrypt", progress); }
-    void reencryptAll(const QString& newPassword, const Progress& progress) override
-    {
-        run("reencrypt " + newPassword, progress);
-    }
-
-    QStringList steps;
-    std::function<void(const QString& step)> duringWork;
-    QString failOn;
-
-private:
-    void run(const QString& step, const Progress& progress)
-    {
-        steps << step;
-        if (step == failOn)
-            throw std::runtime_error("disk full while writing DAYVELL.FPT");
-        for (int percent : {0, 40, 100}) {
-            progress(percent);
-            if (duringWork)
-                duringWork(step);
-        }
-    }
-};
-
 class GetPasswordTest : public ::testing::Test {
 protected:
     // storedPassword: what DV.INI holds when the dialog opens; none for no file.
     std::unique_ptr<TGetPassword> open(std::optional<QString> storedPassword)
     {
-        if (storedPassword)
-            preferences.SavePreferences(*storedPassword);
+        // A stored password is the one the entries are encrypted under.
+        if (storedPassword) {
+            preferences.SavePreferences(storedPassword->toStdString(), table.keyCost());
+            table.sealedUnder = storedPassword->toStdString();
+        }
         auto dialog = std::make_unique<TGetPassword>(
-            diaryPassword, preferences, table,
-            UserMessages{[this](const QString& text) { shown << text; }, [this] { ++beeps; }});
+            preferences, table, UserMessages{[this](const QString& text) { shown << text; }, [this] { ++beeps; }});
         dialog->show();
         return dialog;
     }
 
     QTemporaryDir folder;
     PasswordPreferences preferences{folder.path()};
-    FakeTable table;
-    QString diaryPassword = "stale value";
+    bool storedIs(const QString& password) const
+    {
+        const auto stored = preferences.LoadPreferences();
+        return password.isEmpty() ? stored.isEmpty() : stored.matches(password.toStdString());
+    }
+
+    dayvell::testing::FakeTableEncryption table;
     QStringList shown;
     int beeps = 0;
 };
@@ -101,7 +79,8 @@ struct StateCase {
 const QStringList kFirstSteps{"refresh", "password P4ss", "refresh", "encrypt", "refresh"};
 const QStringList kChangeSteps{"password Old1", "refresh", "reencrypt P4ss", "refresh"};
 const QStringList kClearSteps{"password Old1", "refresh", "decrypt", "refresh", "refresh"};
-const QString kWriteDown = "Be sure to write down your new password: P4ss";
+const QString kWriteDown = "Be sure to write down your new password: P4ss\nIt cannot be looked up later: the "
+                           "diary keeps no copy of it, and entries written under a forgotten password cannot be read.";
 const QString kCleared = "Password cleared. No password now required.";
 
 const StateCase kStateCases[] = {
@@ -118,7 +97,7 @@ const StateCase kStateCases[] = {
      "p4 ss",
      Press::Ok,
      {"password Old1", "refresh", "reencrypt p4 ss", "refresh"},
-     {"Be sure to write down your new password: p4 ss"},
+     {QString(kWriteDown).replace("P4ss", "p4 ss")},
      "p4 ss",
      true},
     {"old password in other case",
@@ -167,6 +146,7 @@ TEST_F(GetPasswordTest, StateTable)
         table.steps.clear();
         shown.clear();
         QFile::remove(preferences.filePath());
+        table.sealedUnder.clear();
 
         auto dialog = open(c.stored);
         part<QLineEdit>(*dialog, "OldPassword")->setText(c.oldTyped);
@@ -176,8 +156,8 @@ TEST_F(GetPasswordTest, StateTable)
 
         EXPECT_EQ(table.steps, c.steps);
         EXPECT_EQ(shown, c.messages);
-        EXPECT_EQ(diaryPassword, c.passwordAfter);
-        EXPECT_EQ(preferences.LoadPreferences(), c.passwordAfter);
+        EXPECT_TRUE(storedIs(c.passwordAfter));
+        EXPECT_EQ(table.sealedUnder, c.passwordAfter.toStdString());
         EXPECT_EQ(dialog->isVisible(), !c.closes);
         if (c.closes) {
             EXPECT_EQ(dialog->result(), QDialog::Accepted);
@@ -189,7 +169,8 @@ TEST_F(GetPasswordTest, StateTable)
 TEST_F(GetPasswordTest, FailedOldPasswordCheckStoresNothing)
 {
     const QByteArray before = [&] {
-        preferences.SavePreferences("Old1");
+        preferences.SavePreferences("Old1", table.keyCost());
+        table.sealedUnder = "Old1";
         QFile file(preferences.filePath());
         file.open(QIODevice::ReadOnly);
         return file.readAll();
@@ -203,18 +184,17 @@ TEST_F(GetPasswordTest, FailedOldPasswordCheckStoresNothing)
     EXPECT_EQ(file.readAll(), before);
 }
 
-TEST_F(GetPasswordTest, CreationReloadsThePasswordAndShowsTheOldBoxOnlyWhenOneIsStored)
+TEST_F(GetPasswordTest, TheOldBoxShowsOnlyWhenAPasswordIsSet)
 {
     auto withPassword = open("Old1");
-    EXPECT_EQ(diaryPassword, "Old1");
     EXPECT_FALSE(part<QLineEdit>(*withPassword, "OldPassword")->isHidden());
     // The focus starts on the first control of the tab order, with or without the old box.
     EXPECT_EQ(withPassword->focusWidget(), part<QPushButton>(*withPassword, "OkButton"))
         << withPassword->focusWidget()->objectName().toStdString();
 
     QFile::remove(preferences.filePath());
+    table.sealedUnder.clear();
     auto withoutPassword = open(std::nullopt);
-    EXPECT_EQ(diaryPassword, "");
     EXPECT_TRUE(part<QLineEdit>(*withoutPassword, "OldPassword")->isHidden());
     EXPECT_TRUE(part<QLabel>(*withoutPassword, "Label2")->isVisible());
     EXPECT_EQ(part<QLabel>(*withoutPassword, "Label2")->text(), "(none)");
@@ -316,7 +296,7 @@ TEST_F(GetPasswordTest, OkRefusesBadCharactersEvenWhenTheBoxWasNotLeft)
     EXPECT_EQ(beeps, 1);
     EXPECT_EQ(shown, QStringList{"Valid password characters are A-Z, 0-9 and spaces"});
     EXPECT_TRUE(table.steps.isEmpty());
-    EXPECT_EQ(preferences.LoadPreferences(), "Old1");
+    EXPECT_TRUE(storedIs("Old1"));
     EXPECT_TRUE(dialog->isVisible());
 }
 
@@ -333,12 +313,12 @@ TEST_F(GetPasswordTest, ClickingOkWithABadCharacterDoesNotClearThePassword)
 
     EXPECT_EQ(shown, QStringList{"Valid password characters are A-Z, 0-9 and spaces"});
     EXPECT_TRUE(table.steps.isEmpty());
-    EXPECT_EQ(preferences.LoadPreferences(), "Old1");
+    EXPECT_TRUE(storedIs("Old1"));
     EXPECT_TRUE(dialog->isVisible());
 
     // A later OK on the empty box is meant, and clears as usual.
     part<QPushButton>(*dialog, "OkButton")->click();
-    EXPECT_EQ(preferences.LoadPreferences(), "");
+    EXPECT_TRUE(storedIs(""));
 }
 
 TEST_F(GetPasswordTest, WhileProcessingTheButtonsAreDisabledTheGaugeMovesAndEscIsIgnored)
@@ -417,8 +397,7 @@ TEST_F(GetPasswordTest, CancelAndEscChangeNothing)
             part<QPushButton>(*dialog, "CancelButton")->click();
         EXPECT_FALSE(dialog->isVisible());
         EXPECT_EQ(dialog->result(), QDialog::Rejected);
-        EXPECT_EQ(diaryPassword, "Old1");
-        EXPECT_EQ(preferences.LoadPreferences(), "Old1");
+        EXPECT_TRUE(storedIs("Old1"));
         EXPECT_TRUE(table.steps.isEmpty());
         EXPECT_TRUE(shown.isEmpty());
     }
@@ -429,15 +408,12 @@ TEST_F(GetPasswordTest, UnwritableIniShowsTheErrorAndChangesNothing)
     QTemporaryDir other;
     const QString missingFolder = other.filePath("gone");
     const PasswordPreferences nowhere(missingFolder);
-    diaryPassword = "Old1";
-    TGetPassword dialog(diaryPassword, nowhere, table,
-                        UserMessages{[this](const QString& text) { shown << text; }, [] {}});
+    TGetPassword dialog(nowhere, table, UserMessages{[this](const QString& text) { shown << text; }, [] {}});
     dialog.show();
     part<QLineEdit>(dialog, "NewPassword")->setText("P4ss");
     part<QPushButton>(dialog, "OkButton")->click();
 
     EXPECT_EQ(shown, QStringList{"Unable to write to " + nowhere.filePath()});
-    EXPECT_EQ(diaryPassword, "") << "what the file holds: nothing";
     EXPECT_TRUE(table.steps.isEmpty());
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_TRUE(part<QPushButton>(dialog, "OkButton")->isEnabled());
@@ -467,8 +443,7 @@ TEST_F(GetPasswordTest, FailedTableWorkPutsTheOldPasswordBackAndKeepsTheDialogOp
         ASSERT_EQ(shown.size(), 1);
         EXPECT_THAT(shown[0].toStdString(), HasSubstr("disk full while writing DAYVELL.FPT"));
         EXPECT_THAT(shown[0].toStdString(), HasSubstr("The password was not changed."));
-        EXPECT_EQ(preferences.LoadPreferences(), "Old1");
-        EXPECT_EQ(diaryPassword, "Old1");
+        EXPECT_TRUE(storedIs("Old1"));
         EXPECT_EQ(table.steps.mid(table.steps.size() - 2), (QStringList{c.lastTablePassword, "refresh"}));
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_FALSE(part<QFrame>(*dialog, "PassPanel")->isHidden());

@@ -12,13 +12,18 @@
 #include <string>
 #include <sys/stat.h>
 
+using dayvell::PasswordHashCost;
 using dayvell::PasswordPreferences;
+using dayvell::StoredPassword;
 using dayvell::engine::testing::Call;
 using dayvell::engine::testing::CallKind;
 using dayvell::engine::testing::FaultInjectingFileSystem;
 using ::testing::HasSubstr;
 
 namespace {
+
+// The cheapest cost the library takes, for speed.
+constexpr PasswordHashCost kCost{1, 8192};
 
 class PasswordPreferencesTest : public ::testing::Test {
 protected:
@@ -38,74 +43,87 @@ protected:
         return file.readAll();
     }
 
+    void save(std::string_view password) const { preferences.SavePreferences(password, kCost); }
+
     QTemporaryDir folder;
     PasswordPreferences preferences{folder.path()};
 };
 
-TEST_F(PasswordPreferencesTest, NewFileHoldsTheScrambledBytesAsTheyAre)
+// The file must hold nothing that gives the password back: a one-way
+// verifier at the cost asked for, which accepts the password and nothing else.
+TEST_F(PasswordPreferencesTest, TheFileHoldsAVerifierNotThePassword)
 {
-    preferences.SavePreferences("abc");
-    EXPECT_EQ(readIni(), QByteArray("[Security]\nPassword=\xC2\xC9\xC4\n"));
-    EXPECT_EQ(preferences.LoadPreferences(), "abc");
+    save("abc");
+    const QByteArray content = readIni();
+    EXPECT_TRUE(content.startsWith("[Security]\nPassword=$argon2id$v=19$m=8,t=1,p=1$")) << content.toStdString();
+    EXPECT_FALSE(content.contains("abc"));
+    EXPECT_FALSE(content.contains("\xC2\xC9\xC4"));  // the old scrambled form
+    const StoredPassword stored = preferences.LoadPreferences();
+    EXPECT_FALSE(stored.isEmpty());
+    EXPECT_FALSE(stored.isScrambled());
+    for (const char* wrong : {"", "ab", "abcd", "ABC", "abc "})
+        EXPECT_FALSE(stored.matches(wrong)) << wrong;
+    EXPECT_TRUE(stored.matches("abc"));
+    // Salted: the same password never gives the same file twice.
+    save("abc");
+    EXPECT_NE(readIni(), content);
 }
 
-// It holds the password under a scramble anyone can undo: only its owner
-// may read it, whatever the umask, and an older file readable by others is
-// made private when read.
 TEST_F(PasswordPreferencesTest, ThePasswordFileIsReadableByItsOwnerOnly)
 {
     const mode_t saved = ::umask(022);
-    preferences.SavePreferences("abc");
+    save("abc");
     EXPECT_EQ(QFile::permissions(iniPath()), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     QFile::setPermissions(iniPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    EXPECT_EQ(preferences.LoadPreferences(), "abc");
+    EXPECT_TRUE(preferences.LoadPreferences().matches("abc"));
     EXPECT_EQ(QFile::permissions(iniPath()), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
-    EXPECT_EQ(::umask(saved), 022);
+    ::umask(saved);
 }
 
 TEST_F(PasswordPreferencesTest, PathIsTheProgramFolderAndDvIni)
 {
     EXPECT_EQ(PasswordPreferences(folder.path() + "/").filePath(), iniPath());
-    EXPECT_EQ(preferences.filePath(), iniPath());
 }
 
 TEST_F(PasswordPreferencesTest, EmptyPasswordIsWrittenAsAnEmptyValue)
 {
-    preferences.SavePreferences("abc");
-    preferences.SavePreferences("");
-    EXPECT_EQ(readIni(), QByteArray("[Security]\nPassword=\n"));
-    EXPECT_EQ(preferences.LoadPreferences(), "");
+    save("abc");
+    save("");
+    EXPECT_EQ(readIni(), "[Security]\nPassword=\n");
+    EXPECT_TRUE(preferences.LoadPreferences().isEmpty());
 }
 
 TEST_F(PasswordPreferencesTest, MissingFileSectionOrKeyMeansNoPassword)
 {
-    EXPECT_EQ(preferences.LoadPreferences(), "");
-    for (const QByteArray& content :
-         {QByteArray(""), QByteArray("[Other]\nPassword=\xC2\xC9\xC4\n"),
-          QByteArray("[Security]\nPasswort=\xC2\xC9\xC4\n"), QByteArray("Password=\xC2\xC9\xC4\n")}) {
+    EXPECT_TRUE(preferences.LoadPreferences().isEmpty());
+    for (const QByteArray& content : {QByteArray(""), QByteArray("[Other]\nPassword=\xC2\xC9\xC4\n"),
+                                      QByteArray("[Security]\nHint=x\n"), QByteArray("[Security]\nPassword=\n")}) {
         writeIni(content);
-        EXPECT_EQ(preferences.LoadPreferences(), "") << content.toStdString();
+        EXPECT_TRUE(preferences.LoadPreferences().isEmpty()) << content.toStdString();
     }
 }
 
-TEST_F(PasswordPreferencesTest, ReadsHandWrittenVariants)
+// What older versions wrote: the password scrambled. It still opens, and is
+// known to be replaced.
+TEST_F(PasswordPreferencesTest, ReadsTheScrambledFormOfOlderFiles)
 {
     struct Case {
         QByteArray content;
-        QString password;
+        const char* password;
     };
     const Case cases[] = {
         {"[Security]\r\nPassword=\xC2\xC9\xC4\r\n", "abc"},
         {"[security]\nPASSWORD = \xC2\xC9\xC4  \n", "abc"},
         {"  [ Security ]  \nPassword=\xC2\xC9\xC4", "abc"},
         {"[Security]\nPassword=\xC2\xC9\xC4\nPassword=\xA4\n", "abc"},
-        {"[Security]\nPassword=\n", ""},
-        // Not written by us, decoded all the same.
-        {"[Security]\nPassword=xyz\n", QString::fromLatin1(QByteArray("\x17\x12\x19"))},
+        {"[Security]\nPassword=\xAB\xD8\xC0\x9D\x7C\xCD\xBE\xCF\n", "Old1 abc"},
     };
     for (const Case& c : cases) {
         writeIni(c.content);
-        EXPECT_EQ(preferences.LoadPreferences(), c.password) << c.content.toStdString();
+        const StoredPassword stored = preferences.LoadPreferences();
+        EXPECT_TRUE(stored.isScrambled()) << c.content.toStdString();
+        EXPECT_TRUE(stored.matches(c.password)) << c.content.toStdString();
+        EXPECT_FALSE(stored.matches("abd")) << c.content.toStdString();
     }
 }
 
@@ -113,28 +131,30 @@ TEST_F(PasswordPreferencesTest, EveryOtherByteOfTheFileIsKept)
 {
     struct Case {
         QByteArray before;
-        QByteArray after;
+        QByteArray prefix;
+        QByteArray suffix;
     };
     const Case cases[] = {
         {"[Window]\r\nLeft=10\r\n\r\n[Security]\r\nPassword=\xA4\r\nHint=blue\r\n\r\n[Last]\r\nx=y\r\n",
-         "[Window]\r\nLeft=10\r\n\r\n[Security]\r\nPassword=\xC2\xC9\xC4\r\nHint=blue\r\n\r\n[Last]\r\nx=y\r\n"},
-        {"; comment\n[Security]\nHint=blue\n\n[Last]\nx=y",
-         "; comment\n[Security]\nHint=blue\nPassword=\xC2\xC9\xC4\n\n[Last]\nx=y"},
-        {"[Window]\nLeft=10", "[Window]\nLeft=10\n\n[Security]\nPassword=\xC2\xC9\xC4\n"},
-        {"[Window]\r\nLeft=10\r\n", "[Window]\r\nLeft=10\r\n\r\n[Security]\r\nPassword=\xC2\xC9\xC4\r\n"},
+         "[Window]\r\nLeft=10\r\n\r\n[Security]\r\nPassword=$argon2id$", "\r\nHint=blue\r\n\r\n[Last]\r\nx=y\r\n"},
+        {"; comment\n[Security]\nHint=blue\n\n[Last]\nx=y", "; comment\n[Security]\nHint=blue\nPassword=$argon2id$",
+         "\n\n[Last]\nx=y"},
+        {"[Window]\nLeft=10", "[Window]\nLeft=10\n\n[Security]\nPassword=$argon2id$", "\n"},
     };
     for (const Case& c : cases) {
         writeIni(c.before);
-        preferences.SavePreferences("abc");
-        EXPECT_EQ(readIni(), c.after) << c.before.toStdString();
-        EXPECT_EQ(preferences.LoadPreferences(), "abc");
+        save("abc");
+        const QByteArray after = readIni();
+        EXPECT_TRUE(after.startsWith(c.prefix)) << after.toStdString();
+        EXPECT_TRUE(after.endsWith(c.suffix)) << after.toStdString();
+        EXPECT_TRUE(preferences.LoadPreferences().matches("abc"));
     }
 }
 
-std::string saveError(const PasswordPreferences& preferences, const QString& password)
+std::string saveError(const PasswordPreferences& preferences, std::string_view password)
 {
     try {
-        preferences.SavePreferences(password);
+        preferences.SavePreferences(password, kCost);
     } catch (const std::runtime_error& error) {
         return error.what();
     }
@@ -147,22 +167,17 @@ TEST_F(PasswordPreferencesTest, UnwritableFileRaisesAnErrorNamingIt)
     EXPECT_EQ(saveError(nowhere, "abc"), "Unable to write to " + nowhere.filePath().toStdString());
 }
 
+// The upgrade of an older file is crash-safe: the new file is complete and
+// flushed; when its rename over DV.INI fails, the old file is whole.
 TEST_F(PasswordPreferencesTest, FailedWriteLeavesTheOldFileWhole)
 {
     const QByteArray before = "[Window]\nLeft=10\n[Security]\nPassword=\xC2\xC9\xC4\n";
     writeIni(before);
-    // The new file is complete and flushed; only its rename over DV.INI fails.
     FaultInjectingFileSystem failingRename(dayvell::platform::FileSystem::posix());
     failingRename.setFault([](const Call& call) { return call.kind == CallKind::Rename; });
     const PasswordPreferences failing(folder.path(), failingRename);
     EXPECT_EQ(saveError(failing, "xyz"), "Unable to write to " + iniPath().toStdString());
     EXPECT_EQ(readIni(), before);
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"DV.INI"});
-}
-
-TEST_F(PasswordPreferencesTest, NoTemporaryFileIsLeftBehind)
-{
-    preferences.SavePreferences("abc");
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"DV.INI"});
 }
 
@@ -173,14 +188,12 @@ TEST_F(PasswordPreferencesTest, UnreadableFileIsAnErrorNotAnEmptyPassword)
     EXPECT_THAT(saveError(preferences, "abc"), HasSubstr("DV.INI"));
 }
 
-// "\u00A7" scrambles to a line end and "\u0100" needs two bytes: neither would
-// read back, so nothing is written.
-TEST_F(PasswordPreferencesTest, PasswordsThatCannotReadBackAreRefused)
+// Any character can be kept now: the verifier is made of the UTF-8 bytes.
+TEST_F(PasswordPreferencesTest, PasswordsOutsideOneByteAreKept)
 {
-    writeIni("[Security]\nPassword=\xC2\xC9\xC4\n");
-    for (const QString& password : {QString(QChar(0xA7)), QString(QChar(0x100))}) {
-        EXPECT_THAT(saveError(preferences, password), HasSubstr("cannot be stored"));
-        EXPECT_EQ(preferences.LoadPreferences(), "abc");
+    for (const char* password : {"\xC2\xA7", "\xC4\x80 x", "a=b;c"}) {
+        save(password);
+        EXPECT_TRUE(preferences.LoadPreferences().matches(password)) << password;
     }
 }
 

@@ -22,9 +22,15 @@ class PrivacyPanelTest : public ::testing::Test {
 protected:
     QString diaryPassword = "Secret 1";
     QStringList shown;
-    PrivacyPanel panel{[this] { return diaryPassword; },
+    QStringList accepted;
+    PrivacyPanel panel{[this](const dayvell::engine::Secret& typed) {
+                           const QString text = QString::fromUtf8(typed.view().data(), qsizetype(typed.size()));
+                           if (text != diaryPassword)
+                               return false;
+                           accepted << text;
+                           return true;
+                       },
                        UserMessages{[this](const QString& text) { shown << text; }, [] {}}};
-    QSignalSpy accepted{&panel, &PrivacyPanel::passwordAccepted};
     QSignalSpy closing{&panel, &PrivacyPanel::closeRequested};
 };
 
@@ -46,16 +52,19 @@ TEST_F(PrivacyPanelTest, OnlyTheExactPasswordUncoversTheDiary)
         EXPECT_EQ(accepted.count(), c.accepted ? 1 : 0) << c.typed.toStdString();
         if (c.accepted) {
             EXPECT_TRUE(shown.isEmpty());
+            EXPECT_TRUE(part<QLineEdit>(panel, "Pass")->text().isEmpty()) << "the password is taken out of the box";
+            EXPECT_FALSE(part<QLineEdit>(panel, "Pass")->isUndoAvailable());
         } else {
             EXPECT_EQ(shown, QStringList{"Sorry, that is the wrong password"});
             EXPECT_EQ(part<QLineEdit>(panel, "Pass")->text(), c.typed) << "the typed text stays in the box";
             EXPECT_EQ(part<QLineEdit>(panel, "Pass")->selectedText(), c.typed)
                 << "selected, so that typing replaces it";
+            EXPECT_EQ(accepted.count(), 0);
         }
     }
 }
 
-TEST_F(PrivacyPanelTest, ComparesWithThePasswordAsItIsWhenOkIsPressed)
+TEST_F(PrivacyPanelTest, AsksWhetherThePasswordOpensTheDiaryWhenOkIsPressed)
 {
     part<QLineEdit>(panel, "Pass")->setText("Later");
     diaryPassword = "Later";
@@ -73,9 +82,10 @@ TEST_F(PrivacyPanelTest, EnterInTheBoxIsOk)
 
 TEST_F(PrivacyPanelTest, RepeatedWrongAttemptsAreAllAnswered)
 {
-    part<QLineEdit>(panel, "Pass")->setText("guess");
-    for (int attempt = 0; attempt < 5; ++attempt)
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        part<QLineEdit>(panel, "Pass")->setText("guess");
         part<QPushButton>(panel, "BitBtn1")->click();
+    }
     EXPECT_EQ(shown.size(), 5);
     part<QLineEdit>(panel, "Pass")->setText("Secret 1");
     part<QPushButton>(panel, "BitBtn1")->click();

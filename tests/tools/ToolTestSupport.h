@@ -72,9 +72,11 @@ protected:
         std::ostringstream out;
         std::ostringstream err;
         ToolContext context{out, err, (folder.path() / "default").string(), {}};
-        context.readPassword = [this](bool fromStandardInput) {
+        context.readPassword = [this](bool fromStandardInput) -> std::optional<dayvell::engine::Secret> {
             passwordAskedFromStandardInput = fromStandardInput;
-            return password;
+            if (!password)
+                return std::nullopt;
+            return dayvell::engine::Secret(*password);
         };
         context.tableOptions = tables();
         ToolRun result;

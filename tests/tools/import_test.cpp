@@ -7,7 +7,11 @@
 
 #include <gmock/gmock.h>
 
+#include <QBuffer>
+#include <QImage>
+
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 using namespace dayvell::tools::testing;
 using dayvell::engine::testing::folderImage;
@@ -153,6 +157,56 @@ TEST_F(ImportTest, ExportedEntriesComeBackTheSame)
         std::filesystem::remove_all(saved);
         std::filesystem::rename(folder.path() / "saved", saved);
     }
+}
+
+// A Markdown file names pictures by any path; only regular files inside the
+// imported folder are read, and each other one is reported and left out
+// without being opened (a FIFO would hang the import, /dev/zero exhaust memory).
+TEST_F(ImportTest, MarkdownPicturesAreReadOnlyFromInsideTheImportedFolder)
+{
+    writeDiary({});
+    QImage red(2, 2, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "PNG");
+    sourceFile("inside.png", png.toStdString());
+    writeBytes(folder.path() / "outside.png", png.toStdString());
+    std::filesystem::create_symlink(folder.path() / "outside.png", source() / "link.png");
+    ASSERT_EQ(::mkfifo((source() / "fifo.png").c_str(), 0600), 0);
+    std::filesystem::create_directories(source() / "sub.png");
+    const std::string outside = (folder.path() / "outside.png").string();
+    sourceFile("2001-03-06.md", "text\n\n![a](inside.png) ![b](../outside.png) ![c](" + outside + ") ![d](file://" +
+                                    outside +
+                                    ") ![e](/dev/zero) ![f](fifo.png) ![g](link.png) "
+                                    "![h](sub.png) ![i](missing.png) ![j](http://127.0.0.1:9/x.png)\n");
+
+    const ToolRun result = run({"import", source().string()});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_THAT(result.out, HasSubstr("Imported 1 new entry"));
+    struct Refusal {
+        std::string link;
+        std::string why;
+    };
+    const Refusal refusals[] = {
+        {"../outside.png", "outside the imported folder"},
+        {outside, "outside the imported folder"},
+        {"/dev/zero", "outside the imported folder"},
+        {"fifo.png", "not a regular file"},
+        {"link.png", "outside the imported folder"},
+        {"sub.png", "not a regular file"},
+        {"missing.png", "no such file"},
+        {"http://127.0.0.1:9/x.png", "only files beside the imported file are read"},
+    };
+    for (const Refusal& r : refusals)
+        EXPECT_THAT(result.err, HasSubstr("picture " + r.link + " left out: " + r.why)) << r.link;
+    EXPECT_THAT(result.err, Not(HasSubstr("inside.png")));
+    const std::string rtf = storedEntries().at(QDate(2001, 3, 6)).toStdString();
+    std::size_t pictures = 0;
+    for (std::size_t at = rtf.find("\\pict"); at != std::string::npos; at = rtf.find("\\pict", at + 1))
+        ++pictures;
+    EXPECT_EQ(pictures, 1u) << "the picture inside the folder only";
 }
 
 TEST_F(ImportTest, ARedNotebookFolderKeepsItsFormatting)

@@ -35,10 +35,10 @@ namespace dayvell::engine {
 // - Not prevented: whoever can write the files can delete or empty entries,
 //   or put back an older copy of all the files (a backup), with the versions
 //   it holds: a memo is bound to its date, not to a version.
-// - Not protected: the password where the program keeps it. DV.INI holds it
-//   under a scramble anyone can undo, so the files' private modes are the
-//   only guard against other users of the machine. With the files, anyone
-//   can try passwords against the key check at Argon2id's cost per guess.
+// - Guessing: with the files, anyone can try passwords against the key check
+//   at Argon2id's cost per guess. DV.INI keeps a one-way verifier of the
+//   password made at the same cost, so it is no easier a target; the
+//   password itself is kept nowhere.
 // - Not protected: the running program's memory, to anyone who can read it
 //   (a debugger, a core dump). Passwords and keys live in Secret, kept out of
 //   swap where the system allows and wiped as soon as they are dropped.

@@ -15,8 +15,10 @@ void makePrivateFile(const QString& path)
     const bool made = file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly);
     if (made || file.setPermissions(kOwnerOnly))
         return;
-    throw std::runtime_error(
-        QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()).toLocal8Bit().toStdString());
+    throw std::runtime_error(QStringLiteral("Cannot start printing on the file \"%1\": %2")
+                                 .arg(path, file.errorString())
+                                 .toLocal8Bit()
+                                 .toStdString());
 }
 
 }  // namespace dayvell::print

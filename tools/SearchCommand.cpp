@@ -27,7 +27,7 @@ int runSearch(const CommandLine& line, const ToolContext& context)
     ReadOnlyDiary diary(files.table, context.tableOptions.files());
     if (diary.isEncrypted())
         askDiaryPassword(context, line.has("password-stdin"),
-                         [&](const std::string& password) { return diary.usePassword(password); });
+                         [&](std::string_view password) { return diary.usePassword(password); });
 
     EntryMatchScan scan(diary, text, EntryMatchScan::Order::OldestFirst);
     scan.limitTo(range.from.value_or(QDate()), range.until.value_or(QDate()));

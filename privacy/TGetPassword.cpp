@@ -214,7 +214,8 @@ void TGetPassword::ClearButtonClick()
 
 bool TGetPassword::changeTo(engine::Secret newPassword)
 {
-    const engine::Secret oldPassword = oldPasswordEdit_->isHidden() ? engine::Secret() : takeSecretText(*oldPasswordEdit_);
+    const engine::Secret oldPassword =
+        oldPasswordEdit_->isHidden() ? engine::Secret() : takeSecretText(*oldPasswordEdit_);
     try {
         ProcessPassword(oldPassword, newPassword);
         return true;

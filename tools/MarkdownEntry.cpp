@@ -97,6 +97,7 @@ private:
 MarkdownEntry markdownToRtf(const QString& markdown, const std::filesystem::path& importedFolder)
 {
     ImportedMarkdownDocument document(importedFolder);
+    useDiaryFont(document);
     document.setMarkdown(markdown);
     MarkdownEntry entry{documentToRtf(document), {}};
     entry.leftOut = std::move(document.leftOut);

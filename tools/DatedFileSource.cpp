@@ -63,7 +63,7 @@ std::vector<std::filesystem::path> DatedFileSource::filesIn(const std::filesyste
 }
 
 ImportedEntry DatedFileSource::entryOf(const QDate& date, const std::filesystem::path& file,
-                                      const QByteArray& bytes) const
+                                       const QByteArray& bytes) const
 {
     ImportedEntry entry{date, {}, file.string()};
     Format format = format_;

@@ -31,16 +31,20 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 namespace {
 
 class NoTable final : public dayvell::TableEncryption {
 public:
-    void setPassword(const QString&) override {}
+    bool isEncrypted() const override { return false; }
+    bool checkPassword(std::string_view) const override { return true; }
+    dayvell::PasswordHashCost keyCost() const override { return {}; }
+    void setPassword(std::string_view) override {}
     void refresh() override {}
     void decryptAll(const Progress&) override {}
     void encryptAll(const Progress&) override {}
-    void reencryptAll(const QString&, const Progress&) override {}
+    void reencryptAll(std::string_view, const Progress&) override {}
 };
 
 // Counts the times a window was minimised.
@@ -112,10 +116,9 @@ int main(int argc, char** argv)
         present("dateSelector", selector);
     }
     {
-        QString password;
         const dayvell::PasswordPreferences preferences(folder.path());
         NoTable table;
-        dayvell::TGetPassword dialog(password, preferences, table, {[](const QString&) {}, [] {}}, &mainWindow);
+        dayvell::TGetPassword dialog(preferences, table, {[](const QString&) {}, [] {}}, &mainWindow);
         present("password", dialog);
     }
     {

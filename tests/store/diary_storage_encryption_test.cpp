@@ -80,20 +80,20 @@ protected:
         std::vector<int> progress;
         const auto receiver = [&](int percent) { progress.push_back(percent); };
         if (!oldPassword.isEmpty() && !newPassword.isEmpty()) {
-            table.setPassword(oldPassword);
+            table.setPassword(oldPassword.toStdString());
             table.refresh();
-            table.reencryptAll(newPassword, receiver);
+            table.reencryptAll(newPassword.toStdString(), receiver);
             table.refresh();
             return progress;
         }
         if (!oldPassword.isEmpty()) {
-            table.setPassword(oldPassword);
+            table.setPassword(oldPassword.toStdString());
             table.refresh();
             table.decryptAll(receiver);
         }
         table.refresh();
         if (!newPassword.isEmpty()) {
-            table.setPassword(newPassword);
+            table.setPassword(newPassword.toStdString());
             table.refresh();
             table.encryptAll(receiver);
         }

@@ -13,6 +13,7 @@
 #include "privacy/TGetPassword.h"
 #include "privacy/TableEncryption.h"
 #include "privacy/UserMessages.h"
+#include "store/sync/SyncSession.h"
 #include "widgets/BevelPanel.h"
 #include "widgets/TRingPanel.h"
 
@@ -72,6 +73,9 @@ void TMainScreen::lockDiary()
     markEntryUnread();
     showChangedButtons(false);
     HideAllThings(true);
+    // The sync folder's exchange holds the password too; the unlock starts it again.
+    if (sync_)
+        sync_->stop();
     if (PasswordProtection* protection = tableProtection())
         protection->setPassword(engine::Secret());
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "app/DiaryTableEncryption.h"
 #include "app/EntryStore.h"
 #include "app/PasswordProtection.h"
 #include "store/DiaryStorage.h"
-#include "store/DiaryTableEncryption.h"
 
 namespace dayvell {
 

@@ -1,5 +1,5 @@
+#include "app/DiaryTableEncryption.h"
 #include "store/DiaryStorage.h"
-#include "store/DiaryTableEncryption.h"
 #include "store/engine/TableTestSupport.h"
 
 #include "store/engine/EngineError.h"

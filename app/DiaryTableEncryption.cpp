@@ -1,4 +1,4 @@
-#include "store/DiaryTableEncryption.h"
+#include "app/DiaryTableEncryption.h"
 
 namespace dayvell {
 namespace {

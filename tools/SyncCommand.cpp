@@ -70,7 +70,7 @@ int runSync(const CommandLine& line, const ToolContext& context)
     sync::DiarySync diarySync(storage, programFolder, options);
     sync::ExchangeReport report;
     try {
-        diarySync.open(std::string(password.view()));
+        diarySync.open(password);
         if (join) {
             report = diarySync.join();
             SetSyncFolder(programFolder, QString::fromStdString(folder.string()));

@@ -23,7 +23,7 @@ void recordInSyncFolder(const DiaryFiles& files, const ToolContext& context, con
         options.syncFolder = folder.toStdString();
         options.keyCost = context.tableOptions.keyCost;
         sync::DiarySync diarySync(storage, programFolder, options);
-        diarySync.open(std::string(password.view()));
+        diarySync.open(password);
         diarySync.recordDiary();
         context.out << "The changed entries were recorded in the sync folder " << folder.toStdString() << "\n";
     } catch (const std::exception& error) {

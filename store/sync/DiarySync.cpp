@@ -29,9 +29,9 @@ std::string DiarySync::computerName()
     return name.isEmpty() ? std::string("another computer") : name.toStdString();
 }
 
-void DiarySync::open(const std::string& password)
+void DiarySync::open(const engine::Secret& password)
 {
-    exchange_->open(password);
+    exchange_->open(password.view());
     storage_.setChangeRecorder([this](const QString& dateKey, const std::optional<QByteArray>& rtf) {
         exchange_->recordChange(dateKey.toStdString(),
                                 rtf ? std::optional<std::string>(rtf->toStdString()) : std::nullopt);
@@ -55,9 +55,9 @@ void DiarySync::recordDiary()
     exchange_->recordDiary(target_);
 }
 
-void DiarySync::changePassword(const std::string& newPassword)
+void DiarySync::changePassword(const engine::Secret& newPassword)
 {
-    exchange_->changePassword(newPassword);
+    exchange_->changePassword(newPassword.view());
 }
 
 std::string diaryFolderSyncWarning(platform::FileSystem& files, const std::filesystem::path& diaryFolder)

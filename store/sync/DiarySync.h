@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/DiaryStorage.h"
+#include "store/engine/crypto/Secret.h"
 #include "store/sync/DiarySyncTarget.h"
 #include "store/sync/SyncExchange.h"
 
@@ -25,11 +26,11 @@ public:
 
     // Opens the exchange with the diary's password (empty for none) and starts
     // recording saves. Throws SyncError.
-    void open(const std::string& password);
+    void open(const engine::Secret& password);
     ExchangeReport exchange(const std::function<bool(const std::string&)>& mustWait = {});
     ExchangeReport join();
     void recordDiary();
-    void changePassword(const std::string& newPassword);
+    void changePassword(const engine::Secret& newPassword);
     SyncExchange& exchanger() { return *exchange_; }
 
     // The computer's name as other computers show it.

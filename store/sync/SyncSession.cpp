@@ -34,7 +34,7 @@ SyncSession::SyncSession(DiaryStorage& storage, QString programFolder, SyncOptio
 
 SyncSession::~SyncSession() = default;
 
-void SyncSession::open(const std::filesystem::path& folder, const std::string& password)
+void SyncSession::open(const std::filesystem::path& folder, const engine::Secret& password)
 {
     stop();
     SyncOptions options = options_;
@@ -46,7 +46,7 @@ void SyncSession::open(const std::filesystem::path& folder, const std::string& p
     watchJournals();
 }
 
-bool SyncSession::start(const std::filesystem::path& folder, const std::string& password)
+bool SyncSession::start(const std::filesystem::path& folder, const engine::Secret& password)
 {
     try {
         open(folder, password);
@@ -58,7 +58,7 @@ bool SyncSession::start(const std::filesystem::path& folder, const std::string& 
     }
 }
 
-ExchangeReport SyncSession::join(const std::filesystem::path& folder, const std::string& password)
+ExchangeReport SyncSession::join(const std::filesystem::path& folder, const engine::Secret& password)
 {
     try {
         open(folder, password);
@@ -118,7 +118,7 @@ ExchangeReport SyncSession::exchange(const std::function<bool(const QDate&)>& mu
     }
 }
 
-void SyncSession::changePassword(const std::string& newPassword)
+void SyncSession::changePassword(const engine::Secret& newPassword)
 {
     if (!diarySync_)
         return;

@@ -39,10 +39,10 @@ public:
     // Starts exchanging through `folder`, with the password of an encrypted
     // diary (empty for none). False, with the reason in statusText(), when
     // the folder cannot be used.
-    bool start(const std::filesystem::path& folder, const std::string& password);
+    bool start(const std::filesystem::path& folder, const engine::Secret& password);
     // Joins `folder` with entries on both sides: nothing of either is lost.
     // Throws SyncError when the folder cannot be used.
-    ExchangeReport join(const std::filesystem::path& folder, const std::string& password);
+    ExchangeReport join(const std::filesystem::path& folder, const engine::Secret& password);
     // Stops recording saves and watching; the folder stays as it is.
     void stop();
     bool active() const { return diarySync_ != nullptr; }
@@ -53,7 +53,7 @@ public:
     ExchangeReport exchange(const std::function<bool(const QDate&)>& mustWait = {});
     // Seals this computer's journal under the diary's new password (empty:
     // none). A failure goes into the line.
-    void changePassword(const std::string& newPassword);
+    void changePassword(const engine::Secret& newPassword);
 
     // "Synchronised at 14:03 with 1 other computer", or the problem.
     const QString& statusText() const { return status_; }
@@ -64,7 +64,7 @@ signals:
     void statusChanged(const QString& text);
 
 private:
-    void open(const std::filesystem::path& folder, const std::string& password);
+    void open(const std::filesystem::path& folder, const engine::Secret& password);
     void watchJournals();
     void report(const ExchangeReport& report);
     void setStatus(const QString& text);

@@ -107,9 +107,9 @@ TEST_F(SyncSessionTest, AMissingFolderIsSaidOnTheLineAndNothingIsExchanged)
 
 TEST_F(SyncSessionTest, APasswordChangedOnOneComputerIsSaidOnTheOtherUntilItFollows)
 {
-    ASSERT_TRUE(laptop.session->start(shared, "old secret"));
-    ASSERT_TRUE(desktop.session->start(shared, "old secret"));
-    laptop.session->changePassword("new secret");
+    ASSERT_TRUE(laptop.session->start(shared, engine::Secret("old secret")));
+    ASSERT_TRUE(desktop.session->start(shared, engine::Secret("old secret")));
+    laptop.session->changePassword(engine::Secret("new secret"));
     laptop.write(day, "{\\rtf1 after the change}");
 
     desktop.session->exchange();
@@ -117,7 +117,7 @@ TEST_F(SyncSessionTest, APasswordChangedOnOneComputerIsSaidOnTheOtherUntilItFoll
         << desktop.session->statusText().toStdString();
     EXPECT_FALSE(desktop.storage.entryOf(day));
 
-    desktop.session->changePassword("new secret");
+    desktop.session->changePassword(engine::Secret("new secret"));
     EXPECT_EQ(desktop.session->exchange().stored, std::vector<std::string>{"20240301"});
     EXPECT_EQ(desktop.storage.entryOf(day), QByteArray("{\\rtf1 after the change}"));
 }

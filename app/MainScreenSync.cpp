@@ -69,11 +69,12 @@ bool TMainScreen::pageHasUnsavedTyping() const
     return saveButton_->isVisible();
 }
 
-std::string TMainScreen::syncPassword() const
+// The password the table holds: the window keeps no copy of its own.
+engine::Secret TMainScreen::syncPassword() const
 {
     const PasswordProtection* protection = tableProtection();
     DiaryStorage* diary = tableOpen_ ? store_->syncedDiary() : nullptr;
-    return protection && protection->isEncrypted() && diary ? std::string(diary->password().view()) : std::string();
+    return protection && protection->isEncrypted() && diary ? diary->password() : engine::Secret();
 }
 
 // Told at open, once a run: a sync service copying the diary's files one by one loses entries.

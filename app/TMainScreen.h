@@ -237,7 +237,7 @@ private:
     void warnOfSyncedDiaryFolder();
     void showSyncStatus(const QString& text);
     bool pageHasUnsavedTyping() const;
-    std::string syncPassword() const;
+    engine::Secret syncPassword() const;
     void syncPasswordChanged();
     void openSyncSession();
 

@@ -8,6 +8,7 @@
 #include "app/StoredEntries.h"
 #include "app/TMainScreen.h"
 #include "editor/RichTextEditor.h"
+#include "privacy/PasswordPreferences.h"
 #include "privacy/SyncFolderSetting.h"
 #include "privacy/TGetPassword.h"
 #include "store/DiaryStorage.h"
@@ -209,7 +210,7 @@ TEST_F(WindowSync, APasswordSetInTheWindowSealsThisComputersJournalAndTheOtherSa
         part<QPushButton>(*dialog, "OkButton")->click();
     });
     part<QAction>(*window, "mnuSecurity")->trigger();
-    ASSERT_EQ(window->diaryPassword(), "tulip");
+    ASSERT_TRUE(PasswordPreferences(programFolder).LoadPreferences().matches("tulip"));
 
     type("sealed words");
     window->SaveButtonClick();

@@ -40,6 +40,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -103,11 +105,14 @@ void expectEveryControlNamed(QWidget& window, bool hasControls = true)
 
 class NoTable final : public TableEncryption {
 public:
-    void setPassword(const QString&) override {}
+    bool isEncrypted() const override { return false; }
+    bool checkPassword(std::string_view) const override { return true; }
+    PasswordHashCost keyCost() const override { return {}; }
+    void setPassword(std::string_view) override {}
     void refresh() override {}
     void decryptAll(const Progress&) override {}
     void encryptAll(const Progress&) override {}
-    void reencryptAll(const QString&, const Progress&) override {}
+    void reencryptAll(std::string_view, const Progress&) override {}
 };
 
 class AccessibilityTest : public ::testing::Test, protected dayvell::testing::RecordedMessages {
@@ -135,7 +140,7 @@ TEST_F(AccessibilityTest, EveryControlOfThePasswordPanelHasAName)
 {
     {
         const PasswordPreferences preferences(folder.path());
-        preferences.SavePreferences(QStringLiteral("Secret 1"));
+        preferences.SavePreferences("Secret 1", {1, 8192});
     }
     TMainScreen window(std::make_unique<MemoryEntryStore>(entries), folder.path());
     ASSERT_TRUE(window.DiaryHidden());
@@ -155,10 +160,9 @@ TEST_F(AccessibilityTest, EveryControlOfEachDialogHasAName)
         expectEveryControlNamed(dialog);
     }
     {
-        QString password;
         const PasswordPreferences preferences(folder.path());
         NoTable table;
-        TGetPassword dialog(password, preferences, table, {[](const QString&) {}, [] {}}, &owner);
+        TGetPassword dialog(preferences, table, {[](const QString&) {}, [] {}}, &owner);
         expectEveryControlNamed(dialog);
     }
     {

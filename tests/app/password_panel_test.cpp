@@ -91,8 +91,8 @@ TEST_P(PasswordPanelTest, OnlyTheExactPasswordUncoversThePage)
         informations.clear();
         typeOnPanel(wrong);
         EXPECT_EQ(informations, QStringList{kWrongPassword});
-        EXPECT_EQ(part<QLineEdit>(*part<PrivacyPanel>(*window, "PrivacyPanel"), "Pass")->text(), "")
-            << "taken out of the box, right or wrong";
+        EXPECT_EQ(part<QLineEdit>(*part<PrivacyPanel>(*window, "PrivacyPanel"), "Pass")->selectedText(), wrong)
+            << "a wrong password stays selected, so that typing replaces it";
         expectHidden();
     }
     EXPECT_EQ(snapshot(), before) << "a wrong password writes nothing";

@@ -555,3 +555,58 @@ TEST_P(StoredAtOnce, ActLikeOneSaveEachAndStandAfterReopening)
 }
 
 INSTANTIATE_TEST_SUITE_P(PlainAndEncrypted, StoredAtOnce, ::testing::Bool());
+
+// A sealed entry's text must not be on the disk in plain form at any moment:
+// not in the table's files, nor in a copy, a journal or a temporary file that
+// a save, an edit, a batch, a pack or a password change writes and removes
+// again. The whole simulated disk is searched before every call that changes
+// it and once at the end.
+TEST(DiaryStorageSealing, NoByteOfASealedEntryIsOnTheDiskInPlainFormAtAnyStep)
+{
+    using namespace dayvell::engine::testing;
+    const std::string sentence = "I buried the letters under the old pear tree";
+    SimulatedDisk disk;
+    FaultInjectingFileSystem watched(disk);
+    std::vector<std::string> seen;
+    std::size_t looks = 0;
+    const auto search = [&] {
+        ++looks;
+        for (const auto& [path, bytes] : disk.allContents())
+            if (bytes.find(sentence) != std::string::npos)
+                seen.push_back(path.string());
+    };
+    dayvell::engine::TableOptions options;
+    options.fileSystem = &watched;
+    options.keyCost = dayvell::engine::MemoCipher::kQuickTestCost;
+    DiaryStorage storage(
+        "diary", [] { return kToday; }, options);
+    storage.setPassword(QStringLiteral("Lantern 7"));
+    ASSERT_TRUE(storage.OpenDiaryFile()) << storage.lastError().toStdString();
+    storage.DiaryTable().encryptAll();
+
+    watched.setFault([&](const Call& call) {
+        if (call.kind != CallKind::Read)
+            search();
+        return false;
+    });
+    const QByteArray entry = QByteArray("{\\rtf1 ") + sentence.c_str() + "}";
+    const QByteArray edited = QByteArray("{\\rtf1 ") + sentence.c_str() + ", and told nobody}";
+    storage.storeEntry(QDate(2001, 3, 5), entry);
+    storage.storeEntry(QDate(2001, 3, 5), edited);
+    std::vector<std::pair<QDate, std::optional<QByteArray>>> batch;
+    for (int day = 0; day < int(DiaryStorage::kBatchedFrom) + 8; ++day)
+        batch.emplace_back(QDate(2002, 1, 1).addDays(day), entry);
+    storage.storeEntries(batch);
+    storage.storeEntry(QDate(2001, 3, 5), std::nullopt);
+    storage.DiaryTable().pack();
+    storage.DiaryTable().changePassword("Harbour 9");
+    watched.setFault({});
+    search();
+
+    EXPECT_THAT(seen, ::testing::IsEmpty());
+    EXPECT_GT(looks, 50u);
+    storage.setPassword(QStringLiteral("Harbour 9"));
+    storage.SetDiaryDate(QDate(2002, 1, 1));
+    storage.FindDateRecord();
+    EXPECT_EQ(storage.LoadRichText(), entry);
+}

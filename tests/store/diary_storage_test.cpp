@@ -578,8 +578,7 @@ TEST(DiaryStorageSealing, NoByteOfASealedEntryIsOnTheDiskInPlainFormAtAnyStep)
     dayvell::engine::TableOptions options;
     options.fileSystem = &watched;
     options.keyCost = dayvell::engine::MemoCipher::kQuickTestCost;
-    DiaryStorage storage(
-        "diary", [] { return kToday; }, options);
+    DiaryStorage storage("diary", onToday(options));
     storage.setPassword(QStringLiteral("Lantern 7"));
     ASSERT_TRUE(storage.OpenDiaryFile()) << storage.lastError().toStdString();
     storage.DiaryTable().encryptAll();

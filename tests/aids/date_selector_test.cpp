@@ -31,7 +31,7 @@ QString LongDateText(const QDate& date)
 
 }  // namespace
 
-TEST(CalendarStepsTest, AMonthStepKeepsTheDayOrEndsOnTheShorterMonthsLast)
+TEST(DateSelectorCalendarStepsTest, AMonthStepKeepsTheDayOrEndsOnTheShorterMonthsLast)
 {
     const struct {
         QDate from;
@@ -55,7 +55,7 @@ TEST(CalendarStepsTest, AMonthStepKeepsTheDayOrEndsOnTheShorterMonthsLast)
         EXPECT_EQ(text(NeighbouringMonth(c.from, c.direction)), text(c.expected)) << text(c.from) << " " << c.direction;
 }
 
-TEST(CalendarStepsTest, LeapYearsAreThoseOfTheGregorianCalendar)
+TEST(DateSelectorCalendarStepsTest, LeapYearsAreThoseOfTheGregorianCalendar)
 {
     for (int year : {2000, 2004, 1996, 400, 4})
         EXPECT_TRUE(IsLeapYear(year)) << year;
@@ -65,7 +65,7 @@ TEST(CalendarStepsTest, LeapYearsAreThoseOfTheGregorianCalendar)
 
 namespace {
 
-class MonthGridTest : public ::testing::Test {
+class DateSelectorMonthGridTest : public ::testing::Test {
 protected:
     MonthGrid grid;
     QSignalSpy changes{&grid, &MonthGrid::changed};
@@ -88,7 +88,7 @@ protected:
 
 }  // namespace
 
-TEST_F(MonthGridTest, DaysStandInTheirWeekdayColumnsSundayFirst)
+TEST_F(DateSelectorMonthGridTest, DaysStandInTheirWeekdayColumnsSundayFirst)
 {
     // November 2026 starts on a Sunday, December 2026 on a Tuesday, February 2015 fills four rows.
     const struct {
@@ -108,7 +108,7 @@ TEST_F(MonthGridTest, DaysStandInTheirWeekdayColumnsSundayFirst)
     }
 }
 
-TEST_F(MonthGridTest, AClickOnADayTakesItAndOnAnEmptyCellOrTheTitlesChangesNothing)
+TEST_F(DateSelectorMonthGridTest, AClickOnADayTakesItAndOnAnEmptyCellOrTheTitlesChangesNothing)
 {
     showDate({2026, 12, 15});  // begins on a Tuesday and ends on a Thursday
     const QPoint sundayBeforeFirst(grid.width() / 14, grid.height() * 3 / 14);
@@ -127,7 +127,7 @@ TEST_F(MonthGridTest, AClickOnADayTakesItAndOnAnEmptyCellOrTheTitlesChangesNothi
     EXPECT_EQ(changes.count(), 1);
 }
 
-TEST_F(MonthGridTest, KeysMoveWithinTheMonthAndPageKeysByMonths)
+TEST_F(DateSelectorMonthGridTest, KeysMoveWithinTheMonthAndPageKeysByMonths)
 {
     const struct {
         QDate from;
@@ -151,7 +151,7 @@ TEST_F(MonthGridTest, KeysMoveWithinTheMonthAndPageKeysByMonths)
     }
 }
 
-TEST_F(MonthGridTest, MarkedDaysAreAskedForOncePerShownMonth)
+TEST_F(DateSelectorMonthGridTest, MarkedDaysAreAskedForOncePerShownMonth)
 {
     QList<std::pair<int, int>> asked;
     showDate({2001, 3, 5});
@@ -168,7 +168,7 @@ TEST_F(MonthGridTest, MarkedDaysAreAskedForOncePerShownMonth)
     EXPECT_FALSE(grid.isMarked(6));
 }
 
-TEST_F(MonthGridTest, InvalidAndOutOfRangeDatesAreIgnored)
+TEST_F(DateSelectorMonthGridTest, InvalidAndOutOfRangeDatesAreIgnored)
 {
     showDate({2001, 3, 5});
     for (const QDate& date : {QDate(), QDate(0, 1, 1), QDate(-5, 1, 1), QDate(10000, 1, 1)})

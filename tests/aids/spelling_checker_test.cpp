@@ -148,7 +148,7 @@ TEST(SpellingCheckerOpenTest, ALatin1DictionaryKnowsItsAccentedWords)
     EXPECT_THAT(checker.suggestions(QString::fromUtf8("cafë")).join('|').toStdString(), HasSubstr("café"));
 }
 
-TEST(UserDictionaryTest, KeepsOneWordALineInUtf8)
+TEST(SpellingCheckerUserDictionaryTest, KeepsOneWordALineInUtf8)
 {
     SpellingFolder folder;
     UserDictionary created = UserDictionary::create(folder.userDictionary(), {});
@@ -168,7 +168,7 @@ TEST(UserDictionaryTest, KeepsOneWordALineInUtf8)
     EXPECT_TRUE(opened.contains(QStringLiteral("last")));
 }
 
-TEST(UserDictionaryTest, FailuresNameTheFileAndChangeNothing)
+TEST(SpellingCheckerUserDictionaryTest, FailuresNameTheFileAndChangeNothing)
 {
     SpellingFolder folder;
     EXPECT_THAT(failureOf([&] { UserDictionary::open(folder.userDictionary()); }), HasSubstr("dayvellu.dct"));
@@ -182,7 +182,7 @@ TEST(UserDictionaryTest, FailuresNameTheFileAndChangeNothing)
     EXPECT_FALSE(dictionary.contains(QStringLiteral("lost")));
 }
 
-TEST(UserDictionaryTest, APowerCutWhileAddingLeavesTheOldListOrTheNewOne)
+TEST(SpellingCheckerUserDictionaryTest, APowerCutWhileAddingLeavesTheOldListOrTheNewOne)
 {
     const QString path = QStringLiteral("folder/dayvellu.dct");
     const std::string before = "first\n";

@@ -8,6 +8,8 @@
 using namespace dayvell;
 using namespace dayvell::testing;
 
+using DiaryLockTest = PasswordScreenTest;
+
 namespace {
 
 void leaveAlone(TMainScreen& window)
@@ -19,7 +21,7 @@ void leaveAlone(TMainScreen& window)
 
 }  // namespace
 
-TEST_F(PasswordScreenTest, LeftAloneTheDiarySavesThePageLocksAndOpensOnlyWithThePassword)
+TEST_F(DiaryLockTest, LeftAloneTheDiarySavesThePageLocksAndOpensOnlyWithThePassword)
 {
     makeLockedDiary();
     start();
@@ -45,7 +47,7 @@ TEST_F(PasswordScreenTest, LeftAloneTheDiarySavesThePageLocksAndOpensOnlyWithThe
     EXPECT_EQ(pageText(), typed) << "the page was saved before locking";
 }
 
-TEST_F(PasswordScreenTest, WithoutAPasswordOrWithZeroMinutesNothingLocks)
+TEST_F(DiaryLockTest, WithoutAPasswordOrWithZeroMinutesNothingLocks)
 {
     start();
     writeEntries();

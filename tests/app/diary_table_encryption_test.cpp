@@ -38,7 +38,7 @@ dayvell::engine::TableOptions onToday(dayvell::engine::TableOptions options = {}
 const QDate kSpring(2001, 3, 20);
 const QDate kSummer(2001, 6, 21);
 
-class EncryptedDiaryStorage : public ::testing::Test {
+class DiaryTableEncryptionTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -113,7 +113,7 @@ protected:
 
 }  // namespace
 
-TEST_F(EncryptedDiaryStorage, SettingChangingAndClearingThePasswordKeepsEveryEntry)
+TEST_F(DiaryTableEncryptionTest, SettingChangingAndClearingThePasswordKeepsEveryEntry)
 {
     {
         auto storage = openStorage();
@@ -147,7 +147,7 @@ TEST_F(EncryptedDiaryStorage, SettingChangingAndClearingThePasswordKeepsEveryEnt
     EXPECT_EQ(load(*storage, kSummer), "{\\rtf1 sunflowers}");
 }
 
-TEST_F(EncryptedDiaryStorage, AnEncryptedDiaryIsReachableWithoutItsPasswordFile)
+TEST_F(DiaryTableEncryptionTest, AnEncryptedDiaryIsReachableWithoutItsPasswordFile)
 {
     changePassword(*openStorage(), {}, "ROSE 1");
     const auto before = folderImage(folder.path());
@@ -177,11 +177,12 @@ void PrintTo(const UnreadableEntry& entry, std::ostream* out)
     *out << entry.name;
 }
 
-class UnreadableEntryTest : public EncryptedDiaryStorage, public ::testing::WithParamInterface<UnreadableEntry> {
+class DiaryTableEncryptionUnreadableEntryTest : public DiaryTableEncryptionTest,
+                                                public ::testing::WithParamInterface<UnreadableEntry> {
 protected:
     void SetUp() override
     {
-        EncryptedDiaryStorage::SetUp();
+        DiaryTableEncryptionTest::SetUp();
         changePassword(*openStorage(), {}, "ROSE 1");
         if (GetParam().swapMemos)
             swapFirstTwoMemos();
@@ -203,7 +204,7 @@ protected:
 
 // The entry is never shown as garbage and never replaced or deleted; the
 // user can still move to other dates.
-TEST_P(UnreadableEntryTest, IsNeitherShownNorOverwrittenNorDeleted)
+TEST_P(DiaryTableEncryptionUnreadableEntryTest, IsNeitherShownNorOverwrittenNorDeleted)
 {
     auto storage = openStorage(GetParam().password);
     const auto before = folderImage(folder.path());
@@ -233,13 +234,13 @@ TEST_P(UnreadableEntryTest, IsNeitherShownNorOverwrittenNorDeleted)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, UnreadableEntryTest,
+INSTANTIATE_TEST_SUITE_P(Cases, DiaryTableEncryptionUnreadableEntryTest,
                          ::testing::Values(UnreadableEntry{"SwappedWithAnotherDate", "ROSE 1", true},
                                            UnreadableEntry{"WrongPassword", "rose 1", false},
                                            UnreadableEntry{"NoPassword", "", false}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
-TEST_F(EncryptedDiaryStorage, TheDatesOfAMonthAreKnownWithoutThePassword)
+TEST_F(DiaryTableEncryptionTest, TheDatesOfAMonthAreKnownWithoutThePassword)
 {
     changePassword(*openStorage(), {}, "ROSE 1");
     const auto before = folderImage(folder.path());
@@ -252,7 +253,7 @@ TEST_F(EncryptedDiaryStorage, TheDatesOfAMonthAreKnownWithoutThePassword)
 // not written again, so paging back and forth costs no space; a sealed entry
 // is compared by its text, since a fresh nonce makes its bytes differ on
 // every write. A real change still writes.
-TEST_F(EncryptedDiaryStorage, PagingOverUnchangedEntriesWritesNothingWhileAChangeStillWrites)
+TEST_F(DiaryTableEncryptionTest, PagingOverUnchangedEntriesWritesNothingWhileAChangeStillWrites)
 {
     for (const QString& password : {QString(), QStringLiteral("lilac")}) {
         SCOPED_TRACE(password.isEmpty() ? "plain" : "encrypted");
@@ -283,7 +284,7 @@ TEST_F(EncryptedDiaryStorage, PagingOverUnchangedEntriesWritesNothingWhileAChang
 
 // Once the diary is plain, nothing keeps the password it had: encrypting
 // again needs a password set anew.
-TEST_F(EncryptedDiaryStorage, AClearedPasswordIsNotKept)
+TEST_F(DiaryTableEncryptionTest, AClearedPasswordIsNotKept)
 {
     auto storage = openStorage();
     changePassword(*storage, {}, "lilac");

@@ -31,7 +31,7 @@ class MainScreenLayoutTest : public MainScreenTest {};
 
 }  // namespace
 
-TEST(MainScreenPlacementTest, StartsAtTheCornerOfA640By480ScreenElseCentred)
+TEST(MainScreenLayoutPlacementTest, StartsAtTheCornerOfA640By480ScreenElseCentred)
 {
     const struct {
         QSize screen;

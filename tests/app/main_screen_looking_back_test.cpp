@@ -38,7 +38,7 @@ QByteArray entry(const char* text)
     return QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 ") + text + "\\par}";
 }
 
-class LookingBack : public ::testing::Test, protected dayvell::testing::RecordedMessages {
+class MainScreenLookingBack : public ::testing::Test, protected dayvell::testing::RecordedMessages {
 protected:
     void SetUp() override
     {
@@ -101,7 +101,7 @@ const QDate kOld(2001, 3, 5);
 const QDate kNewer(2010, 7, 1);
 const QDate kOther(2012, 1, 1);
 
-TEST_F(LookingBack, ListsEveryMatchNewestFirstAndGoesToTheChosenOneWithTheMatchSelected)
+TEST_F(MainScreenLookingBack, ListsEveryMatchNewestFirstAndGoesToTheChosenOneWithTheMatchSelected)
 {
     store(kOld, "An old heron");
     store(kNewer, "first line\\par a newer Heron here");
@@ -127,7 +127,7 @@ TEST_F(LookingBack, ListsEveryMatchNewestFirstAndGoesToTheChosenOneWithTheMatchS
     EXPECT_TRUE(informations.empty());
 }
 
-TEST_F(LookingBack, EscapeClosesThePanelAndHidingTheDiaryForgetsIt)
+TEST_F(MainScreenLookingBack, EscapeClosesThePanelAndHidingTheDiaryForgetsIt)
 {
     store(kOld, "a heron");
     AllMatchesPanel& panel = searchAll(QStringLiteral("heron"));
@@ -165,13 +165,13 @@ TEST_F(LookingBack, EscapeClosesThePanelAndHidingTheDiaryForgetsIt)
     EXPECT_FALSE(action("mnuFindAllEntries")->isEnabled());
 }
 
-TEST_F(LookingBack, SaysWhenNothingMatches)
+TEST_F(MainScreenLookingBack, SaysWhenNothingMatches)
 {
     store(kOld, "a heron");
     EXPECT_EQ(searchAll(QStringLiteral("pelican")).status()->text(), QStringLiteral("No matches"));
 }
 
-TEST_F(LookingBack, OnThisDayGoesToTheEntryChosen)
+TEST_F(MainScreenLookingBack, OnThisDayGoesToTheEntryChosen)
 {
     const QDate today = QDate::currentDate();
     store(today.addYears(-3), "Three years ago");
@@ -190,14 +190,14 @@ TEST_F(LookingBack, OnThisDayGoesToTheEntryChosen)
     EXPECT_EQ(window->diaryDate(), today.addYears(-3));
 }
 
-TEST_F(LookingBack, OnThisDayWithoutEarlierEntriesSaysSo)
+TEST_F(MainScreenLookingBack, OnThisDayWithoutEarlierEntriesSaysSo)
 {
     action("mnuOnThisDay")->trigger();
     ASSERT_EQ(informations.size(), 1);
     EXPECT_TRUE(informations.front().startsWith(QStringLiteral("No entries of")));
 }
 
-TEST_F(LookingBack, StatisticsShowTheFiguresOnceCounted)
+TEST_F(MainScreenLookingBack, StatisticsShowTheFiguresOnceCounted)
 {
     const QDate today = QDate::currentDate();
     store(today.addDays(-1), "one two three");

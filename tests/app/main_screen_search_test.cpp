@@ -247,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(Storages, MainScreenSearchTest, ::testing::Values(Stora
                          storageName);
 
 // The rebuild command over the diary table itself.
-class RebuildCommandTest : public ::testing::Test, protected dayvell::testing::RecordedMessages {
+class MainScreenSearchRebuildCommandTest : public ::testing::Test, protected dayvell::testing::RecordedMessages {
 protected:
     QTemporaryDir programFolder;
     engine::testing::FaultInjectingFileSystem files{platform::FileSystem::posix()};
@@ -314,7 +314,7 @@ protected:
     }
 };
 
-TEST_F(RebuildCommandTest, RemovesTheEmptiedEntryShowingEachStepThenReloadsThePage)
+TEST_F(MainScreenSearchRebuildCommandTest, RemovesTheEmptiedEntryShowingEachStepThenReloadsThePage)
 {
     part<editor::RichTextEditor>(*window, "WPRichText1")->insertText(QStringLiteral("saved "));
     watchTheForm();
@@ -337,7 +337,7 @@ TEST_F(RebuildCommandTest, RemovesTheEmptiedEntryShowingEachStepThenReloadsThePa
     EXPECT_TRUE(window->entryFound());
 }
 
-TEST_F(RebuildCommandTest, AFailureIsReportedAndTheDiaryStaysReadable)
+TEST_F(MainScreenSearchRebuildCommandTest, AFailureIsReportedAndTheDiaryStaysReadable)
 {
     // The first file the pack creates for its copy cannot be created.
     files.setFault([failed = false](const engine::testing::Call& call) mutable {

@@ -71,7 +71,7 @@ struct OtherComputer {
     std::unique_ptr<sync::DiarySync> diarySync;
 };
 
-class WindowSync : public ::testing::Test, protected dayvell::testing::RecordedMessages {
+class MainScreenSync : public ::testing::Test, protected dayvell::testing::RecordedMessages {
 protected:
     void SetUp() override
     {
@@ -115,7 +115,7 @@ protected:
 
 }  // namespace
 
-TEST_F(WindowSync, JoiningShowsTheLineAndAChangeOfTheFolderReachesThePageShown)
+TEST_F(MainScreenSync, JoiningShowsTheLineAndAChangeOfTheFolderReachesThePageShown)
 {
     open();
     EXPECT_FALSE(statusLine()->isVisible());
@@ -133,7 +133,7 @@ TEST_F(WindowSync, JoiningShowsTheLineAndAChangeOfTheFolderReachesThePageShown)
     EXPECT_TRUE(window->SyncStatusText().contains("with 1 other computer")) << window->SyncStatusText().toStdString();
 }
 
-TEST_F(WindowSync, UnsavedTypingIsNeverReplacedAndBothTextsStandOnceSaved)
+TEST_F(MainScreenSync, UnsavedTypingIsNeverReplacedAndBothTextsStandOnceSaved)
 {
     open();
     window->joinSyncFolder(shared);
@@ -155,7 +155,7 @@ TEST_F(WindowSync, UnsavedTypingIsNeverReplacedAndBothTextsStandOnceSaved)
     EXPECT_TRUE(informations.front().contains("Both texts are kept"));
 }
 
-TEST_F(WindowSync, AtOpenTheFolderOfTheSettingsIsTakenUpAndLeavingEndsIt)
+TEST_F(MainScreenSync, AtOpenTheFolderOfTheSettingsIsTakenUpAndLeavingEndsIt)
 {
     OtherComputer desktop(root.path(), shared);
     desktop.write(today, "waiting for the laptop");
@@ -172,7 +172,7 @@ TEST_F(WindowSync, AtOpenTheFolderOfTheSettingsIsTakenUpAndLeavingEndsIt)
     EXPECT_FALSE(window->Store()->FindDateRecord(today.addDays(-1)));
 }
 
-TEST_F(WindowSync, AMissingSyncFolderIsSaidOnTheLine)
+TEST_F(MainScreenSync, AMissingSyncFolderIsSaidOnTheLine)
 {
     SetSyncFolder(programFolder, QDir(root.path()).filePath("unplugged"));
     open();
@@ -181,7 +181,7 @@ TEST_F(WindowSync, AMissingSyncFolderIsSaidOnTheLine)
         << window->SyncStatusText().toStdString();
 }
 
-TEST_F(WindowSync, ADiaryFolderInsideASyncedFolderIsWarnedOfAtOpen)
+TEST_F(MainScreenSync, ADiaryFolderInsideASyncedFolderIsWarnedOfAtOpen)
 {
     QDir(root.path()).mkpath(".stfolder");
     open();
@@ -191,14 +191,14 @@ TEST_F(WindowSync, ADiaryFolderInsideASyncedFolderIsWarnedOfAtOpen)
     EXPECT_TRUE(informations.front().contains("Sync Folder..."));
 }
 
-TEST_F(WindowSync, JoiningRefusesTheDiaryFolderItself)
+TEST_F(MainScreenSync, JoiningRefusesTheDiaryFolderItself)
 {
     open();
     EXPECT_THROW(window->joinSyncFolder(programFolder), std::runtime_error);
     EXPECT_TRUE(SyncFolder(programFolder).isEmpty());
 }
 
-TEST_F(WindowSync, APasswordSetInTheWindowSealsThisComputersJournalAndTheOtherSaysSo)
+TEST_F(MainScreenSync, APasswordSetInTheWindowSealsThisComputersJournalAndTheOtherSaysSo)
 {
     open();
     window->joinSyncFolder(shared);

@@ -6,14 +6,16 @@
 using namespace dayvell;
 using namespace dayvell::testing;
 
-TEST_F(PasswordScreenTest, WithoutAStoredPasswordThePanelIsNeverShown)
+using PasswordPanelScreenTest = PasswordScreenTest;
+
+TEST_F(PasswordPanelScreenTest, WithoutAStoredPasswordThePanelIsNeverShown)
 {
     start();
     expectOpen();
     EXPECT_FALSE(QFile::exists(folder.filePath("DV.INI")));
 }
 
-TEST_F(PasswordScreenTest, AStoredPasswordCoversThePageAtStartAndLoadsNothing)
+TEST_F(PasswordPanelScreenTest, AStoredPasswordCoversThePageAtStartAndLoadsNothing)
 {
     makeLockedDiary();
     start();
@@ -31,7 +33,7 @@ TEST_F(PasswordScreenTest, AStoredPasswordCoversThePageAtStartAndLoadsNothing)
     }
 }
 
-TEST_F(PasswordScreenTest, CommandKeysAreDeadBehindThePanelAndLiveAfterIt)
+TEST_F(PasswordPanelScreenTest, CommandKeysAreDeadBehindThePanelAndLiveAfterIt)
 {
     makeLockedDiary();
     start();
@@ -115,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Stored, PasswordPanelTest,
                                                                                    : "PlainTableWithPassword";
                          });
 
-TEST_F(PasswordScreenTest, CloseOnThePanelAsksBeforeExiting)
+TEST_F(PasswordPanelScreenTest, CloseOnThePanelAsksBeforeExiting)
 {
     makeLockedDiary();
     start();
@@ -129,7 +131,7 @@ TEST_F(PasswordScreenTest, CloseOnThePanelAsksBeforeExiting)
     EXPECT_FALSE(window->isVisible());
 }
 
-TEST_F(PasswordScreenTest, DateKeysMoveBehindThePanelWithoutReadingOrWriting)
+TEST_F(PasswordPanelScreenTest, DateKeysMoveBehindThePanelWithoutReadingOrWriting)
 {
     makeLockedDiary();
     start();

@@ -17,6 +17,8 @@
 using namespace dayvell;
 using namespace dayvell::testing;
 
+using PrivateOutputTest = PasswordScreenTest;
+
 namespace {
 
 // TMPDIR pointed at a folder of the test's, for as long as it lives.
@@ -54,7 +56,7 @@ std::map<QString, QByteArray> filesUnder(const QString& top)
 
 }  // namespace
 
-TEST_F(PasswordScreenTest, PrintingAnEncryptedEntryToPdfLeavesThePasswordNowhere)
+TEST_F(PrivateOutputTest, PrintingAnEncryptedEntryToPdfLeavesThePasswordNowhere)
 {
     makeLockedDiary();
     const QString output = QDir(folder.path()).filePath("printed");

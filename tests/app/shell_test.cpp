@@ -20,7 +20,7 @@
 
 using namespace dayvell;
 
-TEST(AppFolderTest, FolderOfProgramFileKeepsTheLastSeparator)
+TEST(ShellAppFolderTest, FolderOfProgramFileKeepsTheLastSeparator)
 {
     const struct {
         const char* programFile;
@@ -35,7 +35,7 @@ TEST(AppFolderTest, FolderOfProgramFileKeepsTheLastSeparator)
         EXPECT_EQ(FolderOfProgramFile(QString::fromUtf8(c.programFile)), QString::fromUtf8(c.folder)) << c.programFile;
 }
 
-TEST(AppFolderTest, IsTheProgramsFolderUnlessOverridden)
+TEST(ShellAppFolderTest, IsTheProgramsFolderUnlessOverridden)
 {
     EXPECT_EQ(AppFolder(), QApplication::applicationDirPath() + "/");
     {
@@ -50,7 +50,7 @@ TEST(AppFolderTest, IsTheProgramsFolderUnlessOverridden)
     EXPECT_EQ(AppFolder(), QApplication::applicationDirPath() + "/");
 }
 
-TEST(WindowPlacementTest, CenteredOverTruncatesHalvesTowardZero)
+TEST(ShellWindowPlacementTest, CenteredOverTruncatesHalvesTowardZero)
 {
     const struct {
         QRect main;
@@ -68,7 +68,7 @@ TEST(WindowPlacementTest, CenteredOverTruncatesHalvesTowardZero)
         EXPECT_EQ(CenteredOver(c.main, c.window), c.expected) << c.window.width();
 }
 
-TEST(WindowPlacementTest, CenterOverMainScreenUsesTheRegisteredMainWindow)
+TEST(ShellWindowPlacementTest, CenterOverMainScreenUsesTheRegisteredMainWindow)
 {
     QWidget mainWindow;
     mainWindow.setGeometry(100, 60, 610, 450);
@@ -81,7 +81,7 @@ TEST(WindowPlacementTest, CenterOverMainScreenUsesTheRegisteredMainWindow)
     RegisterMainScreen(nullptr);
 }
 
-TEST(WindowPlacementTest, FittedMaximisedGeometryCorrectsOneSidePerCall)
+TEST(ShellWindowPlacementTest, FittedMaximisedGeometryCorrectsOneSidePerCall)
 {
     const QSize client(800, 570);
     const struct {
@@ -99,7 +99,7 @@ TEST(WindowPlacementTest, FittedMaximisedGeometryCorrectsOneSidePerCall)
         EXPECT_EQ(FittedMaximisedGeometry(c.window, client), c.expected) << c.name;
 }
 
-TEST(WindowPlacementTest, FitMaximisedWindowLeavesANormalWindowAlone)
+TEST(ShellWindowPlacementTest, FitMaximisedWindowLeavesANormalWindowAlone)
 {
     QWidget window;
     window.setGeometry(0, 0, 5000, 5000);
@@ -152,7 +152,7 @@ SeenBox answerRealBox(const QString& answer, const std::function<void()>& showBo
 
 }  // namespace
 
-TEST(MessageBoxesTest, AskConfirmShowsYesAndNoThatEscapeCannotAnswer)
+TEST(ShellMessageBoxesTest, AskConfirmShowsYesAndNoThatEscapeCannotAnswer)
 {
     for (const auto& [answer, expected] : {std::pair{"Yes", true}, std::pair{"No", false}}) {
         bool result = !expected;
@@ -168,7 +168,7 @@ TEST(MessageBoxesTest, AskConfirmShowsYesAndNoThatEscapeCannotAnswer)
     }
 }
 
-TEST(MessageBoxesTest, ShowInformationShowsOneOkButton)
+TEST(ShellMessageBoxesTest, ShowInformationShowsOneOkButton)
 {
     const SeenBox seen = answerRealBox("OK", [] { ShowInformation("No matches"); });
     EXPECT_EQ(seen.caption, "Information");
@@ -180,7 +180,7 @@ TEST(MessageBoxesTest, ShowInformationShowsOneOkButton)
 // Without an active window a box still belongs to the main window, so that
 // the window manager keeps it over the diary; its title bar has no minimise
 // or maximise button, and a close box only where closing has an answer.
-TEST(MessageBoxesTest, BoxesBelongToTheMainWindowWithTheirOwnTitleBar)
+TEST(ShellMessageBoxesTest, BoxesBelongToTheMainWindowWithTheirOwnTitleBar)
 {
     QWidget mainWindow;
     RegisterMainScreen(&mainWindow);
@@ -201,7 +201,7 @@ TEST(MessageBoxesTest, BoxesBelongToTheMainWindowWithTheirOwnTitleBar)
 
 // Qt sizes a box for its text; a short text left a caption cut by the title bar's buttons, and
 // a long path made the box wider than the screen.
-TEST(MessageBoxesTest, BoxesFitTheirCaptionAndWrapALongPathAtItsSeparators)
+TEST(ShellMessageBoxesTest, BoxesFitTheirCaptionAndWrapALongPathAtItsSeparators)
 {
     const SeenBox shortText = answerRealBox("OK", [] { ShowInformation("Done"); });
     QFont title = QApplication::font();
@@ -220,7 +220,7 @@ TEST(MessageBoxesTest, BoxesFitTheirCaptionAndWrapALongPathAtItsSeparators)
 }
 
 // The second copy's box belongs to no window of this program: it stays above the first copy's.
-TEST(MessageBoxesTest, ABoxOfNoWindowStaysOnTop)
+TEST(ShellMessageBoxesTest, ABoxOfNoWindowStaysOnTop)
 {
     const SeenBox alone = answerRealBox("OK", [] { ShowInformation("Dayvell! is already running"); });
     EXPECT_EQ(alone.owner, nullptr);
@@ -233,7 +233,7 @@ TEST(MessageBoxesTest, ABoxOfNoWindowStaysOnTop)
     EXPECT_FALSE(owned.flags & Qt::WindowStaysOnTopHint);
 }
 
-TEST(MessageBoxesTest, ResponderAnswersInsteadOfTheUser)
+TEST(ShellMessageBoxesTest, ResponderAnswersInsteadOfTheUser)
 {
     QStringList shown;
     ScopedMessageResponder responder([&](const QString& text, const QString& caption, int style) {
@@ -250,7 +250,7 @@ TEST(MessageBoxesTest, ResponderAnswersInsteadOfTheUser)
     EXPECT_FALSE(AskConfirm("Exit program?"));
 }
 
-TEST(DateTextsTest, ShortDatesAreMonthDayYearWithTheRegionalSeparator)
+TEST(ShellDateTextsTest, ShortDatesAreMonthDayYearWithTheRegionalSeparator)
 {
     const struct {
         QLocale::Language language;
@@ -270,7 +270,7 @@ TEST(DateTextsTest, ShortDatesAreMonthDayYearWithTheRegionalSeparator)
     EXPECT_EQ(ShortDateText(QDate(987, 12, 31), QLocale(QLocale::English, QLocale::UnitedStates)), "12/31/0987");
 }
 
-TEST(DateTextsTest, LongDatesWriteWeekdayAndMonthOut)
+TEST(ShellDateTextsTest, LongDatesWriteWeekdayAndMonthOut)
 {
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     const QString text = LongDateText(QDate(1996, 12, 10), english);

@@ -124,7 +124,7 @@ TEST(StartupTest, ASecondCopyOnlySaysSoAndEnds)
     EXPECT_EQ(QApplication::topLevelWidgets().size(), windowsBefore);
 }
 
-TEST(SplashTest, HoldsItsComponentsAtTheirPlaces)
+TEST(StartupSplashTest, HoldsItsComponentsAtTheirPlaces)
 {
     TSplashform splash;
     EXPECT_EQ(splash.size(), QSize(385, 242));
@@ -154,7 +154,7 @@ TEST(SplashTest, HoldsItsComponentsAtTheirPlaces)
     EXPECT_TRUE(part<PictureButton>(splash, "OKbutton")->isHidden());
 }
 
-TEST(SplashTest, OkButtonClosesTheAboutBox)
+TEST(StartupSplashTest, OkButtonClosesTheAboutBox)
 {
     TSplashform about;
     part<PictureButton>(about, "OKbutton")->show();

@@ -23,7 +23,7 @@ using dayvell::editor::RichTextEditor;
 
 namespace {
 
-class EditorFixture : public ::testing::Test {
+class EditorChangeFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -137,9 +137,9 @@ const ChangeCase kChangeCases[] = {
      false},
 };
 
-class ChangeNotification : public EditorFixture, public ::testing::WithParamInterface<ChangeCase> {};
+class EditorChangeNotification : public EditorChangeFixture, public ::testing::WithParamInterface<ChangeCase> {};
 
-TEST_P(ChangeNotification, IsRaisedByEditsOnly)
+TEST_P(EditorChangeNotification, IsRaisedByEditsOnly)
 {
     QTest::keyClicks(&editor, "Hello world");
     QSignalSpy changes(&editor, &RichTextEditor::changed);
@@ -147,7 +147,7 @@ TEST_P(ChangeNotification, IsRaisedByEditsOnly)
     EXPECT_EQ(!changes.isEmpty(), GetParam().raisesChange);
 }
 
-INSTANTIATE_TEST_SUITE_P(Actions, ChangeNotification, ::testing::ValuesIn(kChangeCases), caseName<ChangeCase>);
+INSTANTIATE_TEST_SUITE_P(Actions, EditorChangeNotification, ::testing::ValuesIn(kChangeCases), caseName<ChangeCase>);
 
 // Every way text can come in from outside: each must be refused whole, with a report, when it would
 // take the document past the limit, and let in otherwise.
@@ -189,9 +189,9 @@ const InsertWay kInsertWays[] = {
      }},
 };
 
-class InsertLimit : public EditorFixture, public ::testing::WithParamInterface<InsertWay> {};
+class EditorChangeInsertLimit : public EditorChangeFixture, public ::testing::WithParamInterface<InsertWay> {};
 
-TEST_P(InsertLimit, RefusesWhatWouldPassItAndLetsTheRestIn)
+TEST_P(EditorChangeInsertLimit, RefusesWhatWouldPassItAndLetsTheRestIn)
 {
     QTest::keyClicks(&editor, "Kept");
     editor.setInsertLimit(64);
@@ -223,11 +223,11 @@ TEST_P(InsertLimit, RefusesWhatWouldPassItAndLetsTheRestIn)
     QApplication::clipboard()->clear();
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, InsertLimit, ::testing::ValuesIn(kInsertWays), caseName<InsertWay>);
+INSTANTIATE_TEST_SUITE_P(Ways, EditorChangeInsertLimit, ::testing::ValuesIn(kInsertWays), caseName<InsertWay>);
 
 // A paste takes the place of the selection: replacing most of a document near the limit with as much
 // again stays within it.
-TEST_F(EditorFixture, InsertLimitCountsTheSelectionAPasteReplaces)
+TEST_F(EditorChangeFixture, InsertLimitCountsTheSelectionAPasteReplaces)
 {
     editor.insertText(QString(60, u'x'));
     editor.setInsertLimit(64);
@@ -240,7 +240,7 @@ TEST_F(EditorFixture, InsertLimitCountsTheSelectionAPasteReplaces)
     QApplication::clipboard()->clear();
 }
 
-TEST_F(EditorFixture, InsertTextReportsOneChangeAndLandsAtTheCaret)
+TEST_F(EditorChangeFixture, InsertTextReportsOneChangeAndLandsAtTheCaret)
 {
     QTest::keyClicks(&editor, "ab");
     QTest::keyClick(&editor, Qt::Key_Left);
@@ -250,7 +250,7 @@ TEST_F(EditorFixture, InsertTextReportsOneChangeAndLandsAtTheCaret)
     EXPECT_EQ(editor.toPlainText(), QStringLiteral("aXb"));
 }
 
-TEST_F(EditorFixture, ReadOnlyEditorKeepsItsText)
+TEST_F(EditorChangeFixture, ReadOnlyEditorKeepsItsText)
 {
     QTest::keyClicks(&editor, "ab");
     editor.setReadOnly(true);
@@ -258,7 +258,7 @@ TEST_F(EditorFixture, ReadOnlyEditorKeepsItsText)
     EXPECT_EQ(editor.toPlainText(), QStringLiteral("ab"));
 }
 
-TEST_F(EditorFixture, KeyDownIsSeenBeforeTheEditorHandlesTheKey)
+TEST_F(EditorChangeFixture, KeyDownIsSeenBeforeTheEditorHandlesTheKey)
 {
     QString textWhenSeen;
     int keySeen = 0;
@@ -281,7 +281,7 @@ TEST_F(EditorFixture, KeyDownIsSeenBeforeTheEditorHandlesTheKey)
     EXPECT_EQ(editor.toPlainText(), QStringLiteral("abx!"));
 }
 
-TEST_F(EditorFixture, TabIsTypedIntoTheText)
+TEST_F(EditorChangeFixture, TabIsTypedIntoTheText)
 {
     QTest::keyClicks(&editor, "a");
     QTest::keyClick(&editor, Qt::Key_Tab);
@@ -289,7 +289,7 @@ TEST_F(EditorFixture, TabIsTypedIntoTheText)
     EXPECT_TRUE(editor.hasFocus());
 }
 
-TEST_F(EditorFixture, LoadingForgetsTheUndoHistoryOfThePreviousEntry)
+TEST_F(EditorChangeFixture, LoadingForgetsTheUndoHistoryOfThePreviousEntry)
 {
     QTest::keyClicks(&editor, "yesterday's entry");
     editor.loadRtf("{\\rtf1\\ansi today\\par}");
@@ -299,7 +299,7 @@ TEST_F(EditorFixture, LoadingForgetsTheUndoHistoryOfThePreviousEntry)
     EXPECT_FALSE(editor.document()->isUndoAvailable());
 }
 
-TEST_F(EditorFixture, ClearingLeavesOneEmptyParagraphInTheDefaultFormat)
+TEST_F(EditorChangeFixture, ClearingLeavesOneEmptyParagraphInTheDefaultFormat)
 {
     QTest::keyClicks(&editor, "first");
     QTest::keyClick(&editor, Qt::Key_Return);
@@ -312,7 +312,7 @@ TEST_F(EditorFixture, ClearingLeavesOneEmptyParagraphInTheDefaultFormat)
     EXPECT_EQ(editor.currentCharFormat().font().pointSize(), 10);
 }
 
-TEST(EditorDefaults, WhiteBorderlessArialTenPointWithWordWrap)
+TEST(EditorChangeDefaults, WhiteBorderlessArialTenPointWithWordWrap)
 {
     RichTextEditor editor;
     EXPECT_EQ(editor.document()->defaultFont().family(), QStringLiteral("Arial"));
@@ -360,18 +360,18 @@ const EmptyCase kEmptyCases[] = {
      true},
 };
 
-class IsEmpty : public ::testing::TestWithParam<EmptyCase> {};
+class EditorChangeIsEmpty : public ::testing::TestWithParam<EmptyCase> {};
 
-TEST_P(IsEmpty, OnlyOneParagraphWithoutCharactersIsEmpty)
+TEST_P(EditorChangeIsEmpty, OnlyOneParagraphWithoutCharactersIsEmpty)
 {
     RichTextEditor editor;
     GetParam().fill(editor);
     EXPECT_EQ(editor.isEmpty(), GetParam().empty);
 }
 
-INSTANTIATE_TEST_SUITE_P(Documents, IsEmpty, ::testing::ValuesIn(kEmptyCases), caseName<EmptyCase>);
+INSTANTIATE_TEST_SUITE_P(Documents, EditorChangeIsEmpty, ::testing::ValuesIn(kEmptyCases), caseName<EmptyCase>);
 
-TEST(EditorFiles, SavedEntryLoadsBackWithItsTextAndFormat)
+TEST(EditorChangeFiles, SavedEntryLoadsBackWithItsTextAndFormat)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("entry.rtf"));
@@ -394,7 +394,7 @@ TEST(EditorFiles, SavedEntryLoadsBackWithItsTextAndFormat)
     EXPECT_EQ(reader.textCursor().position(), 0);
 }
 
-TEST(EditorFiles, InMemoryRoundTripKeepsTheText)
+TEST(EditorChangeFiles, InMemoryRoundTripKeepsTheText)
 {
     RichTextEditor writer;
     writer.insertText(QStringLiteral("line one\nline two {braces} \\ backslash"));
@@ -403,7 +403,7 @@ TEST(EditorFiles, InMemoryRoundTripKeepsTheText)
     EXPECT_EQ(reader.toPlainText(), writer.toPlainText());
 }
 
-TEST(EditorFiles, FileErrorsNameTheFileAndKeepTheDocument)
+TEST(EditorChangeFiles, FileErrorsNameTheFileAndKeepTheDocument)
 {
     QTemporaryDir folder;
     RichTextEditor editor;

@@ -29,7 +29,7 @@ QStringList paragraphs(const RichTextEditor& editor)
     return editor.toPlainText().split(QLatin1Char('\n'));
 }
 
-TEST(FontTable, NumbersNamesIgnoringCaseAndAddsMissingOnes)
+TEST(EditorDocumentFontTable, NumbersNamesIgnoringCaseAndAddsMissingOnes)
 {
     RichTextEditor editor;
     EXPECT_EQ(editor.fontNumber(QStringLiteral("Arial")), 0);
@@ -39,7 +39,7 @@ TEST(FontTable, NumbersNamesIgnoringCaseAndAddsMissingOnes)
     EXPECT_EQ(editor.fontTable().size(), 2);
 }
 
-TEST(FontTable, HoldsAtMost99Names)
+TEST(EditorDocumentFontTable, HoldsAtMost99Names)
 {
     RichTextEditor editor;
     for (int i = 1; i < 99; ++i)
@@ -49,7 +49,7 @@ TEST(FontTable, HoldsAtMost99Names)
     EXPECT_EQ(editor.fontTable().size(), 99);
 }
 
-TEST(FontTable, NamesHaveOneTo31Characters)
+TEST(EditorDocumentFontTable, NamesHaveOneTo31Characters)
 {
     RichTextEditor editor;
     EXPECT_EQ(editor.fontNumber(QString(31, QLatin1Char('F'))), 1);
@@ -58,7 +58,7 @@ TEST(FontTable, NamesHaveOneTo31Characters)
     EXPECT_EQ(editor.fontTable().size(), 2);
 }
 
-TEST(FontTable, LoadingListsTheDocumentsFontsAndForgetsOldOnes)
+TEST(EditorDocumentFontTable, LoadingListsTheDocumentsFontsAndForgetsOldOnes)
 {
     RichTextEditor editor;
     editor.fontNumber(QStringLiteral("Old Font"));
@@ -79,9 +79,9 @@ const StyleCase kStyleCases[] = {
     {"all", 15, true, true, true, true},
 };
 
-class AppendParagraph : public ::testing::TestWithParam<StyleCase> {};
+class EditorDocumentAppendParagraph : public ::testing::TestWithParam<StyleCase> {};
 
-TEST_P(AppendParagraph, CarriesFontSizeAndStyleBits)
+TEST_P(EditorDocumentAppendParagraph, CarriesFontSizeAndStyleBits)
 {
     const StyleCase& c = GetParam();
     RichTextEditor editor;
@@ -96,9 +96,10 @@ TEST_P(AppendParagraph, CarriesFontSizeAndStyleBits)
     EXPECT_EQ(format.fontStrikeOut(), c.strikeOut);
 }
 
-INSTANTIATE_TEST_SUITE_P(StyleBits, AppendParagraph, ::testing::ValuesIn(kStyleCases), caseName<StyleCase>);
+INSTANTIATE_TEST_SUITE_P(StyleBits, EditorDocumentAppendParagraph, ::testing::ValuesIn(kStyleCases),
+                         caseName<StyleCase>);
 
-TEST(AppendParagraph, FillsAnEmptyDocumentThenAddsParagraphs)
+TEST(EditorDocumentAppendParagraph, FillsAnEmptyDocumentThenAddsParagraphs)
 {
     RichTextEditor editor;
     editor.appendParagraph(QStringLiteral(" "), 0, 0, 10);
@@ -110,7 +111,7 @@ TEST(AppendParagraph, FillsAnEmptyDocumentThenAddsParagraphs)
     EXPECT_NE(formatAt(editor, 0).fontWeight(), QFont::Bold);
 }
 
-TEST(AppendParagraph, DoesNotInheritThePreviousParagraphsLook)
+TEST(EditorDocumentAppendParagraph, DoesNotInheritThePreviousParagraphsLook)
 {
     RichTextEditor editor;
     editor.insertText(QStringLiteral("centred and big"));
@@ -139,9 +140,9 @@ const BadAppendCase kBadAppendCases[] = {
     {"zero size", 0, 0, 0},
 };
 
-class AppendParagraphRefuses : public ::testing::TestWithParam<BadAppendCase> {};
+class EditorDocumentAppendParagraphRefuses : public ::testing::TestWithParam<BadAppendCase> {};
 
-TEST_P(AppendParagraphRefuses, BadFormatsAndKeepsTheDocument)
+TEST_P(EditorDocumentAppendParagraphRefuses, BadFormatsAndKeepsTheDocument)
 {
     RichTextEditor editor;
     editor.insertText(QStringLiteral("before"));
@@ -150,10 +151,10 @@ TEST_P(AppendParagraphRefuses, BadFormatsAndKeepsTheDocument)
     EXPECT_EQ(editor.toPlainText(), QStringLiteral("before"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, AppendParagraphRefuses, ::testing::ValuesIn(kBadAppendCases),
+INSTANTIATE_TEST_SUITE_P(Formats, EditorDocumentAppendParagraphRefuses, ::testing::ValuesIn(kBadAppendCases),
                          caseName<BadAppendCase>);
 
-class FastAppend : public ::testing::Test {
+class EditorDocumentFastAppend : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -175,7 +176,7 @@ protected:
     RichTextEditor target;
 };
 
-TEST_F(FastAppend, AddsTheParagraphsWithTheirFormats)
+TEST_F(EditorDocumentFastAppend, AddsTheParagraphsWithTheirFormats)
 {
     target.insertText(QStringLiteral("Start"));
     target.fastAppend(source);
@@ -191,7 +192,7 @@ TEST_F(FastAppend, AddsTheParagraphsWithTheirFormats)
     EXPECT_EQ(source.toPlainText(), QStringLiteral("Alpha\nBeta"));
 }
 
-TEST_F(FastAppend, IntoAnEmptyDocumentAddsNoBlankParagraph)
+TEST_F(EditorDocumentFastAppend, IntoAnEmptyDocumentAddsNoBlankParagraph)
 {
     target.fastAppend(source);
     EXPECT_EQ(paragraphs(target), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta")}));
@@ -200,7 +201,7 @@ TEST_F(FastAppend, IntoAnEmptyDocumentAddsNoBlankParagraph)
 
 // A document that starts with a list item: the item comes at once, in its own list with its style and
 // its own paragraph format, and the paragraph before it stays out of the list.
-TEST(FastAppendList, AListItemFirstFollowsAtOnce)
+TEST(EditorDocumentFastAppendList, AListItemFirstFollowsAtOnce)
 {
     RichTextEditor list;
     list.loadRtf("{\\rtf1\\ansi{\\pntext a.\\tab}{\\*\\pn\\pnlvlbody\\pnlcltr}\\qc one\\par{\\pntext b.\\tab}two\\par"
@@ -226,7 +227,7 @@ TEST(FastAppendList, AListItemFirstFollowsAtOnce)
     }
 }
 
-TEST_F(FastAppend, OfItselfFails)
+TEST_F(EditorDocumentFastAppend, OfItselfFails)
 {
     try {
         source.fastAppend(source);
@@ -268,7 +269,7 @@ QList<QColor> pictureColours(const RichTextEditor& editor)
     return colours;
 }
 
-TEST(FastAppendPictures, PicturesOfTheSameNameStayApart)
+TEST(EditorDocumentFastAppendPictures, PicturesOfTheSameNameStayApart)
 {
     RichTextEditor first;
     insertPicture(first, QStringLiteral("picture1"), Qt::red);
@@ -294,9 +295,9 @@ const LayoutCase kLayoutCases[] = {
     {"zero margins", {0, 0, 0, 0, -1000, -1000}, PageLayout{0, 0, 0, 0, 12240, 15840}},
 };
 
-class PageLayoutSetting : public ::testing::TestWithParam<LayoutCase> {};
+class EditorDocumentPageLayoutSetting : public ::testing::TestWithParam<LayoutCase> {};
 
-TEST_P(PageLayoutSetting, MinusThousandKeepsAValue)
+TEST_P(EditorDocumentPageLayoutSetting, MinusThousandKeepsAValue)
 {
     RichTextEditor editor;
     const auto& v = GetParam().values;
@@ -304,7 +305,8 @@ TEST_P(PageLayoutSetting, MinusThousandKeepsAValue)
     EXPECT_EQ(editor.pageLayout(), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, PageLayoutSetting, ::testing::ValuesIn(kLayoutCases), caseName<LayoutCase>);
+INSTANTIATE_TEST_SUITE_P(Values, EditorDocumentPageLayoutSetting, ::testing::ValuesIn(kLayoutCases),
+                         caseName<LayoutCase>);
 
 const LayoutCase kBadLayoutCases[] = {
     {"negative margin", {-1, -1000, -1000, -1000, -1000, -1000}, {}},
@@ -314,9 +316,9 @@ const LayoutCase kBadLayoutCases[] = {
     {"margins beyond any paper", {2147483647, 2147483647, -1000, -1000, -1000, -1000}, {}},
 };
 
-class PageLayoutRefusal : public ::testing::TestWithParam<LayoutCase> {};
+class EditorDocumentPageLayoutRefusal : public ::testing::TestWithParam<LayoutCase> {};
 
-TEST_P(PageLayoutRefusal, LeavesTheLayoutAsItWas)
+TEST_P(EditorDocumentPageLayoutRefusal, LeavesTheLayoutAsItWas)
 {
     RichTextEditor editor;
     editor.setPageLayout(720, -1000, -1000, -1000, -1000, -1000);
@@ -326,9 +328,10 @@ TEST_P(PageLayoutRefusal, LeavesTheLayoutAsItWas)
     EXPECT_EQ(editor.pageLayout(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, PageLayoutRefusal, ::testing::ValuesIn(kBadLayoutCases), caseName<LayoutCase>);
+INSTANTIATE_TEST_SUITE_P(Values, EditorDocumentPageLayoutRefusal, ::testing::ValuesIn(kBadLayoutCases),
+                         caseName<LayoutCase>);
 
-TEST(TakeOver, CopiesFontTableLayoutAndDefaults)
+TEST(EditorDocumentTakeOver, CopiesFontTableLayoutAndDefaults)
 {
     RichTextEditor visible;
     visible.fontNumber(QStringLiteral("Courier New"));
@@ -345,7 +348,7 @@ TEST(TakeOver, CopiesFontTableLayoutAndDefaults)
     EXPECT_EQ(hidden.document()->defaultFont(), serif);
 }
 
-TEST(TakeOver, KeepsFontNumbersGivenOutBefore)
+TEST(EditorDocumentTakeOver, KeepsFontNumbersGivenOutBefore)
 {
     RichTextEditor visible;
     visible.loadRtf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}{\\f1 Verdana;}}\\f1 entry\\par}");

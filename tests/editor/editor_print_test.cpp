@@ -23,7 +23,7 @@ struct BandCall {
 };
 
 // Prints an editor to a PDF file, recording every header and footer call.
-class PrintToPdf : public ::testing::Test {
+class EditorPrintToPdf : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -63,7 +63,7 @@ protected:
     std::vector<BandCall> footers;
 };
 
-TEST_F(PrintToPdf, LongEntryBreaksIntoPagesWithHeaderAndFooterOnEach)
+TEST_F(EditorPrintToPdf, LongEntryBreaksIntoPagesWithHeaderAndFooterOnEach)
 {
     QStringList lines;
     for (int i = 1; i <= 150; ++i)
@@ -100,7 +100,7 @@ TEST_F(PrintToPdf, LongEntryBreaksIntoPagesWithHeaderAndFooterOnEach)
 }
 
 // A PDF viewer copies and searches the letters typed, not ligatures standing for them.
-TEST_F(PrintToPdf, TextLayerHoldsTheLettersTyped)
+TEST_F(EditorPrintToPdf, TextLayerHoldsTheLettersTyped)
 {
     const QString text = QStringLiteral("The office staff find the waffle fluffy and affluent");
     for (const char* family : {"Arial", "Times New Roman", "Courier New"}) {
@@ -114,7 +114,7 @@ TEST_F(PrintToPdf, TextLayerHoldsTheLettersTyped)
     }
 }
 
-TEST_F(PrintToPdf, EmptyEntryPrintsOnePage)
+TEST_F(EditorPrintToPdf, EmptyEntryPrintsOnePage)
 {
     editor.print(printer);
     EXPECT_EQ(pdfPageCount(), 1);
@@ -123,7 +123,7 @@ TEST_F(PrintToPdf, EmptyEntryPrintsOnePage)
     EXPECT_EQ(headers[0].page, 1);
 }
 
-TEST_F(PrintToPdf, PageLayoutSetsTheBands)
+TEST_F(EditorPrintToPdf, PageLayoutSetsTheBands)
 {
     editor.insertText(QStringLiteral("short"));
     // A4 with half-inch left and right and quarter-inch top and bottom margins.
@@ -136,7 +136,7 @@ TEST_F(PrintToPdf, PageLayoutSetsTheBands)
     EXPECT_EQ(footers[0].y, 150 + qRound((16838 - 720) * 600 / 1440.0));
 }
 
-TEST_F(PrintToPdf, PrinterKeepsThePaperChosenForIt)
+TEST_F(EditorPrintToPdf, PrinterKeepsThePaperChosenForIt)
 {
     printer.setPageSize(QPageSize(QPageSize::A5));
     printer.setPageOrientation(QPageLayout::Landscape);
@@ -145,7 +145,7 @@ TEST_F(PrintToPdf, PrinterKeepsThePaperChosenForIt)
     EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
 }
 
-TEST_F(PrintToPdf, OutputThatCannotBeWrittenIsAnError)
+TEST_F(EditorPrintToPdf, OutputThatCannotBeWrittenIsAnError)
 {
     printer.setOutputFileName(folder.filePath(QStringLiteral("no/such/folder/entry.pdf")));
     editor.insertText(QStringLiteral("text"));
@@ -157,7 +157,7 @@ TEST_F(PrintToPdf, OutputThatCannotBeWrittenIsAnError)
 
 // A month of entries whose layout leaves a line across the end of the second A4 page: printed, the
 // line moves to the next page whole. Every paragraph is one line, so each shows on one page only.
-TEST(PrintPages, NoLineIsCutByTheEndOfAPage)
+TEST(EditorPrintPages, NoLineIsCutByTheEndOfAPage)
 {
     QFile source(QStringLiteral(DAYVELL_TEST_DATA "/rtf/merged-month.rtf"));
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));

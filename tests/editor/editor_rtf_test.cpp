@@ -69,9 +69,9 @@ const FormatCase kFormatCases[] = {
      }},
 };
 
-class FormatsSurviveRtf : public ::testing::TestWithParam<FormatCase> {};
+class EditorRtfFormatsSurvive : public ::testing::TestWithParam<FormatCase> {};
 
-TEST_P(FormatsSurviveRtf, AfterSavingAndLoading)
+TEST_P(EditorRtfFormatsSurvive, AfterSavingAndLoading)
 {
     RichTextEditor writer;
     writer.insertText(QStringLiteral("styled"));
@@ -86,9 +86,9 @@ TEST_P(FormatsSurviveRtf, AfterSavingAndLoading)
     EXPECT_TRUE(GetParam().kept(inside.charFormat(), inside.blockFormat())) << writer.rtf().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, FormatsSurviveRtf, ::testing::ValuesIn(kFormatCases), caseName<FormatCase>);
+INSTANTIATE_TEST_SUITE_P(Formats, EditorRtfFormatsSurvive, ::testing::ValuesIn(kFormatCases), caseName<FormatCase>);
 
-TEST(FormatsSurviveRtf, MergedDocumentKeepsEachEntrysLook)
+TEST(EditorRtfFormatsSurvive, MergedDocumentKeepsEachEntrysLook)
 {
     RichTextEditor entry;
     entry.insertText(QStringLiteral("centred entry"));

@@ -47,9 +47,9 @@ const FindCase kFindCases[] = {
     {"letters beyond the basic plane", "x \U00010428 y", "\U00010400", "\U00010428"},
 };
 
-class FindFromStart : public ::testing::TestWithParam<FindCase> {};
+class EditorSearchFindFromStart : public ::testing::TestWithParam<FindCase> {};
 
-TEST_P(FindFromStart, SelectsTheFirstMatch)
+TEST_P(EditorSearchFindFromStart, SelectsTheFirstMatch)
 {
     const FindCase& c = GetParam();
     RichTextEditor editor;
@@ -61,9 +61,9 @@ TEST_P(FindFromStart, SelectsTheFirstMatch)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Patterns, FindFromStart, ::testing::ValuesIn(kFindCases), caseName<FindCase>);
+INSTANTIATE_TEST_SUITE_P(Patterns, EditorSearchFindFromStart, ::testing::ValuesIn(kFindCases), caseName<FindCase>);
 
-TEST(FindFromStart, FindsTheFirstOfRepeatedWordsWhereverTheCaretIs)
+TEST(EditorSearchFindFromStart, FindsTheFirstOfRepeatedWordsWhereverTheCaretIs)
 {
     RichTextEditor editor;
     editor.insertText(QStringLiteral("one two one"));
@@ -72,7 +72,7 @@ TEST(FindFromStart, FindsTheFirstOfRepeatedWordsWhereverTheCaretIs)
     EXPECT_EQ(editor.textCursor().selectionStart(), 0);
 }
 
-TEST(FindFromStart, SearchTextIsLimitedTo256Characters)
+TEST(EditorSearchFindFromStart, SearchTextIsLimitedTo256Characters)
 {
     RichTextEditor editor;
     editor.insertText(QString(300, QLatin1Char('a')));
@@ -101,9 +101,9 @@ const WalkCase kWalkCases[] = {
     {"no letters", "... 42 !! ''", {}},
 };
 
-class WordWalk : public ::testing::TestWithParam<WalkCase> {};
+class EditorSearchWordWalk : public ::testing::TestWithParam<WalkCase> {};
 
-TEST_P(WordWalk, ReturnsEveryWordThenEmpty)
+TEST_P(EditorSearchWordWalk, ReturnsEveryWordThenEmpty)
 {
     RichTextEditor editor;
     editor.insertText(QString::fromUtf8(GetParam().text));
@@ -114,9 +114,9 @@ TEST_P(WordWalk, ReturnsEveryWordThenEmpty)
     EXPECT_EQ(editor.nextWord(), QString());
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, WordWalk, ::testing::ValuesIn(kWalkCases), caseName<WalkCase>);
+INSTANTIATE_TEST_SUITE_P(Texts, EditorSearchWordWalk, ::testing::ValuesIn(kWalkCases), caseName<WalkCase>);
 
-class WordWalkEditing : public ::testing::Test {
+class EditorSearchWordWalkEditing : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -126,7 +126,7 @@ protected:
     RichTextEditor editor;
 };
 
-TEST_F(WordWalkEditing, MarkSelectsTheWordWithTheCaretAfterIt)
+TEST_F(EditorSearchWordWalkEditing, MarkSelectsTheWordWithTheCaretAfterIt)
 {
     editor.nextWord();
     ASSERT_EQ(editor.nextWord(), QStringLiteral("two"));
@@ -136,7 +136,7 @@ TEST_F(WordWalkEditing, MarkSelectsTheWordWithTheCaretAfterIt)
     EXPECT_EQ(editor.textCursor().position(), 7);
 }
 
-TEST_F(WordWalkEditing, ReplacingTheMarkedWordContinuesAfterTheReplacement)
+TEST_F(EditorSearchWordWalkEditing, ReplacingTheMarkedWordContinuesAfterTheReplacement)
 {
     editor.nextWord();
     editor.nextWord();
@@ -148,7 +148,7 @@ TEST_F(WordWalkEditing, ReplacingTheMarkedWordContinuesAfterTheReplacement)
     EXPECT_EQ(editor.nextWord(), QStringLiteral("three"));
 }
 
-TEST_F(WordWalkEditing, AfterAMarkTheWalkGoesOnFromTheCaret)
+TEST_F(EditorSearchWordWalkEditing, AfterAMarkTheWalkGoesOnFromTheCaret)
 {
     editor.nextWord();
     editor.markLastWord();
@@ -156,7 +156,7 @@ TEST_F(WordWalkEditing, AfterAMarkTheWalkGoesOnFromTheCaret)
     EXPECT_EQ(editor.nextWord(), QStringLiteral("ree"));
 }
 
-TEST_F(WordWalkEditing, RestartBeginsAgainAtTheFirstWord)
+TEST_F(EditorSearchWordWalkEditing, RestartBeginsAgainAtTheFirstWord)
 {
     editor.nextWord();
     editor.nextWord();
@@ -165,7 +165,7 @@ TEST_F(WordWalkEditing, RestartBeginsAgainAtTheFirstWord)
     EXPECT_EQ(editor.nextWord(), QStringLiteral("one"));
 }
 
-TEST_F(WordWalkEditing, ReplacementIsLimitedTo255Characters)
+TEST_F(EditorSearchWordWalkEditing, ReplacementIsLimitedTo255Characters)
 {
     editor.nextWord();
     editor.markLastWord();
@@ -175,7 +175,7 @@ TEST_F(WordWalkEditing, ReplacementIsLimitedTo255Characters)
     EXPECT_EQ(editor.toPlainText().size(), 255 + 10);
 }
 
-TEST_F(WordWalkEditing, ReadOnlyEditorRefusesReplacement)
+TEST_F(EditorSearchWordWalkEditing, ReadOnlyEditorRefusesReplacement)
 {
     editor.nextWord();
     editor.markLastWord();
@@ -184,7 +184,7 @@ TEST_F(WordWalkEditing, ReadOnlyEditorRefusesReplacement)
     EXPECT_EQ(editor.toPlainText(), QStringLiteral("one two three"));
 }
 
-TEST(Selection, ReadingIsLimitedTo255Characters)
+TEST(EditorSearchSelection, ReadingIsLimitedTo255Characters)
 {
     RichTextEditor editor;
     editor.insertText(QString(300, QLatin1Char('a')));
@@ -209,9 +209,9 @@ const SelectionCase kSelectionCases[] = {
     {"over a paragraph break", 8, 7, "three\nf"},
 };
 
-class SetSelection : public ::testing::TestWithParam<SelectionCase> {};
+class EditorSearchSetSelection : public ::testing::TestWithParam<SelectionCase> {};
 
-TEST_P(SetSelection, SelectsWithinTheDocument)
+TEST_P(EditorSearchSetSelection, SelectsWithinTheDocument)
 {
     RichTextEditor editor;
     editor.insertText(QStringLiteral("one two three\nfour"));
@@ -219,6 +219,7 @@ TEST_P(SetSelection, SelectsWithinTheDocument)
     EXPECT_EQ(editor.selectedText(), QString::fromUtf8(GetParam().selected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Ranges, SetSelection, ::testing::ValuesIn(kSelectionCases), caseName<SelectionCase>);
+INSTANTIATE_TEST_SUITE_P(Ranges, EditorSearchSetSelection, ::testing::ValuesIn(kSelectionCases),
+                         caseName<SelectionCase>);
 
 }  // namespace

@@ -127,9 +127,9 @@ const FindNextCase kFindNextCases[] = {
     {"whole word ending inside a sharp s", "Straße Straß", 0, "STRASS", false, true, 7, false},
 };
 
-class FindNext : public FindDialogFixture, public ::testing::WithParamInterface<FindNextCase> {};
+class FindDialogNext : public FindDialogFixture, public ::testing::WithParamInterface<FindNextCase> {};
 
-TEST_P(FindNext, SearchesForwardFromTheCaretThenFromTheTop)
+TEST_P(FindDialogNext, SearchesForwardFromTheCaretThenFromTheTop)
 {
     const FindNextCase& c = GetParam();
     setText(QString::fromUtf8(c.text));
@@ -148,7 +148,7 @@ TEST_P(FindNext, SearchesForwardFromTheCaretThenFromTheTop)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FindNext, ::testing::ValuesIn(kFindNextCases), caseName<FindNextCase>);
+INSTANTIATE_TEST_SUITE_P(Cases, FindDialogNext, ::testing::ValuesIn(kFindNextCases), caseName<FindNextCase>);
 
 TEST_F(FindDialogFixture, RepeatedFindNextWalksThroughTheMatches)
 {
@@ -262,9 +262,9 @@ const ReplaceAllCase kReplaceAllCases[] = {
     {"double s finds the whole sharp s", "Maß", "mass", "measure", 1, "measure"},
 };
 
-class ReplaceAll : public FindDialogFixture, public ::testing::WithParamInterface<ReplaceAllCase> {};
+class FindDialogReplaceAll : public FindDialogFixture, public ::testing::WithParamInterface<ReplaceAllCase> {};
 
-TEST_P(ReplaceAll, ReplacesFromTheStartInOneUndoStep)
+TEST_P(FindDialogReplaceAll, ReplacesFromTheStartInOneUndoStep)
 {
     const ReplaceAllCase& c = GetParam();
     setText(QString::fromUtf8(c.text));
@@ -280,7 +280,7 @@ TEST_P(ReplaceAll, ReplacesFromTheStartInOneUndoStep)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReplaceAll, ::testing::ValuesIn(kReplaceAllCases), caseName<ReplaceAllCase>);
+INSTANTIATE_TEST_SUITE_P(Cases, FindDialogReplaceAll, ::testing::ValuesIn(kReplaceAllCases), caseName<ReplaceAllCase>);
 
 TEST_F(FindDialogFixture, ReadOnlyEditorIsSearchedButNotChanged)
 {

@@ -43,13 +43,13 @@ private:
     mode_t saved_;
 };
 
-class PosixFileSystemTest : public ::testing::Test {
+class FileSystemPosixTest : public ::testing::Test {
 protected:
     platform::FileSystem& files = platform::FileSystem::posix();
     TemporaryFolder folder;
 };
 
-TEST_F(PosixFileSystemTest, NewAndTemporaryFilesAreReadableByTheirOwnerOnly)
+TEST_F(FileSystemPosixTest, NewAndTemporaryFilesAreReadableByTheirOwnerOnly)
 {
     LooseUmask loose;
     files.open(folder / "NEW.DBF", platform::OpenMode::CreateNew);
@@ -60,7 +60,7 @@ TEST_F(PosixFileSystemTest, NewAndTemporaryFilesAreReadableByTheirOwnerOnly)
     EXPECT_EQ(permissionsOf(temporary->path()), 0600u);
 }
 
-TEST_F(PosixFileSystemTest, TemporaryFilesGetUniqueNamesBesideTheirFile)
+TEST_F(FileSystemPosixTest, TemporaryFilesGetUniqueNamesBesideTheirFile)
 {
     const auto first = files.createTemporary(folder / "DV.INI");
     const auto second = files.createTemporary(folder / "DV.INI");
@@ -71,7 +71,7 @@ TEST_F(PosixFileSystemTest, TemporaryFilesGetUniqueNamesBesideTheirFile)
     }
 }
 
-TEST_F(PosixFileSystemTest, CreatingNeverFollowsASymbolicLink)
+TEST_F(FileSystemPosixTest, CreatingNeverFollowsASymbolicLink)
 {
     std::filesystem::create_symlink(folder / "target", folder / "link");
     EXPECT_THROW(files.open(folder / "link", platform::OpenMode::CreateNew), FileError);
@@ -79,7 +79,7 @@ TEST_F(PosixFileSystemTest, CreatingNeverFollowsASymbolicLink)
     EXPECT_FALSE(std::filesystem::exists(folder / "target"));
 }
 
-TEST_F(PosixFileSystemTest, CreateNewRefusesAnExistingFile)
+TEST_F(FileSystemPosixTest, CreateNewRefusesAnExistingFile)
 {
     writeBytes(folder / "OLD", "kept");
     EXPECT_THAT([&] { files.open(folder / "OLD", platform::OpenMode::CreateNew); },
@@ -87,7 +87,7 @@ TEST_F(PosixFileSystemTest, CreateNewRefusesAnExistingFile)
     EXPECT_EQ(readBytes(folder / "OLD"), "kept");
 }
 
-TEST_F(PosixFileSystemTest, ALockExcludesEveryOtherOpenUntilItsFileCloses)
+TEST_F(FileSystemPosixTest, ALockExcludesEveryOtherOpenUntilItsFileCloses)
 {
     auto first = files.open(folder / "LOCK", platform::OpenMode::OpenOrCreate);
     auto second = files.open(folder / "LOCK", platform::OpenMode::OpenOrCreate);
@@ -97,7 +97,7 @@ TEST_F(PosixFileSystemTest, ALockExcludesEveryOtherOpenUntilItsFileCloses)
     EXPECT_TRUE(second->tryLockExclusive());
 }
 
-TEST_F(PosixFileSystemTest, ReadingPastTheEndNamesTheFile)
+TEST_F(FileSystemPosixTest, ReadingPastTheEndNamesTheFile)
 {
     writeBytes(folder / "SHORT", "abc");
     const auto file = files.open(folder / "SHORT", platform::OpenMode::ReadOnly);
@@ -108,7 +108,7 @@ TEST_F(PosixFileSystemTest, ReadingPastTheEndNamesTheFile)
 
 // Reading ahead stops at the end of the file, in the system's files and in
 // the layer's own reading for file systems that have none of their own.
-TEST_F(PosixFileSystemTest, ReadingUpToALengthStopsAtTheEnd)
+TEST_F(FileSystemPosixTest, ReadingUpToALengthStopsAtTheEnd)
 {
     writeBytes(folder / "SHORT", "abc");
     SimulatedDisk disk;
@@ -125,7 +125,7 @@ TEST_F(PosixFileSystemTest, ReadingUpToALengthStopsAtTheEnd)
 
 // A folder held open creates its files as opening them by their whole paths
 // would, and in the folder itself only.
-TEST_F(PosixFileSystemTest, AFolderHeldOpenCreatesPrivateFilesInItselfOnly)
+TEST_F(FileSystemPosixTest, AFolderHeldOpenCreatesPrivateFilesInItselfOnly)
 {
     LooseUmask loose;
     std::filesystem::create_directories(folder / "out" / "inner");
@@ -152,7 +152,7 @@ TEST_F(PosixFileSystemTest, AFolderHeldOpenCreatesPrivateFilesInItselfOnly)
 }
 
 // A stricter mode is kept; what group and others could do is taken away.
-TEST_F(PosixFileSystemTest, ReplacementKeepsTheOwnersModeOfTheFileItReplaces)
+TEST_F(FileSystemPosixTest, ReplacementKeepsTheOwnersModeOfTheFileItReplaces)
 {
     LooseUmask loose;
     for (const auto& [before, after] : {std::pair{0400u, 0400u}, std::pair{0644u, 0600u}, std::pair{0660u, 0600u}}) {
@@ -169,7 +169,7 @@ TEST_F(PosixFileSystemTest, ReplacementKeepsTheOwnersModeOfTheFileItReplaces)
 
 // Whichever step of a replacement fails, the old file stays whole and no
 // temporary file is left behind.
-TEST_F(PosixFileSystemTest, FailedReplacementLeavesTheOldFileAndNoTemporaryFile)
+TEST_F(FileSystemPosixTest, FailedReplacementLeavesTheOldFileAndNoTemporaryFile)
 {
     for (const CallKind failing :
          {CallKind::CreateTemporary, CallKind::Write, CallKind::SetPermissions, CallKind::Sync, CallKind::Rename}) {
@@ -184,7 +184,7 @@ TEST_F(PosixFileSystemTest, FailedReplacementLeavesTheOldFileAndNoTemporaryFile)
     }
 }
 
-TEST_F(PosixFileSystemTest, NewFoldersAreTheOwnersOnly)
+TEST_F(FileSystemPosixTest, NewFoldersAreTheOwnersOnly)
 {
     LooseUmask loose;
     platform::createFolders(files, folder / "Backups" / "2024-05-06");
@@ -194,7 +194,7 @@ TEST_F(PosixFileSystemTest, NewFoldersAreTheOwnersOnly)
     EXPECT_THROW(files.createFolder(folder / "Backups"), FileError);
 }
 
-TEST_F(PosixFileSystemTest, ExchangeSwapsTwoFoldersWithTheirFiles)
+TEST_F(FileSystemPosixTest, ExchangeSwapsTwoFoldersWithTheirFiles)
 {
     std::filesystem::create_directories(folder / "old");
     std::filesystem::create_directories(folder / "new");
@@ -207,7 +207,7 @@ TEST_F(PosixFileSystemTest, ExchangeSwapsTwoFoldersWithTheirFiles)
 }
 
 // A link inside the tree is removed itself; what it points to stays.
-TEST_F(PosixFileSystemTest, RemovingATreeNeverFollowsALink)
+TEST_F(FileSystemPosixTest, RemovingATreeNeverFollowsALink)
 {
     std::filesystem::create_directories(folder / "kept");
     std::filesystem::create_directories(folder / "tree" / "inner");
@@ -232,9 +232,9 @@ struct PowerCutCase {
     std::map<std::string, std::string> after;  // path -> contents
 };
 
-class SimulatedDiskTest : public ::testing::TestWithParam<PowerCutCase> {};
+class FileSystemSimulatedDiskTest : public ::testing::TestWithParam<PowerCutCase> {};
 
-TEST_P(SimulatedDiskTest, KeepsOnlyWhatWasFlushed)
+TEST_P(FileSystemSimulatedDiskTest, KeepsOnlyWhatWasFlushed)
 {
     SimulatedDisk disk;
     disk.setContents("d/OLD", "old");
@@ -247,7 +247,7 @@ TEST_P(SimulatedDiskTest, KeepsOnlyWhatWasFlushed)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, SimulatedDiskTest,
+    Cases, FileSystemSimulatedDiskTest,
     ::testing::Values(
         PowerCutCase{"UnsyncedWriteIsLost",
                      [](SimulatedDisk& d) { d.open("d/OLD", platform::OpenMode::ReadWrite)->writeAt(0, "new"); },
@@ -325,7 +325,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {{"d/OLD", "old"}, {"d/copy/NEW", "new"}}}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
-TEST(SimulatedDisk, FilesOpenWhenThePowerFailedAreDead)
+TEST(FileSystemSimulatedDisk, FilesOpenWhenThePowerFailedAreDead)
 {
     SimulatedDisk disk;
     disk.setContents("d/OLD", "old");
@@ -335,7 +335,7 @@ TEST(SimulatedDisk, FilesOpenWhenThePowerFailedAreDead)
     EXPECT_EQ(disk.contents("d/OLD"), "old");
 }
 
-TEST(FaultInjectingFileSystem, StoppingAtAChangeFailsItAndEveryLaterChangeButNoRead)
+TEST(FileSystemFaultInjecting, StoppingAtAChangeFailsItAndEveryLaterChangeButNoRead)
 {
     SimulatedDisk disk;
     disk.setContents("d/OLD", "old");

@@ -20,9 +20,9 @@ struct PlaceCase {
     DiaryPlace place;
 };
 
-class ChoosePlacesTest : public ::testing::TestWithParam<PlaceCase> {};
+class ProgramPlacesChooseTest : public ::testing::TestWithParam<PlaceCase> {};
 
-TEST_P(ChoosePlacesTest, DiaryAndResourcesFolders)
+TEST_P(ProgramPlacesChooseTest, DiaryAndResourcesFolders)
 {
     const PlaceCase& c = GetParam();
     const dayvell::platform::ProgramPlaces places = choosePlaces(c.facts);
@@ -32,7 +32,7 @@ TEST_P(ChoosePlacesTest, DiaryAndResourcesFolders)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Rules, ChoosePlacesTest,
+    Rules, ProgramPlacesChooseTest,
     ::testing::Values(PlaceCase{"RunCommandFolderKeepsItsDiary",
                                 {"/home/ann/Dayvell", false, true, "", "", "/home/ann"},
                                 "/home/ann/Dayvell",

@@ -577,7 +577,7 @@ TEST_F(PrintJobsTest, MergedDocumentKeepsPicturesAndFormats)
 }
 
 // The page in twips comes from the printer's whole sheet; the margins are one inch.
-TEST(PrintedPageTest, PageSizeIsThePrintersWholeSheetInTwips)
+TEST(PrintJobsPrintedPageTest, PageSizeIsThePrintersWholeSheetInTwips)
 {
     const struct {
         const char* name;

@@ -14,7 +14,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-TEST(LockAfterMinutesTest, ReadFromDvIniWithTenAsTheDefault)
+TEST(IdleLockAfterMinutesTest, ReadFromDvIniWithTenAsTheDefault)
 {
     struct Case {
         const char* content;  // nullptr: no DV.INI

@@ -42,9 +42,9 @@ struct RunCase {
     int current;
 };
 
-class Runs : public ::testing::TestWithParam<RunCase> {};
+class DiaryFiguresRuns : public ::testing::TestWithParam<RunCase> {};
 
-TEST_P(Runs, FindsTheLongestAndTheCurrentRun)
+TEST_P(DiaryFiguresRuns, FindsTheLongestAndTheCurrentRun)
 {
     const RunCase& c = GetParam();
     const DiaryFigures figures = DiaryFigures::ofDates(c.dates, c.today);
@@ -54,7 +54,7 @@ TEST_P(Runs, FindsTheLongestAndTheCurrentRun)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Runs,
+    Cases, DiaryFiguresRuns,
     ::testing::Values(
         RunCase{"Empty", {}, QDate(2024, 3, 1), 0, QDate(), 0},
         // Across the end of February in a leap year, and the earliest of two equal runs.
@@ -116,9 +116,9 @@ struct OnThisDayCase {
     std::vector<QDate> expected;
 };
 
-class OnThisDay : public ::testing::TestWithParam<OnThisDayCase> {};
+class DiaryFiguresOnThisDay : public ::testing::TestWithParam<OnThisDayCase> {};
 
-TEST_P(OnThisDay, ListsEarlierYearsNewestFirst)
+TEST_P(DiaryFiguresOnThisDay, ListsEarlierYearsNewestFirst)
 {
     std::vector<DiaryEntryRef> entries;
     for (const QDate& date : days({"2019-02-28", "2020-02-28", "2020-02-29", "2020-03-01", "2021-02-28", "2023-02-28",
@@ -130,7 +130,7 @@ TEST_P(OnThisDay, ListsEarlierYearsNewestFirst)
     EXPECT_EQ(found, GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, OnThisDay,
+INSTANTIATE_TEST_SUITE_P(Cases, DiaryFiguresOnThisDay,
                          ::testing::Values(
                              // A common year's 28 February shows the leap days of earlier years as well.
                              OnThisDayCase{"CommonYear28February", QDate(2025, 2, 28),
@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, OnThisDay,
                              return std::string(param.param.name);
                          });
 
-TEST(OnThisDayEntries, ShowTheFirstLineWithTextOrWhyItCannotBeRead)
+TEST(DiaryFiguresOnThisDayEntries, ShowTheFirstLineWithTextOrWhyItCannotBeRead)
 {
     EXPECT_EQ(dayvell::firstLineOf(QByteArray::fromStdString(rtfEntry("\\par  \\tab \\par  Rain all\\line day\\par "
                                                                       "second"))),

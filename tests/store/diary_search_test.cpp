@@ -163,9 +163,9 @@ void PrintTo(const EqualCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class ScanAgreesWithEditor : public ::testing::TestWithParam<EqualCase> {};
+class DiarySearchScanAgreesWithEditor : public ::testing::TestWithParam<EqualCase> {};
 
-TEST_P(ScanAgreesWithEditor, OnTheDocument)
+TEST_P(DiarySearchScanAgreesWithEditor, OnTheDocument)
 {
     const EqualCase& c = GetParam();
     const QString pattern = QString::fromUtf8(c.pattern);
@@ -173,7 +173,8 @@ TEST_P(ScanAgreesWithEditor, OnTheDocument)
     EXPECT_EQ(scanFinds(c.document, pattern), c.found);
 }
 
-INSTANTIATE_TEST_SUITE_P(Documents, ScanAgreesWithEditor, ::testing::ValuesIn(kEqualCases), caseName<EqualCase>);
+INSTANTIATE_TEST_SUITE_P(Documents, DiarySearchScanAgreesWithEditor, ::testing::ValuesIn(kEqualCases),
+                         caseName<EqualCase>);
 
 bool dialogFinds(const QByteArray& rtf, const QString& text, bool matchCase, bool wholeWords)
 {
@@ -219,11 +220,11 @@ void PrintTo(const DialogCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class DialogAgreesWithSearch : public ::testing::TestWithParam<DialogCase> {};
+class DiarySearchDialogAgreesWithSearch : public ::testing::TestWithParam<DialogCase> {};
 
 // The find dialog folds case as the search does and passes over hidden text as the search does; match
 // case narrows what it finds.
-TEST_P(DialogAgreesWithSearch, WithEveryOption)
+TEST_P(DiarySearchDialogAgreesWithSearch, WithEveryOption)
 {
     const DialogCase& c = GetParam();
     const QString text = QString::fromUtf8(c.pattern);
@@ -235,11 +236,12 @@ TEST_P(DialogAgreesWithSearch, WithEveryOption)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Documents, DialogAgreesWithSearch, ::testing::ValuesIn(kDialogCases), caseName<DialogCase>);
+INSTANTIATE_TEST_SUITE_P(Documents, DiarySearchDialogAgreesWithSearch, ::testing::ValuesIn(kDialogCases),
+                         caseName<DialogCase>);
 
 // The sample documents of other writers, each searched for words it holds, pieces that cross
 // paragraphs and markup.
-TEST(ScanAgreesWithEditor, OnTheSampleDocuments)
+TEST(DiarySearchScanAgreesWithEditor, OnTheSampleDocuments)
 {
     const QStringList patterns = {QStringLiteral("*"),    QStringLiteral("e"),     QStringLiteral("the"),
                                   QStringLiteral("a*e"),  QStringLiteral("e*e*e"), QStringLiteral("*t*"),
@@ -375,7 +377,7 @@ TEST_F(DiarySearchTest, AnEntryThatCannotBeReadIsPassedOverAndReportedWhenNothin
 }  // namespace
 
 // Entries are read and matched in batches; what is found must not depend on where a batch ends.
-class LargeDiarySearchTest : public ::testing::Test {
+class DiarySearchLargeDiaryTest : public ::testing::Test {
 protected:
     static std::string key(int day) { return "2001" + std::to_string(1000 + day).substr(1); }
 
@@ -394,7 +396,7 @@ protected:
     TemporaryFolder folder;
 };
 
-TEST_F(LargeDiarySearchTest, FindsEveryMatchAcrossBatchesAndAmongRecordsOfOneKey)
+TEST_F(DiarySearchLargeDiaryTest, FindsEveryMatchAcrossBatchesAndAmongRecordsOfOneKey)
 {
     Table table(file());
     table.setOrder(1);

@@ -116,9 +116,9 @@ struct SaveCase {
     const char* storedText;  // what a later load gives
 };
 
-class SaveRow : public DiaryStorageTest, public ::testing::WithParamInterface<SaveCase> {};
+class DiaryStorageSaveRow : public DiaryStorageTest, public ::testing::WithParamInterface<SaveCase> {};
 
-TEST_P(SaveRow, ActsOnTheEntryAndTheDocument)
+TEST_P(DiaryStorageSaveRow, ActsOnTheEntryAndTheDocument)
 {
     const auto& c = GetParam();
     auto storage = openStorage();
@@ -132,7 +132,7 @@ TEST_P(SaveRow, ActsOnTheEntryAndTheDocument)
     EXPECT_EQ(load(*storage, kToday), QByteArray(c.storedText));
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, SaveRow,
+INSTANTIATE_TEST_SUITE_P(Rows, DiaryStorageSaveRow,
                          ::testing::Values(SaveCase{"EntryEmptied", true, true, false, 1, ""},
                                            SaveCase{"EntryRewritten", true, false, true, 1, "{\\rtf1 after}"},
                                            SaveCase{"EntryAdded", false, false, true, 1, "{\\rtf1 after}"},
@@ -285,7 +285,7 @@ struct FailingSaveCase {
     QByteArray rtf;
 };
 
-class FailingSave : public DiaryStorageTest, public ::testing::WithParamInterface<FailingSaveCase> {
+class DiaryStorageFailingSave : public DiaryStorageTest, public ::testing::WithParamInterface<FailingSaveCase> {
 protected:
     using Entries = std::map<QDate, QByteArray>;
 
@@ -318,7 +318,7 @@ protected:
     dayvell::engine::testing::FaultInjectingFileSystem faulty{dayvell::platform::FileSystem::posix()};
 };
 
-TEST_P(FailingSave, AtAnyWriteStepLeavesTheDiaryAsBeforeAndUsable)
+TEST_P(DiaryStorageFailingSave, AtAnyWriteStepLeavesTheDiaryAsBeforeAndUsable)
 {
     using dayvell::engine::testing::Call;
     using dayvell::engine::testing::folderImage;
@@ -372,7 +372,7 @@ TEST_P(FailingSave, AtAnyWriteStepLeavesTheDiaryAsBeforeAndUsable)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Saves, FailingSave,
+INSTANTIATE_TEST_SUITE_P(Saves, DiaryStorageFailingSave,
                          ::testing::Values(FailingSaveCase{"EntryReplaced", QDate(2001, 3, 1), "{\\rtf1 changed}"},
                                            FailingSaveCase{"EntryAdded", QDate(2001, 3, 3), "{\\rtf1 third}"},
                                            FailingSaveCase{"EntryEmptied", QDate(2001, 3, 2), {}}),
@@ -452,14 +452,14 @@ struct KeyCase {
     const char* key;
 };
 
-TEST(DiaryDateKey, IsEightDigitsYearMonthDay)
+TEST(DiaryStorageDateKey, IsEightDigitsYearMonthDay)
 {
     for (const KeyCase& c : {KeyCase{QDate(1996, 12, 10), "19961210"}, KeyCase{QDate(2001, 3, 5), "20010305"},
                              KeyCase{QDate(1999, 12, 31), "19991231"}, KeyCase{QDate(987, 1, 2), "09870102"}})
         EXPECT_EQ(DiaryStorage::DateKey(c.date), QString::fromLatin1(c.key));
 }
 
-TEST(DiaryDateKey, ReadsBackTheDateOrGivesToday)
+TEST(DiaryStorageDateKey, ReadsBackTheDateOrGivesToday)
 {
     const DiaryStorage storage(QDir::tempPath(), onToday());
     for (const KeyCase& c : {KeyCase{QDate(1999, 12, 31), "19991231"}, KeyCase{QDate(2000, 2, 29), "20000229"},
@@ -502,9 +502,9 @@ TEST_F(DiaryStorageTest, DatesOfAMonthWithEntriesLeaveTheTableOnTheCurrentDate)
 
 // Many entries stored at once go in one rewrite of the table; they must read
 // as if each had been saved, after reopening too, plain and encrypted.
-class StoredAtOnce : public DiaryStorageTest, public ::testing::WithParamInterface<bool> {};
+class DiaryStorageStoredAtOnce : public DiaryStorageTest, public ::testing::WithParamInterface<bool> {};
 
-TEST_P(StoredAtOnce, ActLikeOneSaveEachAndStandAfterReopening)
+TEST_P(DiaryStorageStoredAtOnce, ActLikeOneSaveEachAndStandAfterReopening)
 {
     const bool encrypted = GetParam();
     const dayvell::engine::TableOptions options{true, dayvell::engine::MemoCipher::kQuickTestCost, nullptr};
@@ -554,7 +554,7 @@ TEST_P(StoredAtOnce, ActLikeOneSaveEachAndStandAfterReopening)
         << "left behind: " << ::testing::PrintToString(fileNames());
 }
 
-INSTANTIATE_TEST_SUITE_P(PlainAndEncrypted, StoredAtOnce, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(PlainAndEncrypted, DiaryStorageStoredAtOnce, ::testing::Bool());
 
 // A sealed entry's text must not be on the disk in plain form at any moment:
 // not in the table's files, nor in a copy, a journal or a temporary file that

@@ -48,7 +48,7 @@ QString marked(const EntryMatch& match)
 }
 
 // Every third day of 400 mentions the word, so that the scan runs on both threads over many pieces.
-class ManyEntries : public ::testing::Test {
+class EntryMatchScanManyEntries : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -62,7 +62,7 @@ protected:
     std::unique_ptr<ReadOnlyDiary> reader;
 };
 
-TEST_F(ManyEntries, HandsBackEveryMatchNewestFirstOrOldestFirst)
+TEST_F(EntryMatchScanManyEntries, HandsBackEveryMatchNewestFirstOrOldestFirst)
 {
     std::vector<QDate> expected;
     for (int day = 399; day >= 0; --day)
@@ -82,7 +82,7 @@ TEST_F(ManyEntries, HandsBackEveryMatchNewestFirstOrOldestFirst)
               expected);
 }
 
-TEST_F(ManyEntries, KeepsToTheDatesAsked)
+TEST_F(EntryMatchScanManyEntries, KeepsToTheDatesAsked)
 {
     EntryMatchScan limited(*reader, QStringLiteral("heron"), EntryMatchScan::Order::OldestFirst);
     limited.limitTo(kStart.addDays(3), kStart.addDays(9));
@@ -97,7 +97,7 @@ TEST_F(ManyEntries, KeepsToTheDatesAsked)
 // A stop asked before the scan begins searches nothing; one asked at the first hand-over ends the
 // scan, which says it stopped unless its helper thread had already searched every entry (on a
 // loaded machine it may have: that is no stop to report).
-TEST_F(ManyEntries, StopsWhenAsked)
+TEST_F(EntryMatchScanManyEntries, StopsWhenAsked)
 {
     for (const bool stopAtOnce : {true, false}) {
         SCOPED_TRACE(stopAtOnce ? "stopped before" : "stopped at the first hand-over");
@@ -189,9 +189,9 @@ struct ContextCase {
     QString expectedMark;
 };
 
-class ContextLineCases : public ::testing::TestWithParam<ContextCase> {};
+class EntryMatchScanContextLineCases : public ::testing::TestWithParam<ContextCase> {};
 
-TEST_P(ContextLineCases, ShowsTheMatchOnOneLine)
+TEST_P(EntryMatchScanContextLineCases, ShowsTheMatchOnOneLine)
 {
     const ContextCase& c = GetParam();
     const int start = int(c.paragraph.indexOf(c.match));
@@ -205,7 +205,7 @@ const QString kLong =
     QStringLiteral("one two three four five six seven eight nine ten eleven twelve thirteen fourteen");
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ContextLineCases,
+    Cases, EntryMatchScanContextLineCases,
     ::testing::Values(ContextCase{"Short", QStringLiteral("A heron stood"), QStringLiteral("heron"),
                                   QStringLiteral("A heron stood"), QStringLiteral("heron")},
                       ContextCase{"BlanksFolded", QStringLiteral("  A\theron\u2028\u2028stood \uFFFC there  "),
@@ -224,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   QStringLiteral("three four five six seven eight nine ten")}),
     [](const ::testing::TestParamInfo<ContextCase>& param) { return std::string(param.param.name); });
 
-TEST(ContextLine, NeverSplitsACharacterOutsideTheBasicPlane)
+TEST(EntryMatchScanContextLine, NeverSplitsACharacterOutsideTheBasicPlane)
 {
     QString paragraph;
     for (int i = 0; i < 60; ++i)
@@ -242,7 +242,7 @@ TEST(ContextLine, NeverSplitsACharacterOutsideTheBasicPlane)
     }
 }
 
-TEST(ContextLine, CutsAHugeParagraphToOneLine)
+TEST(EntryMatchScanContextLine, CutsAHugeParagraphToOneLine)
 {
     const QString paragraph =
         QString(4'000'000, QLatin1Char('x')) + QStringLiteral(" kestrel ") + QString(4'000'000, QLatin1Char('y'));

@@ -178,9 +178,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, InterruptedRewrite, ::testing::ValuesIn(kRewrite
 
 // The memo file and index named in another letter case are the diary's own
 // for every command, as they are for the program.
-class OtherLetterCase : public ToolTest {};
+class InterruptedRewriteOtherLetterCase : public ToolTest {};
 
-TEST_F(OtherLetterCase, CheckRepairAndBackupUseTheFilesTheProgramOpens)
+TEST_F(InterruptedRewriteOtherLetterCase, CheckRepairAndBackupUseTheFilesTheProgramOpens)
 {
     writeDiary({{QDate(2001, 3, 5), "first"}, {QDate(2001, 3, 6), "second"}});
     std::filesystem::rename(diary() / "DAYVELL.FPT", diary() / "dayvell.fpt");

@@ -5,10 +5,10 @@
 using namespace dayvell::tools::testing;
 using ::testing::HasSubstr;
 
-class ToolCommandsTest : public ToolTest {};
+class RefusalTest : public ToolTest {};
 
 // While the program has the diary open, every command refuses and changes nothing.
-TEST_F(ToolCommandsTest, EveryCommandRefusesADiaryInUse)
+TEST_F(RefusalTest, EveryCommandRefusesADiaryInUse)
 {
     writeDiary({{QDate(2001, 3, 5), "kept"}});
     const auto base = folder.path();
@@ -33,7 +33,7 @@ TEST_F(ToolCommandsTest, EveryCommandRefusesADiaryInUse)
     EXPECT_EQ(dayvell::engine::testing::folderImage(diary()), before);
 }
 
-TEST_F(ToolCommandsTest, EveryCommandDescribesItself)
+TEST_F(RefusalTest, EveryCommandDescribesItself)
 {
     const ToolRun overview = run({"--help"}, false);
     EXPECT_EQ(overview.status, 0);
@@ -47,7 +47,7 @@ TEST_F(ToolCommandsTest, EveryCommandDescribesItself)
     EXPECT_EQ(run({"frobnicate"}, false).status, 2);
 }
 
-TEST_F(ToolCommandsTest, AMissingDiaryCannotRun)
+TEST_F(RefusalTest, AMissingDiaryCannotRun)
 {
     const ToolRun result = run({"check"});
     EXPECT_EQ(result.status, 2);

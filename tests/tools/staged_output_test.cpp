@@ -38,7 +38,7 @@ std::set<std::string> namesIn(const std::filesystem::path& folder)
     return names;
 }
 
-TEST(QueuedFileWriter, WritesEveryFileWholeThroughASmallQueueAndFlushesOnTheWay)
+TEST(StagedOutputQueuedFileWriter, WritesEveryFileWholeThroughASmallQueueAndFlushesOnTheWay)
 {
     dayvell::testing::TemporaryFolder folder;
     FaultInjectingFileSystem files(platform::FileSystem::posix());
@@ -62,7 +62,7 @@ TEST(QueuedFileWriter, WritesEveryFileWholeThroughASmallQueueAndFlushesOnTheWay)
 
 // The first failure reaches the caller, and nothing queued after the failed
 // file is written.
-TEST(QueuedFileWriter, AFailedFileOrFlushIsRaisedAndEndsTheWriting)
+TEST(StagedOutputQueuedFileWriter, AFailedFileOrFlushIsRaisedAndEndsTheWriting)
 {
     struct Case {
         const char* name;

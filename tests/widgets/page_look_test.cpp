@@ -25,7 +25,7 @@ QImage paint(QWidget& widget, QRgb background = qRgb(255, 0, 255))
 
 }  // namespace
 
-TEST(RingPanelTest, PaintsThePageOnGreyGroundWithItsBorderOnTheMargin)
+TEST(PageLookRingPanelTest, PaintsThePageOnGreyGroundWithItsBorderOnTheMargin)
 {
     for (bool small : {false, true}) {
         TRingPanel panel;
@@ -54,7 +54,7 @@ TEST(RingPanelTest, PaintsThePageOnGreyGroundWithItsBorderOnTheMargin)
     }
 }
 
-TEST(RingPanelTest, DrawsRingsEveryFiftyPixelsFromTwentyWhileFortyAboveTheBottom)
+TEST(PageLookRingPanelTest, DrawsRingsEveryFiftyPixelsFromTwentyWhileFortyAboveTheBottom)
 {
     // Column 10 row +4 is the ring's white highlight stripe; the ground elsewhere.
     const struct {
@@ -81,7 +81,7 @@ TEST(RingPanelTest, DrawsRingsEveryFiftyPixelsFromTwentyWhileFortyAboveTheBottom
     }
 }
 
-TEST(RingPanelTest, RingBitmapsMatchTheirDescription)
+TEST(PageLookRingPanelTest, RingBitmapsMatchTheirDescription)
 {
     const struct {
         const char* resource;
@@ -109,7 +109,7 @@ TEST(RingPanelTest, RingBitmapsMatchTheirDescription)
     }
 }
 
-TEST(RingPanelTest, SwitchingSmallRingMovesTheEdgesOnlyAtTheNextPaint)
+TEST(PageLookRingPanelTest, SwitchingSmallRingMovesTheEdgesOnlyAtTheNextPaint)
 {
     TRingPanel panel;
     panel.resize(200, 120);
@@ -123,7 +123,7 @@ TEST(RingPanelTest, SwitchingSmallRingMovesTheEdgesOnlyAtTheNextPaint)
     EXPECT_EQ(panel.RightEdge, 15);
 }
 
-TEST(RingPanelTest, ShapeIsStoredButThePageStaysRounded)
+TEST(PageLookRingPanelTest, ShapeIsStoredButThePageStaysRounded)
 {
     TRingPanel panel;
     EXPECT_EQ(panel.Shape(), TLabelShapeType::lsRoundRect);
@@ -133,7 +133,7 @@ TEST(RingPanelTest, ShapeIsStoredButThePageStaysRounded)
     EXPECT_EQ(paint(panel).pixel(22, 60), Black);
 }
 
-TEST(LineShapeTest, DrawsItsLineInsideTheControl)
+TEST(PageLookLineShapeTest, DrawsItsLineInsideTheControl)
 {
     // Each case lists pixels that must be black and pixels that must stay blank.
     const struct {
@@ -176,7 +176,7 @@ TEST(LineShapeTest, DrawsItsLineInsideTheControl)
     }
 }
 
-TEST(LineShapeTest, StartsAsOnePixelBlackHorizontalLine)
+TEST(PageLookLineShapeTest, StartsAsOnePixelBlackHorizontalLine)
 {
     TLineShape line;
     EXPECT_EQ(line.size(), QSize(1, 1));

@@ -99,11 +99,11 @@ void PrintTo(const UnusualNote& note, std::ostream* out)
     *out << note.name;
 }
 
-class RtfUnusualNotes : public ::testing::TestWithParam<UnusualNote> {};
+class RtfNotesUnusualNotes : public ::testing::TestWithParam<UnusualNote> {};
 
 // Marks and notes that do not come in pairs, or end with the input, read as well as they can be and
 // never make the written RTF unreadable.
-TEST_P(RtfUnusualNotes, ReadAndWriteBackSafely)
+TEST_P(RtfNotesUnusualNotes, ReadAndWriteBackSafely)
 {
     QTextDocument document;
     readRtf(GetParam().rtf, document);
@@ -126,7 +126,7 @@ const UnusualNote unusualNotes[] = {
     {"many endnotes", "{\\rtf1 " + QByteArray("{\\chftn}{\\footnote\\ftnalt e}").repeated(4) + "\\par}", "iiiiiiiv"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Notes, RtfUnusualNotes, ::testing::ValuesIn(unusualNotes), [](const auto& note) {
+INSTANTIATE_TEST_SUITE_P(Notes, RtfNotesUnusualNotes, ::testing::ValuesIn(unusualNotes), [](const auto& note) {
     std::string name = note.param.name;
     for (char& c : name) {
         if (!std::isalnum(static_cast<unsigned char>(c)))

@@ -68,7 +68,7 @@ QStringList documentParagraphs(const QByteArray& rtf)
     return paragraphs;
 }
 
-TEST(RtfParagraphPath, SeesTheParagraphsOfTheDocumentInEveryFile)
+TEST(RtfParagraphsParagraphPath, SeesTheParagraphsOfTheDocumentInEveryFile)
 {
     const QStringList files = corpusFiles();
     ASSERT_FALSE(files.isEmpty());
@@ -83,7 +83,7 @@ TEST(RtfParagraphPath, SeesTheParagraphsOfTheDocumentInEveryFile)
     }
 }
 
-TEST(RtfTableRowCount, CountsTheRowsEveryTableGetsInEveryFile)
+TEST(RtfParagraphsTableRowCount, CountsTheRowsEveryTableGetsInEveryFile)
 {
     for (const QString& path : corpusFiles()) {
         QFile file(path);

@@ -320,17 +320,17 @@ TEST_P(RtfRoundTrip, WritingTwiceIsStable)
 
 INSTANTIATE_TEST_SUITE_P(Documents, RtfRoundTrip, ::testing::ValuesIn(documentCases));
 
-class RtfFixtureRoundTrip : public ::testing::TestWithParam<const char*> {};
+class RtfRoundTripFixtures : public ::testing::TestWithParam<const char*> {};
 
 // What the reader takes from other word processors survives our writer: text and every kept format.
-TEST_P(RtfFixtureRoundTrip, WritingWhatWasReadKeepsEverything)
+TEST_P(RtfRoundTripFixtures, WritingWhatWasReadKeepsEverything)
 {
     auto read = readBack(readFixture(QString::fromLatin1(GetParam())));
     const QByteArray rtf = writeRtf(*read);
     EXPECT_EQ(describeDocument(*readBack(rtf)).toStdString(), describeDocument(*read).toStdString()) << rtf.constData();
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, RtfFixtureRoundTrip,
+INSTANTIATE_TEST_SUITE_P(Fixtures, RtfRoundTripFixtures,
                          ::testing::Values("wordpad.rtf", "word.rtf", "libreoffice.rtf", "old-writer.rtf", "table.rtf",
                                            "table-late-row-definition.rtf", "hyperlink.rtf", "lists.rtf", "formats.rtf",
                                            "hidden.rtf", "notes.rtf", "unicode.rtf", "codepage.rtf", "picture.rtf",

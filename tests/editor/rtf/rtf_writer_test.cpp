@@ -200,7 +200,7 @@ QByteArray joined(const std::vector<QByteArray>& documents, int* headerPieces = 
 }
 
 // Fonts, colours and lists that only later documents use are in the one header written after them all.
-TEST(RtfJoinedWriter, OneHeaderCoversTheFontsColoursAndListsOfEveryDocument)
+TEST(RtfWriterJoined, OneHeaderCoversTheFontsColoursAndListsOfEveryDocument)
 {
     const QByteArray rtf = joined({
         "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}{\\colortbl;\\red255\\green0\\blue0;}"
@@ -236,7 +236,7 @@ TEST(RtfJoinedWriter, OneHeaderCoversTheFontsColoursAndListsOfEveryDocument)
 }
 
 // A document's page header would stand over every document of the file: it is left out, its text kept.
-TEST(RtfJoinedWriter, LeavesOutTheHeadersAndFootersOfADocument)
+TEST(RtfWriterJoined, LeavesOutTheHeadersAndFootersOfADocument)
 {
     const QByteArray rtf =
         joined({"{\\rtf1\\ansi{\\header \\pard\\plain Travel diary\\par}first}", "{\\rtf1\\ansi second}"});
@@ -251,7 +251,7 @@ TEST(RtfJoinedWriter, LeavesOutTheHeadersAndFootersOfADocument)
 }
 
 // A file of many lists has a long list table: it is handed out in pieces, its lines still short.
-TEST(RtfJoinedWriter, HandsALongHeaderOutInPieces)
+TEST(RtfWriterJoined, HandsALongHeaderOutInPieces)
 {
     std::vector<QByteArray> documents;
     for (int i = 0; i < 300; ++i)

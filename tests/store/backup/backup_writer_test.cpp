@@ -172,7 +172,7 @@ DiskImage imageOf(const SimulatedDisk& disk, const std::filesystem::path& folder
 // Replacing a day's copy, stopped by a power cut after any step: the day's
 // folder holds the old copy or the new one, whole; once the call returned,
 // the new one. Rotation then clears whatever the cut left hidden.
-TEST(BackupPowerCut, ADaysCopyIsWholeAfterAPowerCutAtAnyStep)
+TEST(BackupWriterPowerCut, ADaysCopyIsWholeAfterAPowerCutAtAnyStep)
 {
     SimulatedDisk reference;
     putDiary(reference, "old");

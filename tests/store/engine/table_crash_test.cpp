@@ -217,11 +217,11 @@ struct PackState {
     bool packedAfterOpen;
 };
 
-class InterruptedPack : public ::testing::TestWithParam<PackState> {};
+class TableCrashInterruptedPack : public ::testing::TestWithParam<PackState> {};
 
 }  // namespace
 
-TEST_P(InterruptedPack, IsFinishedOrUndoneAtOpen)
+TEST_P(TableCrashInterruptedPack, IsFinishedOrUndoneAtOpen)
 {
     const PackState& state = GetParam();
     TemporaryFolder old;
@@ -250,7 +250,7 @@ TEST_P(InterruptedPack, IsFinishedOrUndoneAtOpen)
     expectNoPackLeftovers(folder.path());
 }
 
-INSTANTIATE_TEST_SUITE_P(States, InterruptedPack,
+INSTANTIATE_TEST_SUITE_P(States, TableCrashInterruptedPack,
                          ::testing::Values(PackState{"MemoCopyBeingWritten", false, true, false, false, false, false},
                                            PackState{"BothCopiesWritten", true, true, false, false, false, false},
                                            PackState{"Committed", true, true, false, false, true, true},

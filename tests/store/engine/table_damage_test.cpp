@@ -15,11 +15,11 @@ using ::testing::HasSubstr;
 
 namespace {
 
-// Offsets in the table written by DamagedTable::SetUp: a 97-byte header, then records.
+// Offsets in the table written by TableDamage::SetUp: a 97-byte header, then records.
 constexpr std::size_t kFirstRecord = 97;
 constexpr std::size_t kMemoField = 9;
 
-class DamagedTable : public ::testing::Test {
+class TableDamage : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -49,9 +49,9 @@ struct OpenDamage {
     const char* message;
 };
 
-class DamageFoundAtOpen : public DamagedTable, public ::testing::WithParamInterface<OpenDamage> {};
+class TableDamageFoundAtOpen : public TableDamage, public ::testing::WithParamInterface<OpenDamage> {};
 
-TEST_P(DamageFoundAtOpen, RaisesAnErrorNamingTheFileAndTheFault)
+TEST_P(TableDamageFoundAtOpen, RaisesAnErrorNamingTheFileAndTheFault)
 {
     const auto& c = GetParam();
     const auto& file = std::string(c.file) == "DBF" ? table : memo;
@@ -68,7 +68,7 @@ TEST_P(DamageFoundAtOpen, RaisesAnErrorNamingTheFileAndTheFault)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, DamageFoundAtOpen,
+    Cases, TableDamageFoundAtOpen,
     ::testing::Values(OpenDamage{"TableCutInTheHeader", "DBF", [](std::string& b) { b.resize(10); }, "too short"},
                       OpenDamage{"UnknownVersion", "DBF", [](std::string& b) { b[0] = 0x00; }, "version byte"},
                       OpenDamage{"HeaderLengthBeyondTheFile", "DBF",
@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "inside the header"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
-TEST_F(DamagedTable, AMissingMemoFileIsNamed)
+TEST_F(TableDamage, AMissingMemoFileIsNamed)
 {
     std::filesystem::remove(memo);
     try {
@@ -104,7 +104,7 @@ TEST_F(DamagedTable, AMissingMemoFileIsNamed)
     }
 }
 
-TEST_F(DamagedTable, BytesLeftAfterTheLastRecordAreIgnored)
+TEST_F(TableDamage, BytesLeftAfterTheLastRecordAreIgnored)
 {
     std::string bytes = readBytes(table);
     bytes.back() = ' ';
@@ -123,7 +123,7 @@ TEST_F(DamagedTable, BytesLeftAfterTheLastRecordAreIgnored)
 }
 
 // An index replacement killed before its rename leaves its temporary file.
-TEST_F(DamagedTable, StrayIndexTemporaryFilesAreRemovedAtOpen)
+TEST_F(TableDamage, StrayIndexTemporaryFilesAreRemovedAtOpen)
 {
     writeBytes(folder / "DAYVELL.CDX.a1B2c3", "half an index");
     writeBytes(folder / "DAYVELL.CDX.notes", "someone's notes");
@@ -140,9 +140,9 @@ struct MemoDamage {
     const char* message;
 };
 
-class DamagedMemo : public DamagedTable, public ::testing::WithParamInterface<MemoDamage> {};
+class TableDamageMemo : public TableDamage, public ::testing::WithParamInterface<MemoDamage> {};
 
-TEST_P(DamagedMemo, FailsOnlyForItsOwnRecord)
+TEST_P(TableDamageMemo, FailsOnlyForItsOwnRecord)
 {
     const auto& c = GetParam();
     patch(std::string(c.file) == "DBF" ? table : memo, c.at, c.bytes);
@@ -164,7 +164,7 @@ TEST_P(DamagedMemo, FailsOnlyForItsOwnRecord)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, DamagedMemo,
+    Cases, TableDamageMemo,
     ::testing::Values(
         MemoDamage{"PointerPastTheEnd", "DBF", kFirstRecord + kMemoField, "   9999999", "past the end"},
         MemoDamage{"PointerIntoTheHeader", "DBF", kFirstRecord + kMemoField, "         1", "inside the file header"},
@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Another program may cut the memo file short while the table is open; the
 // entries past the cut then fail to read, clearly, and the process lives on.
-TEST_F(DamagedTable, AMemoFileCutShortWhileOpenFailsOnlyTheLostEntries)
+TEST_F(TableDamage, AMemoFileCutShortWhileOpenFailsOnlyTheLostEntries)
 {
     Table open(table);
     appendEntry(open, "20010303", std::string(3 * 4096, 'x'));
@@ -207,7 +207,7 @@ std::map<std::string, std::string> readableEntries(Table& open)
     return entries;
 }
 
-class CounterDamageTest : public ::testing::Test {
+class TableDamageCounterTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -222,7 +222,7 @@ protected:
     std::filesystem::path table = folder / "DAYVELL.DBF";
 };
 
-TEST_F(CounterDamageTest, OpensReadOnlyReadsEveryReadableEntryAndWritesNothing)
+TEST_F(TableDamageCounterTest, OpensReadOnlyReadsEveryReadableEntryAndWritesNothing)
 {
     const auto intact = folderImage(folder.path());
     for (const CounterDamage& damage : counterDamages()) {
@@ -257,7 +257,7 @@ TEST_F(CounterDamageTest, OpensReadOnlyReadsEveryReadableEntryAndWritesNothing)
 
 // What a killed save leaves behind is not damage: bytes past the next free
 // block that no record points to, and one record past the count.
-TEST_F(CounterDamageTest, LeftoversOfAnInterruptedSaveOpenWritable)
+TEST_F(TableDamageCounterTest, LeftoversOfAnInterruptedSaveOpenWritable)
 {
     std::string memo = readBytes(folder / "DAYVELL.FPT");
     memo += std::string(64, 'x');
@@ -314,7 +314,7 @@ const std::vector<StoppedAppend>& stoppedAppends()
     return list;
 }
 
-TEST_F(CounterDamageTest, AnAppendStoppedBeforeItsCountIsFinishedWhenWholeElseCutOff)
+TEST_F(TableDamageCounterTest, AnAppendStoppedBeforeItsCountIsFinishedWhenWholeElseCutOff)
 {
     {
         Table open(table);

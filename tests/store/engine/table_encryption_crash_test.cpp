@@ -126,7 +126,7 @@ void PrintTo(const Conversion& conversion, std::ostream* out)
     *out << conversion.name;
 }
 
-class KilledConversion : public ::testing::TestWithParam<Conversion> {};
+class TableEncryptionCrashKilledConversion : public ::testing::TestWithParam<Conversion> {};
 
 void convert(Table& table, bool encryptedBefore)
 {
@@ -138,7 +138,7 @@ void convert(Table& table, bool encryptedBefore)
 
 }  // namespace
 
-TEST_P(KilledConversion, LeavesTheTableWhollyOldOrWhollyNew)
+TEST_P(TableEncryptionCrashKilledConversion, LeavesTheTableWhollyOldOrWhollyNew)
 {
     const bool encryptedBefore = GetParam().encryptedBefore;
     TemporaryFolder pristine;
@@ -194,6 +194,6 @@ TEST_P(KilledConversion, LeavesTheTableWhollyOldOrWhollyNew)
     EXPECT_LT(finished, kRounds);
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, KilledConversion,
+INSTANTIATE_TEST_SUITE_P(Steps, TableEncryptionCrashKilledConversion,
                          ::testing::Values(Conversion{"Encrypt", false}, Conversion{"Decrypt", true}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });

@@ -27,7 +27,7 @@ constexpr std::size_t kSettingsEnd = 8 + 4 + 1 + 4 + 4 + MemoCipher::kSaltSize +
 
 // A small diary: three live entries, each with a word found nowhere else,
 // and a record deleted with its text still in the memo file.
-class EncryptedDiary : public ::testing::Test {
+class TableEncryption : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -77,7 +77,7 @@ protected:
     const std::vector<std::string> words{"marigold", "fireworks", "tulips", "snowdrops", "zzzzzzzz"};
 };
 
-TEST_F(EncryptedDiary, EncryptingSealsEveryMemoAndLeavesTheDatesReadable)
+TEST_F(TableEncryption, EncryptingSealsEveryMemoAndLeavesTheDatesReadable)
 {
     std::vector<int> progress;
     {
@@ -108,7 +108,7 @@ TEST_F(EncryptedDiary, EncryptingSealsEveryMemoAndLeavesTheDatesReadable)
 
 // A read after a read that passed the key check is checked again once the password or the key
 // settings change: a wrong password set later, or the old one after a change, opens nothing.
-TEST_F(EncryptedDiary, APasswordSetAfterASuccessfulReadIsCheckedAgain)
+TEST_F(TableEncryption, APasswordSetAfterASuccessfulReadIsCheckedAgain)
 {
     encrypt();
     auto table = open(kPassword);
@@ -127,7 +127,7 @@ TEST_F(EncryptedDiary, APasswordSetAfterASuccessfulReadIsCheckedAgain)
     EXPECT_EQ(readAll(*table), entries);
 }
 
-TEST_F(EncryptedDiary, DecryptingStoresEveryMemoPlainAndForgetsTheKey)
+TEST_F(TableEncryption, DecryptingStoresEveryMemoPlainAndForgetsTheKey)
 {
     encrypt();
     std::vector<int> progress;
@@ -148,7 +148,7 @@ TEST_F(EncryptedDiary, DecryptingStoresEveryMemoPlainAndForgetsTheKey)
     EXPECT_NE(memoFile().find("tulips"), std::string::npos);
 }
 
-TEST_F(EncryptedDiary, AfterDecryptingSavesArePlainAlthoughThePasswordIsStillSet)
+TEST_F(TableEncryption, AfterDecryptingSavesArePlainAlthoughThePasswordIsStillSet)
 {
     encrypt();
     {
@@ -170,7 +170,7 @@ TEST_F(EncryptedDiary, AfterDecryptingSavesArePlainAlthoughThePasswordIsStillSet
     EXPECT_EQ(table->memoText("ENTRY"), "{\\rtf1 new year daffodils}");
 }
 
-TEST_F(EncryptedDiary, SavesToAnEncryptedTableAreSealed)
+TEST_F(TableEncryption, SavesToAnEncryptedTableAreSealed)
 {
     encrypt();
     {
@@ -191,7 +191,7 @@ TEST_F(EncryptedDiary, SavesToAnEncryptedTableAreSealed)
 
 // The change-password command closes the indexes around the dialog and
 // opens the index file again afterwards.
-TEST_F(EncryptedDiary, EncryptingWithTheIndexesClosedKeepsTheIndexValid)
+TEST_F(TableEncryption, EncryptingWithTheIndexesClosedKeepsTheIndexValid)
 {
     {
         auto table = open(kPassword);
@@ -209,7 +209,7 @@ TEST_F(EncryptedDiary, EncryptingWithTheIndexesClosedKeepsTheIndexValid)
     EXPECT_EQ(table->memoText("ENTRY"), entries.at("20010305"));
 }
 
-TEST_F(EncryptedDiary, EncryptingAgainWithTheSamePasswordChangesNothing)
+TEST_F(TableEncryption, EncryptingAgainWithTheSamePasswordChangesNothing)
 {
     encrypt();
     const auto before = folderImage(folder.path());
@@ -217,7 +217,7 @@ TEST_F(EncryptedDiary, EncryptingAgainWithTheSamePasswordChangesNothing)
     EXPECT_EQ(folderImage(folder.path()), before);
 }
 
-TEST_F(EncryptedDiary, CheckingAPasswordTellsTheRightOneAndChangesNothing)
+TEST_F(TableEncryption, CheckingAPasswordTellsTheRightOneAndChangesNothing)
 {
     {
         auto plain = open();
@@ -250,12 +250,12 @@ void PrintTo(const RefusedChange& change, std::ostream* out)
     *out << change.name;
 }
 
-class WrongPassword : public EncryptedDiary, public ::testing::WithParamInterface<RefusedChange> {};
+class TableEncryptionWrongPassword : public TableEncryption, public ::testing::WithParamInterface<RefusedChange> {};
 
 // Each change is tried with no password, a password in the wrong case and a
 // wrong one: it fails with a message about the password and not a byte of
 // any file changes.
-TEST_P(WrongPassword, ChangesNothingOnDisk)
+TEST_P(TableEncryptionWrongPassword, ChangesNothingOnDisk)
 {
     if (GetParam().encryptedFirst)
         encrypt();
@@ -273,7 +273,7 @@ TEST_P(WrongPassword, ChangesNothingOnDisk)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Changes, WrongPassword,
+    Changes, TableEncryptionWrongPassword,
     ::testing::Values(RefusedChange{"EncryptWithoutPassword", false, [](Table& table) { table.encryptAll(); }},
                       RefusedChange{"EncryptUnderAnotherPassword", true, [](Table& table) { table.encryptAll(); }},
                       RefusedChange{"Decrypt", true, [](Table& table) { table.decryptAll(); }},
@@ -305,7 +305,7 @@ void swapMemos(const std::filesystem::path& file, std::uint32_t first, std::uint
     writeBytes(file, dbf);
 }
 
-TEST_F(EncryptedDiary, AMemoMovedToAnotherDateIsRefused)
+TEST_F(TableEncryption, AMemoMovedToAnotherDateIsRefused)
 {
     encrypt();
     swapMemos(file, 2, 3);
@@ -324,7 +324,7 @@ TEST_F(EncryptedDiary, AMemoMovedToAnotherDateIsRefused)
 
 // The copy is written in large pieces: a memo that fails to open after more
 // than a piece of plain text must still leave no plain text on disk.
-TEST_F(EncryptedDiary, ADecryptionThatFailsWritesNoPlainText)
+TEST_F(TableEncryption, ADecryptionThatFailsWritesNoPlainText)
 {
     encrypt();
     {
@@ -352,7 +352,7 @@ TEST_F(EncryptedDiary, ADecryptionThatFailsWritesNoPlainText)
     EXPECT_EQ(folderImage(folder.path()), before);
 }
 
-TEST_F(EncryptedDiary, ChangingTheDateOfARecordKeepsItsEntryReadable)
+TEST_F(TableEncryption, ChangingTheDateOfARecordKeepsItsEntryReadable)
 {
     encrypt();
     {
@@ -368,7 +368,7 @@ TEST_F(EncryptedDiary, ChangingTheDateOfARecordKeepsItsEntryReadable)
     EXPECT_EQ(table->memoText("ENTRY"), entries.at("20010305"));
 }
 
-TEST_F(EncryptedDiary, PackKeepsTheKeyAndCopiesSealedMemosAsTheyAre)
+TEST_F(TableEncryption, PackKeepsTheKeyAndCopiesSealedMemosAsTheyAre)
 {
     encrypt();
     const std::string settings = memoFile().substr(kSettingsStart, kSettingsEnd - kSettingsStart);
@@ -392,7 +392,7 @@ TEST_F(EncryptedDiary, PackKeepsTheKeyAndCopiesSealedMemosAsTheyAre)
 
 // A table whose key settings cannot be used is not opened, so nothing is
 // written under settings that no password could match.
-TEST_F(EncryptedDiary, DamagedKeySettingsAreNamedAtOpen)
+TEST_F(TableEncryption, DamagedKeySettingsAreNamedAtOpen)
 {
     encrypt();
     const std::string intact = memoFile();

@@ -26,7 +26,7 @@ struct ChangeCase {
     bool emptied;
 };
 
-class OldVersions : public ::testing::TestWithParam<ChangeCase> {
+class TableOldVersions : public ::testing::TestWithParam<ChangeCase> {
 protected:
     void SetUp() override
     {
@@ -74,7 +74,7 @@ protected:
     TableOptions options{true, MemoCipher::kQuickTestCost};
 };
 
-TEST_P(OldVersions, AreGoneFromTheMemoFileAndARolledBackPointerReadsAsAnError)
+TEST_P(TableOldVersions, AreGoneFromTheMemoFileAndARolledBackPointerReadsAsAnError)
 {
     const std::string tableBefore = readBytes(table);
     const std::string memoBefore = readBytes(memo);
@@ -103,7 +103,7 @@ TEST_P(OldVersions, AreGoneFromTheMemoFileAndARolledBackPointerReadsAsAnError)
     EXPECT_EQ(open->memoText("ENTRY"), "{\\rtf1 the day after}");
 }
 
-INSTANTIATE_TEST_SUITE_P(Changes, OldVersions,
+INSTANTIATE_TEST_SUITE_P(Changes, TableOldVersions,
                          ::testing::Values(ChangeCase{"PlainReplaced", false, false},
                                            ChangeCase{"PlainEmptied", false, true},
                                            ChangeCase{"EncryptedReplaced", true, false},
@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, OldVersions,
 
 // In a damaged table two records may point to the same memo; replacing the
 // text of one must not wipe the other's.
-TEST(SharedMemo, IsKeptWhenOneOfItsRecordsIsChanged)
+TEST(TableOldVersionsSharedMemo, IsKeptWhenOneOfItsRecordsIsChanged)
 {
     TemporaryFolder folder;
     const auto file = folder / "DAYVELL.DBF";

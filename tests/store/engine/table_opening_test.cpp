@@ -17,7 +17,9 @@ using ::testing::HasSubstr;
 
 // ---- exclusive use
 
-TEST_F(DiaryTable, ASecondOpenFailsUntilTheFirstIsClosed)
+using TableOpeningTest = DiaryTable;
+
+TEST_F(TableOpeningTest, ASecondOpenFailsUntilTheFirstIsClosed)
 {
     {
         auto first = open();
@@ -53,7 +55,7 @@ bool childCanOpen(const std::filesystem::path& file)
 
 }  // namespace
 
-TEST_F(DiaryTable, AnotherProcessCannotOpenTheTableEvenAfterAPack)
+TEST_F(TableOpeningTest, AnotherProcessCannotOpenTheTableEvenAfterAPack)
 {
     EXPECT_TRUE(childCanOpen(file));
     auto table = openIndexed();
@@ -69,7 +71,7 @@ TEST_F(DiaryTable, AnotherProcessCannotOpenTheTableEvenAfterAPack)
 
 // ---- the index as derived data
 
-TEST_F(DiaryTable, AMissingIndexLeavesTheTableWithoutTags)
+TEST_F(TableOpeningTest, AMissingIndexLeavesTheTableWithoutTags)
 {
     {
         auto table = openIndexed();
@@ -82,7 +84,7 @@ TEST_F(DiaryTable, AMissingIndexLeavesTheTableWithoutTags)
     EXPECT_TRUE(table->seek("20010301"));
 }
 
-TEST_F(DiaryTable, AnUnreadableIndexIsLeftClosedAndReplacedByANewTag)
+TEST_F(TableOpeningTest, AnUnreadableIndexIsLeftClosedAndReplacedByANewTag)
 {
     {
         auto table = openIndexed();
@@ -96,7 +98,7 @@ TEST_F(DiaryTable, AnUnreadableIndexIsLeftClosedAndReplacedByANewTag)
     EXPECT_EQ(readCompoundIndex(folder / "DAYVELL.CDX").at(0).entries.size(), 1u);
 }
 
-TEST_F(DiaryTable, AnIndexThatDisagreesWithTheTableIsRebuiltAtOpen)
+TEST_F(TableOpeningTest, AnIndexThatDisagreesWithTheTableIsRebuiltAtOpen)
 {
     {
         auto table = openIndexed();
@@ -115,7 +117,7 @@ TEST_F(DiaryTable, AnIndexThatDisagreesWithTheTableIsRebuiltAtOpen)
     EXPECT_EQ(readCompoundIndex(folder / "DAYVELL.CDX")[0].entries.size(), 3u) << "the file was rewritten";
 }
 
-TEST_F(DiaryTable, AnIndexWithATagTheEngineCannotKeepIsLeftClosed)
+TEST_F(TableOpeningTest, AnIndexWithATagTheEngineCannotKeepIsLeftClosed)
 {
     openIndexed();
     auto tags = readCompoundIndex(folder / "DAYVELL.CDX");

@@ -14,7 +14,9 @@ using ::testing::HasSubstr;
 
 // ---- pack
 
-TEST_F(DiaryTable, PackRemovesDeletedRecordsAndTheirMemosAndRebuildsTheIndex)
+using TablePackTest = DiaryTable;
+
+TEST_F(TablePackTest, PackRemovesDeletedRecordsAndTheirMemosAndRebuildsTheIndex)
 {
     auto table = openIndexed();
     for (int day = 1; day <= 9; ++day) {
@@ -66,7 +68,7 @@ TEST_F(DiaryTable, PackRemovesDeletedRecordsAndTheirMemosAndRebuildsTheIndex)
 
 // A pack that fails after its commit point has already put the new files in
 // place; going on with the old ones would write into files nobody reads again.
-TEST_F(DiaryTable, APackThatFailsAfterItsCommitPointStopsTheTableUntilItIsOpenedAgain)
+TEST_F(TablePackTest, APackThatFailsAfterItsCommitPointStopsTheTableUntilItIsOpenedAgain)
 {
     auto table = openIndexed();
     for (int day = 1; day <= 4; ++day)
@@ -94,7 +96,7 @@ TEST_F(DiaryTable, APackThatFailsAfterItsCommitPointStopsTheTableUntilItIsOpened
     EXPECT_EQ(reopened->memoText("ENTRY"), "entry 4");
 }
 
-TEST_F(DiaryTable, PackWithTheIndexesClosedLeavesThemToTheNextTag)
+TEST_F(TablePackTest, PackWithTheIndexesClosedLeavesThemToTheNextTag)
 {
     auto table = openIndexed();
     appendEntry(*table, "20010301", "a");
@@ -109,7 +111,7 @@ TEST_F(DiaryTable, PackWithTheIndexesClosedLeavesThemToTheNextTag)
     EXPECT_FALSE(table->seek("20010302"));
 }
 
-TEST(TableWithoutMemo, WorksWithoutAMemoFile)
+TEST(TablePackWithoutMemo, WorksWithoutAMemoFile)
 {
     TemporaryFolder folder;
     const auto file = folder / "plain.dbf";
@@ -130,7 +132,7 @@ TEST(TableWithoutMemo, WorksWithoutAMemoFile)
 
 // Room for encrypted tables: table-wide data in the unused part of the memo
 // file header, and encrypted memos under a block type of their own.
-TEST_F(DiaryTable, PackKeepsTheMemoHeaderAreaAndEncryptedMemosAsTheyAre)
+TEST_F(TablePackTest, PackKeepsTheMemoHeaderAreaAndEncryptedMemosAsTheyAre)
 {
     {
         auto table = openIndexed();

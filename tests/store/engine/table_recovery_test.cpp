@@ -37,7 +37,7 @@ std::set<std::string> namesIn(const std::filesystem::path& folder)
     return names;
 }
 
-class DiaryFolder : public ::testing::Test {
+class TableRecoveryDiaryFolder : public ::testing::Test {
 protected:
     void writeDiary()
     {
@@ -63,9 +63,10 @@ struct Rewrite {
     bool encrypted;
 };
 
-class RewriteOfOtherCaseFiles : public DiaryFolder, public ::testing::WithParamInterface<Rewrite> {};
+class TableRecoveryRewriteOfOtherCaseFiles : public TableRecoveryDiaryFolder,
+                                             public ::testing::WithParamInterface<Rewrite> {};
 
-TEST_P(RewriteOfOtherCaseFiles, ReplacesTheFilesItOpened)
+TEST_P(TableRecoveryRewriteOfOtherCaseFiles, ReplacesTheFilesItOpened)
 {
     writeDiary();
     std::filesystem::rename(folder / "DAYVELL.FPT", folder / "dayvell.fpt");
@@ -86,7 +87,7 @@ TEST_P(RewriteOfOtherCaseFiles, ReplacesTheFilesItOpened)
     EXPECT_EQ(entriesOf(again), kEntries);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RewriteOfOtherCaseFiles,
+INSTANTIATE_TEST_SUITE_P(Cases, TableRecoveryRewriteOfOtherCaseFiles,
                          ::testing::Values(Rewrite{"Pack", [](Table& open) { open.pack(); }, false},
                                            Rewrite{"Encrypt", [](Table& open) { open.encryptAll(); }, true},
                                            Rewrite{"ChangePassword",
@@ -97,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RewriteOfOtherCaseFiles,
                                                    true}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
-TEST_F(DiaryFolder, ATableNamedInLowerCaseIsOpenedAndNotCreatedAgain)
+TEST_F(TableRecoveryDiaryFolder, ATableNamedInLowerCaseIsOpenedAndNotCreatedAgain)
 {
     writeDiary();
     for (const char* name : {"DAYVELL.DBF", "DAYVELL.FPT", "DAYVELL.CDX"}) {
@@ -203,7 +204,7 @@ const std::vector<Leftover>& leftovers()
     return list;
 }
 
-TEST_F(DiaryFolder, ALeftoverCopyReplacesTheTableOnlyWhenWholeAndSound)
+TEST_F(TableRecoveryDiaryFolder, ALeftoverCopyReplacesTheTableOnlyWhenWholeAndSound)
 {
     writeDiary();
     const auto good = folderImage(folder.path());

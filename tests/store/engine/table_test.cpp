@@ -12,7 +12,9 @@ using namespace dayvell::engine::testing;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-TEST_F(DiaryTable, NewTableIsAFoxProTableWithAnEmptyMemoFile)
+using TableTest = DiaryTable;
+
+TEST_F(TableTest, NewTableIsAFoxProTableWithAnEmptyMemoFile)
 {
     const std::string dbf = readBytes(file);
     ASSERT_EQ(dbf.size(), 32u + 2 * 32 + 1 + 1);
@@ -57,7 +59,7 @@ private:
     std::chrono::system_clock::time_point now_;
 };
 
-TEST_F(DiaryTable, TheHeaderIsDatedByTheTablesClockAtEachChangeOfItsCount)
+TEST_F(TableTest, TheHeaderIsDatedByTheTablesClockAtEachChangeOfItsCount)
 {
     std::filesystem::remove(file);
     std::filesystem::remove(folder / "DAYVELL.FPT");
@@ -77,7 +79,7 @@ TEST_F(DiaryTable, TheHeaderIsDatedByTheTablesClockAtEachChangeOfItsCount)
     EXPECT_EQ(std::vector<int>({dbf[1], dbf[2], dbf[3]}), std::vector<int>({126, 2, 3}));
 }
 
-TEST_F(DiaryTable, RecordsAndMemosAreStoredInTheDocumentedForm)
+TEST_F(TableTest, RecordsAndMemosAreStoredInTheDocumentedForm)
 {
     {
         auto table = open();
@@ -103,16 +105,16 @@ struct BadFieldsCase {
     std::vector<FieldDefinition> fields;
 };
 
-class RefusedFieldList : public ::testing::TestWithParam<BadFieldsCase> {};
+class TableRefusedFieldList : public ::testing::TestWithParam<BadFieldsCase> {};
 
-TEST_P(RefusedFieldList, CreatesNothing)
+TEST_P(TableRefusedFieldList, CreatesNothing)
 {
     TemporaryFolder folder;
     EXPECT_THROW(Table::create(folder / "T.DBF", GetParam().fields), EngineError);
     EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RefusedFieldList,
+INSTANTIATE_TEST_SUITE_P(Cases, TableRefusedFieldList,
                          ::testing::Values(BadFieldsCase{"NoFields", {}},
                                            BadFieldsCase{"NameTooLong", {{"ELEVENCHARS", 'C', 8, 0}}},
                                            BadFieldsCase{"NameWithBlank", {{"MY DATE", 'C', 8, 0}}},
@@ -123,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusedFieldList,
                                            BadFieldsCase{"MemoNotTenWide", {{"ENTRY", 'M', 4, 0}}}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
-TEST_F(DiaryTable, CreatingOverAnExistingTableFailsAndKeepsIt)
+TEST_F(TableTest, CreatingOverAnExistingTableFailsAndKeepsIt)
 {
     appendEntry(*open(), "20010305", "kept");
     EXPECT_THROW(Table::create(file, diaryFields()), EngineError);
@@ -131,7 +133,7 @@ TEST_F(DiaryTable, CreatingOverAnExistingTableFailsAndKeepsIt)
     EXPECT_EQ(table->memoText("ENTRY"), "kept");
 }
 
-TEST_F(DiaryTable, CreatingBesideALeftOverMemoFileFailsAndKeepsIt)
+TEST_F(TableTest, CreatingBesideALeftOverMemoFileFailsAndKeepsIt)
 {
     appendEntry(*open(), "20010305", "kept");
     const std::string memo = readBytes(folder / "DAYVELL.FPT");
@@ -141,7 +143,7 @@ TEST_F(DiaryTable, CreatingBesideALeftOverMemoFileFailsAndKeepsIt)
     EXPECT_EQ(readBytes(folder / "DAYVELL.FPT"), memo);
 }
 
-TEST_F(DiaryTable, EntriesSurviveReopening)
+TEST_F(TableTest, EntriesSurviveReopening)
 {
     {
         auto table = open();
@@ -166,7 +168,7 @@ TEST_F(DiaryTable, EntriesSurviveReopening)
 // A memo is read with its block header in one piece of a few kilobytes, and the rest after it: memos
 // just shorter, as long as and longer than that piece, and the last one at the end of the file, come
 // back whole and without bytes of their neighbours.
-TEST_F(DiaryTable, MemosAroundTheLengthOfOneReadComeBackWhole)
+TEST_F(TableTest, MemosAroundTheLengthOfOneReadComeBackWhole)
 {
     const std::vector<std::size_t> lengths{4087, 4088, 4089, 20000, 1};
     auto textOf = [](std::size_t entry, std::size_t length) {
@@ -186,7 +188,7 @@ TEST_F(DiaryTable, MemosAroundTheLengthOfOneReadComeBackWhole)
         EXPECT_EQ(table->memoText("ENTRY"), textOf(i, lengths[i])) << lengths[i] << " bytes";
 }
 
-TEST_F(DiaryTable, IndexOrderVisitsRecordsByKey)
+TEST_F(TableTest, IndexOrderVisitsRecordsByKey)
 {
     auto table = open();
     for (const char* date : {"20010305", "19961210", "19991231", "20010304"})
@@ -215,9 +217,9 @@ struct SeekCase {
     std::string date;
 };
 
-class SeekInDiary : public DiaryTable, public ::testing::WithParamInterface<SeekCase> {};
+class TableSeekInDiary : public DiaryTable, public ::testing::WithParamInterface<SeekCase> {};
 
-TEST_P(SeekInDiary, FindsTheFirstKeyThatStartsWithTheSoughtOne)
+TEST_P(TableSeekInDiary, FindsTheFirstKeyThatStartsWithTheSoughtOne)
 {
     auto table = openIndexed();
     for (const char* date : {"20010305", "19961210", "19961211", "20010304"})
@@ -231,19 +233,19 @@ TEST_P(SeekInDiary, FindsTheFirstKeyThatStartsWithTheSoughtOne)
         EXPECT_EQ(table->recordNumber(), table->recordCount() + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, SeekInDiary,
+INSTANTIATE_TEST_SUITE_P(Keys, TableSeekInDiary,
                          ::testing::Values(SeekCase{"19961211", true, "19961211"},
                                            SeekCase{"20010305", true, "20010305"}, SeekCase{"1996", true, "19961210"},
                                            SeekCase{"19961212", false, ""}, SeekCase{"19000101", false, ""},
                                            SeekCase{"20990101", false, ""}));
 
-TEST_F(DiaryTable, SeekNeedsAnIndexOrder)
+TEST_F(TableTest, SeekNeedsAnIndexOrder)
 {
     auto table = open();
     EXPECT_THROW(table->seek("19961210"), EngineError);
 }
 
-TEST_F(DiaryTable, DeletedRecordsAreHiddenOnlyWhenAsked)
+TEST_F(TableTest, DeletedRecordsAreHiddenOnlyWhenAsked)
 {
     auto table = openIndexed();
     for (const char* date : {"20010301", "20010302", "20010303"})
@@ -267,7 +269,7 @@ TEST_F(DiaryTable, DeletedRecordsAreHiddenOnlyWhenAsked)
     EXPECT_EQ(tags[0].entries.size(), 3u) << "deleted records keep their keys in the index";
 }
 
-TEST_F(DiaryTable, AllRecordsHiddenLeavesTheTableAtItsEnd)
+TEST_F(TableTest, AllRecordsHiddenLeavesTheTableAtItsEnd)
 {
     auto table = openIndexed();
     appendEntry(*table, "20010301", "x");
@@ -279,7 +281,7 @@ TEST_F(DiaryTable, AllRecordsHiddenLeavesTheTableAtItsEnd)
     }
 }
 
-TEST_F(DiaryTable, EditingTheKeyMovesTheRecordInTheIndexAndOnDisk)
+TEST_F(TableTest, EditingTheKeyMovesTheRecordInTheIndexAndOnDisk)
 {
     {
         auto table = openIndexed();
@@ -302,7 +304,7 @@ TEST_F(DiaryTable, EditingTheKeyMovesTheRecordInTheIndexAndOnDisk)
 
 // The new text goes to fresh blocks, so a crash before the record points to
 // it loses nothing; the old blocks are cleared only after that.
-TEST_F(DiaryTable, ARewrittenMemoGoesToNewBlocksAndTheOldOneIsClearedAfterwards)
+TEST_F(TableTest, ARewrittenMemoGoesToNewBlocksAndTheOldOneIsClearedAfterwards)
 {
     auto table = openIndexed();
     appendEntry(*table, "20010301", "old text");
@@ -317,7 +319,7 @@ TEST_F(DiaryTable, ARewrittenMemoGoesToNewBlocksAndTheOldOneIsClearedAfterwards)
     EXPECT_EQ(after.substr(512, before.size() - 512), std::string(before.size() - 512, '\0')) << "old block cleared";
 }
 
-TEST_F(DiaryTable, PendingChangesAreVisibleBeforePostAndCountOnlyAfter)
+TEST_F(TableTest, PendingChangesAreVisibleBeforePostAndCountOnlyAfter)
 {
     auto table = openIndexed();
     table->append();
@@ -331,7 +333,7 @@ TEST_F(DiaryTable, PendingChangesAreVisibleBeforePostAndCountOnlyAfter)
     EXPECT_FALSE(table->isEditing());
 }
 
-TEST_F(DiaryTable, MisuseIsRefusedWithAClearError)
+TEST_F(TableTest, MisuseIsRefusedWithAClearError)
 {
     auto table = openIndexed();
     appendEntry(*table, "20010301", "x");
@@ -359,7 +361,7 @@ TEST_F(DiaryTable, MisuseIsRefusedWithAClearError)
     expectError([&] { table->deleteRecord(); }, "stands at its end");
 }
 
-TEST_F(DiaryTable, OnlyTheEmptyFilterIsAccepted)
+TEST_F(TableTest, OnlyTheEmptyFilterIsAccepted)
 {
     auto table = open();
     table->setFilter("");
@@ -376,9 +378,9 @@ struct RefusedTagCase {
     bool unique;
 };
 
-class RefusedTag : public DiaryTable, public ::testing::WithParamInterface<RefusedTagCase> {};
+class TableRefusedTag : public DiaryTable, public ::testing::WithParamInterface<RefusedTagCase> {};
 
-TEST_P(RefusedTag, LeavesTheOrdersAsTheyWere)
+TEST_P(TableRefusedTag, LeavesTheOrdersAsTheyWere)
 {
     auto table = open();
     const auto& c = GetParam();
@@ -387,7 +389,7 @@ TEST_P(RefusedTag, LeavesTheOrdersAsTheyWere)
     EXPECT_EQ(table->tagOrder(c.tag), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RefusedTag,
+INSTANTIATE_TEST_SUITE_P(Cases, TableRefusedTag,
                          ::testing::Values(RefusedTagCase{"Function", "DATE", "upper(date)", "", false, false},
                                            RefusedTagCase{"UnknownField", "DATE", "day", "", false, false},
                                            RefusedTagCase{"MemoField", "ENTRY", "entry", "", false, false},
@@ -397,7 +399,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusedTag,
                                            RefusedTagCase{"BadTagName", "TWO WORDS", "date", "", false, false}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
-TEST_F(DiaryTable, IndexCreationReportsProgressFromZeroToHundred)
+TEST_F(TableTest, IndexCreationReportsProgressFromZeroToHundred)
 {
     auto table = open();
     for (int day = 1; day <= 300; ++day)
@@ -411,7 +413,7 @@ TEST_F(DiaryTable, IndexCreationReportsProgressFromZeroToHundred)
     EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
 }
 
-TEST_F(DiaryTable, IndexesCanBeClosedAndReopenedByAnyCaseOfTheirName)
+TEST_F(TableTest, IndexesCanBeClosedAndReopenedByAnyCaseOfTheirName)
 {
     auto table = openIndexed();
     for (const char* date : {"20010303", "20010301", "20010302"})
@@ -432,7 +434,7 @@ TEST_F(DiaryTable, IndexesCanBeClosedAndReopenedByAnyCaseOfTheirName)
     EXPECT_THROW(table->openIndex(folder / "missing.cdx"), EngineError);
 }
 
-TEST_F(DiaryTable, RereadKeepsThePosition)
+TEST_F(TableTest, RereadKeepsThePosition)
 {
     auto table = openIndexed();
     appendEntry(*table, "20010301", "a");

@@ -24,7 +24,7 @@ struct MemoFault {
     int occurrence;
 };
 
-class FailingSave : public ::testing::TestWithParam<MemoFault> {
+class TableWriteFailure : public ::testing::TestWithParam<MemoFault> {
 protected:
     void SetUp() override
     {
@@ -54,7 +54,7 @@ protected:
     FaultInjectingFileSystem faulty{platform::FileSystem::posix()};
 };
 
-TEST_P(FailingSave, LeavesTheMemoFileAsItWasAndTheTableUsable)
+TEST_P(TableWriteFailure, LeavesTheMemoFileAsItWasAndTheTableUsable)
 {
     Table open(table, options());
     const std::string before = readBytes(memo);
@@ -71,7 +71,7 @@ TEST_P(FailingSave, LeavesTheMemoFileAsItWasAndTheTableUsable)
     EXPECT_EQ(open.memoText("ENTRY"), "first entry");
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, FailingSave,
+INSTANTIATE_TEST_SUITE_P(Steps, TableWriteFailure,
                          ::testing::Values(MemoFault{"TheMemoBlock", CallKind::Write, 1},
                                            MemoFault{"TheHeaderAfterTheBlock", CallKind::Write, 2},
                                            MemoFault{"TheFlush", CallKind::Sync, 1}),

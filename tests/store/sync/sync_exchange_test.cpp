@@ -274,7 +274,7 @@ TEST_F(SyncExchangeTest, AMissingSyncFolderIsAClearError)
     }
 }
 
-TEST(KeptApartText, TheOtherTextFollowsTheLineNamingWhereAndWhen)
+TEST(SyncExchangeKeptApartText, TheOtherTextFollowsTheLineNamingWhereAndWhen)
 {
     const std::string joined = composeKeptApart(
         {{"Desktop", 0, "{\\rtf1 newest words}"}, {"Laptop", 1'700'000'000'000, "{\\rtf1 older words}"}});

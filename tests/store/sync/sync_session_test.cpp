@@ -139,7 +139,7 @@ TEST_F(SyncSessionTest, JoiningMergesBothSidesAndStoppingLeavesTheFolderAsItIs)
     EXPECT_EQ(SyncFolderFiles::journals(platform::FileSystem::posix(), shared), journals);
 }
 
-TEST(SyncFolderToJoinTest, RefusesAFolderThatHoldsOrLiesInTheDiary)
+TEST(SyncSessionFolderToJoinTest, RefusesAFolderThatHoldsOrLiesInTheDiary)
 {
     dayvell::testing::TemporaryFolder root;
     const std::filesystem::path diary = root / "Dayvell";

@@ -172,9 +172,9 @@ std::vector<Damage> damages()
     };
 }
 
-class DamagedCompoundIndex : public ::testing::TestWithParam<Damage> {};
+class CompoundIndexCorruption : public ::testing::TestWithParam<Damage> {};
 
-TEST_P(DamagedCompoundIndex, IsReportedWithTheFileAndTheFault)
+TEST_P(CompoundIndexCorruption, IsReportedWithTheFileAndTheFault)
 {
     TemporaryFolder folder;
     const auto file = folder / "DAYVELL.CDX";
@@ -191,7 +191,7 @@ TEST_P(DamagedCompoundIndex, IsReportedWithTheFileAndTheFault)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Damages, DamagedCompoundIndex, ::testing::ValuesIn(damages()),
+INSTANTIATE_TEST_SUITE_P(Damages, CompoundIndexCorruption, ::testing::ValuesIn(damages()),
                          [](const auto& caseInfo) { return caseInfo.param.name; });
 
 // Any damage either reads as some index or is reported; nothing else may
@@ -205,7 +205,7 @@ void expectReadOrEngineError(const std::filesystem::path& file, const Bytes& byt
     }
 }
 
-TEST(DamagedCompoundIndexSweep, EveryByteOfASmallIndex)
+TEST(CompoundIndexCorruptionSweep, EveryByteOfASmallIndex)
 {
     TemporaryFolder folder;
     const auto file = folder / "DAYVELL.CDX";
@@ -222,7 +222,7 @@ TEST(DamagedCompoundIndexSweep, EveryByteOfASmallIndex)
     }
 }
 
-TEST(DamagedCompoundIndexSweep, RandomDamageToATreeOfSeveralLevels)
+TEST(CompoundIndexCorruptionSweep, RandomDamageToATreeOfSeveralLevels)
 {
     TemporaryFolder folder;
     const auto file = folder / "DAYVELL.CDX";

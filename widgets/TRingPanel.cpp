@@ -1,17 +1,63 @@
 #include "widgets/TRingPanel.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 namespace dayvell {
 namespace {
 
 constexpr int PageTop = 5;
-constexpr int PageCornerDiameter = 25;
+constexpr qreal PageCornerRadius = 12.5;
 constexpr int LowestRingGap = 40;
+constexpr int RingHeight = 11;
+
+const QColor kBlack(0, 0, 0);
+const QColor kWhite(255, 255, 255);
+const QColor kSilver(192, 192, 192);
+
+// The ring's measures: its width (where the rings end) and the page margin,
+// whose column carries the page's border.
+struct RingMeasures {
+    int width;
+    int pageEdge;
+};
+
+constexpr RingMeasures kLargeRing{43, 22};
+constexpr RingMeasures kSmallRing{31, 15};
+
+// One ring seen from the side, 11 pixels high, drawn opaque from rectangles
+// on the logical grid, so that every screen density gets crisp edges that
+// meet the page's outline: grey ground up to the page's border column, the
+// white page with a punched hole near the right end, and across it, in rows
+// 2 to 8, a silver bar outlined in black with a white highlight in row 4.
+void paintRing(QPainter& painter, int top, const RingMeasures& ring, const QColor& ground)
+{
+    const int hole = ring.width - 8;
+    painter.fillRect(QRect(0, top, ring.pageEdge, RingHeight), ground);
+    painter.fillRect(QRect(ring.pageEdge, top, ring.width - ring.pageEdge, RingHeight), kBlack);
+    painter.fillRect(QRect(ring.pageEdge + 1, top, hole - ring.pageEdge - 1, RingHeight), kWhite);
+    painter.fillRect(QRect(ring.width - 2, top, 2, RingHeight), kWhite);
+    painter.fillRect(QRect(3, top + 2, ring.width - 3, 7), kBlack);
+    painter.fillRect(QRect(4, top + 3, ring.width - 5, 5), kSilver);
+    painter.fillRect(QRect(4, top + 4, ring.width - 5, 1), kWhite);
+}
+
+// The page, its one-pixel black border included, as two filled outlines: a
+// filled outline keeps the border on the same logical pixels at every
+// density, where a pen would straddle them.
+void paintPage(QPainter& painter, const QRect& page)
+{
+    QPainterPath outer;
+    outer.addRoundedRect(page, PageCornerRadius, PageCornerRadius);
+    painter.fillPath(outer, kBlack);
+    QPainterPath inner;
+    inner.addRoundedRect(page.adjusted(1, 1, -1, -1), PageCornerRadius - 1, PageCornerRadius - 1);
+    painter.fillPath(inner, kWhite);
+}
 
 }  // namespace
 
-TRingPanel::TRingPanel(QWidget* parent) : QWidget(parent), ring_(QStringLiteral(":/RINGIMAGE")) {}
+TRingPanel::TRingPanel(QWidget* parent) : QWidget(parent) {}
 
 void TRingPanel::SetShape(TLabelShapeType shape)
 {
@@ -39,27 +85,23 @@ void TRingPanel::SetSmallRing(bool on)
 
 void TRingPanel::paintEvent(QPaintEvent*)
 {
-    ring_.load(smallRing_ ? QStringLiteral(":/RINGIMAGES") : QStringLiteral(":/RINGIMAGE"));
-    const int margin = smallRing_ ? 15 : 22;
-    LeftEdge = ring_.width();
-    RightEdge = margin;
+    const RingMeasures& ring = smallRing_ ? kSmallRing : kLargeRing;
+    LeftEdge = ring.width;
+    RightEdge = ring.pageEdge;
 
     QPainter painter(this);
-    painter.fillRect(rect(), QColor::fromRgb(GroundColor));
+    const QColor ground = QColor::fromRgb(GroundColor);
+    painter.fillRect(rect(), ground);
 
-    // The page covers x from margin to width - margin - 1 and y from 5 to
-    // height - 6: the right and bottom coordinates are outside the page.
-    painter.setPen(QPen(Qt::black, 1));
-    painter.setBrush(Qt::white);
-    const QRect page(margin, PageTop, width() - 2 * margin - 1, height() - 2 * PageTop - 1);
-    const qreal cornerRadius = PageCornerDiameter / 2.0;
-    painter.drawRoundedRect(page, cornerRadius, cornerRadius);
+    // The page covers x from the margin to width - margin - 1 and y from 5 to
+    // height - 6.
+    const int margin = ring.pageEdge;
+    paintPage(painter, QRect(margin, PageTop, width() - 2 * margin, height() - 2 * PageTop));
 
-    painter.setBrush(Qt::NoBrush);
     for (int y = FirstRingTop; y <= height() - LowestRingGap; y += RingSpacing) {
-        painter.drawPixmap(0, y, ring_);
+        paintRing(painter, y, ring, ground);
         if (doubleRing_)
-            painter.drawPixmap(0, y + DoubleRingOffset, ring_);
+            paintRing(painter, y + DoubleRingOffset, ring, ground);
     }
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPixmap>
 #include <QWidget>
 
 namespace dayvell {
@@ -39,7 +38,6 @@ private:
     TLabelShapeType shape_ = TLabelShapeType::lsRoundRect;
     bool doubleRing_ = false;
     bool smallRing_ = false;
-    QPixmap ring_;
 };
 
 }  // namespace dayvell

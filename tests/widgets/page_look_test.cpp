@@ -15,9 +15,10 @@ const QRgb Black = qRgb(0, 0, 0);
 const QRgb White = qRgb(255, 255, 255);
 const QRgb Silver = qRgb(192, 192, 192);
 
-QImage paint(QWidget& widget, QRgb background = qRgb(255, 0, 255))
+QImage paint(QWidget& widget, QRgb background = qRgb(255, 0, 255), qreal devicePixelRatio = 1.0)
 {
-    QImage image(widget.size(), QImage::Format_RGB32);
+    QImage image((QSizeF(widget.size()) * devicePixelRatio).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(devicePixelRatio);
     image.fill(background);
     widget.render(&image);
     return image;
@@ -81,32 +82,104 @@ TEST(PageLookRingPanelTest, DrawsRingsEveryFiftyPixelsFromTwentyWhileFortyAboveT
     }
 }
 
-TEST(PageLookRingPanelTest, RingBitmapsMatchTheirDescription)
+TEST(PageLookRingPanelTest, PaintsEachRingAsItsDescriptionGivesIt)
 {
     const struct {
-        const char* resource;
+        bool small;
         int width;
         int edge;
-    } cases[] = {{":/RINGIMAGE", 43, 22}, {":/RINGIMAGES", 31, 15}};
+    } cases[] = {{false, 43, 22}, {true, 31, 15}};
+    const int top = TRingPanel::FirstRingTop;
     for (const auto& c : cases) {
-        const QImage ring(c.resource);
-        SCOPED_TRACE(c.resource);
-        ASSERT_EQ(ring.size(), QSize(c.width, 11));
+        TRingPanel panel;
+        panel.SetSmallRing(c.small);
+        panel.resize(200, 120);
+        const QImage image = paint(panel);
+        SCOPED_TRACE(c.small ? "small ring" : "large ring");
         for (int row : {0, 1, 9, 10}) {
-            EXPECT_EQ(ring.pixel(c.edge - 1, row), Ground);
-            EXPECT_EQ(ring.pixel(c.edge, row), Black);
-            EXPECT_EQ(ring.pixel(c.edge + 1, row), White);
-            EXPECT_EQ(ring.pixel(c.width - 5, row), Black) << "punched hole";
+            EXPECT_EQ(image.pixel(c.edge - 1, top + row), Ground);
+            EXPECT_EQ(image.pixel(c.edge, top + row), Black);
+            EXPECT_EQ(image.pixel(c.edge + 1, top + row), White);
+            EXPECT_EQ(image.pixel(c.width - 9, top + row), White);
+            for (int x = c.width - 8; x < c.width - 2; ++x)
+                EXPECT_EQ(image.pixel(x, top + row), Black) << "punched hole at " << x;
+            EXPECT_EQ(image.pixel(c.width - 2, top + row), White);
         }
         for (int row = 2; row <= 8; ++row) {
-            EXPECT_EQ(ring.pixel(2, row), Ground);
-            EXPECT_EQ(ring.pixel(3, row), Black);
-            EXPECT_EQ(ring.pixel(c.width - 1, row), Black);
+            EXPECT_EQ(image.pixel(2, top + row), Ground);
+            EXPECT_EQ(image.pixel(3, top + row), Black);
+            EXPECT_EQ(image.pixel(c.width - 1, top + row), Black);
+            EXPECT_EQ(image.pixel(c.width, top + row), White) << "the page right of the ring";
         }
-        EXPECT_EQ(ring.pixel(10, 4), White);
-        EXPECT_EQ(ring.pixel(10, 3), Silver);
-        EXPECT_EQ(ring.pixel(10, 7), Silver);
+        for (int x = 3; x < c.width; ++x) {
+            EXPECT_EQ(image.pixel(x, top + 2), Black);
+            EXPECT_EQ(image.pixel(x, top + 8), Black);
+        }
+        EXPECT_EQ(image.pixel(10, top + 3), Silver);
+        EXPECT_EQ(image.pixel(10, top + 4), White);
+        EXPECT_EQ(image.pixel(10, top + 5), Silver);
+        EXPECT_EQ(image.pixel(10, top + 7), Silver);
     }
+}
+
+// On a screen of twice the density every logical pixel of the rings and of
+// the page's straight border must become a sharp two-by-two block of the
+// same colour: no blurred upscale, and the page's border column meeting the
+// rings' border column instead of straddling it.
+TEST(PageLookRingPanelTest, IsTheSamePictureOnTwiceTheDensity)
+{
+    for (bool small : {false, true}) {
+        TRingPanel panel;
+        panel.SetSmallRing(small);
+        panel.SetDoubleRing(true);
+        panel.resize(120, 200);
+        const QImage plain = paint(panel);
+        const QImage dense = paint(panel, qRgb(255, 0, 255), 2.0);
+        ASSERT_EQ(dense.size(), plain.size() * 2);
+        SCOPED_TRACE(small ? "small rings" : "large rings");
+        // Rows 20 to 180 lie between the page's rounded corners.
+        int wrong = 0;
+        for (int y = 20; y < 180; ++y)
+            for (int x = 0; x < 60; ++x)
+                for (int dy : {0, 1})
+                    for (int dx : {0, 1})
+                        if (dense.pixel(2 * x + dx, 2 * y + dy) != plain.pixel(x, y) && wrong++ < 5)
+                            ADD_FAILURE() << "device pixel " << 2 * x + dx << "," << 2 * y + dy << " is "
+                                          << QColor(dense.pixel(2 * x + dx, 2 * y + dy)).name().toStdString()
+                                          << ", the logical pixel " << x << "," << y << " is "
+                                          << QColor(plain.pixel(x, y)).name().toStdString();
+    }
+}
+
+// At one and a half times the density the edges fall on half pixels: they
+// must still be drawn in the four colours of the picture (no blending), and
+// the page's border must stay one straight column past the rings.
+TEST(PageLookRingPanelTest, StaysSharpAndStraightAtOneAndAHalfTimesTheDensity)
+{
+    TRingPanel panel;
+    panel.SetSmallRing(true);
+    panel.SetDoubleRing(true);
+    panel.resize(120, 200);
+    const QImage dense = paint(panel, qRgb(255, 0, 255), 1.5);
+    const QRect rings(0, 30, 60, 240);
+    int firstBorderColumn = -1;
+    for (int y = rings.top(); y <= rings.bottom(); ++y) {
+        for (int x = rings.left(); x <= rings.right(); ++x) {
+            const QRgb pixel = dense.pixel(x, y);
+            ASSERT_TRUE(pixel == Ground || pixel == Black || pixel == White || pixel == Silver)
+                << "blended colour " << QColor(pixel).name().toStdString() << " at " << x << "," << y;
+        }
+        int border = 0;
+        while (dense.pixel(border, y) == Ground)
+            ++border;
+        const bool barRow = border < 10;
+        if (barRow)
+            continue;
+        if (firstBorderColumn < 0)
+            firstBorderColumn = border;
+        EXPECT_EQ(border, firstBorderColumn) << "the page's border steps aside in device row " << y;
+    }
+    EXPECT_GT(firstBorderColumn, 0);
 }
 
 TEST(PageLookRingPanelTest, SwitchingSmallRingMovesTheEdgesOnlyAtTheNextPaint)

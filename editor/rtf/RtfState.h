@@ -16,8 +16,8 @@ enum class RtfCapitals { None, All, Small };
 struct RtfCharacterState {
     int fontNumber = -1;  // -1: the document's default font (\deff)
     int halfPoints = 0;  // 0: the default size
-    int foregroundColour = 0;  // colour table index; 0 and unknown indexes are automatic
-    int backgroundColour = 0;
+    int foregroundColour = 0;  // colour table index; unknown indexes and the automatic entry are automatic
+    int backgroundColour = 0;  // colour table index; 0 and unknown indexes paint no background
     int link = -1;  // index of the hyperlink this text belongs to
     bool bold = false;
     bool italic = false;

@@ -133,7 +133,9 @@ QTextCharFormat textCharFormat(const RtfCharacterState& character, const RtfTabl
     const QColor foreground = tables.colour(character.foregroundColour);
     if (foreground.isValid())
         format.setForeground(foreground);
-    const QColor background = tables.colour(character.backgroundColour);
+    // A background of colour 0 paints nothing, even where a colour table lacks the automatic first
+    // entry and colour 0 is black: a black background would hide the (black) text.
+    const QColor background = character.backgroundColour > 0 ? tables.colour(character.backgroundColour) : QColor();
     if (background.isValid())
         format.setBackground(background);
     if (character.link >= 0) {

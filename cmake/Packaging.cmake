@@ -46,6 +46,13 @@ list(APPEND compressed_files ${package_build}/changelog.gz)
 install(FILES ${package_build}/changelog.gz ${package_folder}/copyright DESTINATION ${doc_folder} COMPONENT package)
 add_custom_target(package_files ALL DEPENDS ${icon_files} ${compressed_files})
 
+# The programs lose the compilers' notes too, as Debian's own packages do.
+install(CODE "foreach(program dayvell dayvell-tool)
+  execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment --remove-section=.note
+                          \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${DAYVELL_PACKAGE_PROGRAMS}/\${program}\"
+                  COMMAND_ERROR_IS_FATAL ANY)
+endforeach()" COMPONENT package)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME dayvell)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

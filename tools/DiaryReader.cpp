@@ -133,19 +133,23 @@ std::string DiaryReader::entryText(const DiaryRecord& entry) const
 {
     if (!entry.memoBlock || *entry.memoBlock == 0)
         throw std::runtime_error("the record has no entry text");
-    engine::Memo memo = memo_.memo(*entry.memoBlock);
+    return textAt(*entry.memoBlock, entry.dateKey);
+}
+
+std::string DiaryReader::textAt(std::uint32_t block, const std::string& dateKey) const
+{
+    engine::Memo memo = memo_.memo(block);
     if (memo.type != engine::MemoBlockType::Sealed)
         return std::move(memo.data);
     if (!memo_.encryption())
-        throw std::runtime_error("memo block " + std::to_string(*entry.memoBlock) +
+        throw std::runtime_error("memo block " + std::to_string(block) +
                                  " is encrypted but the memo file keeps no key check");
     if (!key_)
         throw MissingPassword();
     try {
-        return key_->open(memo.data, entry.dateKey);
+        return key_->open(memo.data, dateKey);
     } catch (const platform::FileError& error) {
-        throw std::runtime_error("memo block " + std::to_string(*entry.memoBlock) +
-                                 " cannot be decrypted: " + error.what());
+        throw std::runtime_error("memo block " + std::to_string(block) + " cannot be decrypted: " + error.what());
     }
 }
 

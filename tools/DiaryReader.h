@@ -40,7 +40,7 @@ public:
     std::size_t deletedCount() const { return deleted_; }
     bool tableIntact() const { return table_.headerIntact() && table_.recordsIntact(); }
     bool memoHeaderIntact() const { return memo_.headerIntact(); }
-    const std::vector<std::string>& damagedRecords() const { return table_.damagedRecords(); }
+    const std::vector<DamagedRecord>& damagedRecords() const { return table_.damagedRecords(); }
 
     // Faults of the table and memo headers and records, second records for
     // a date, and records sharing a memo.
@@ -49,6 +49,9 @@ public:
     // The entry's RTF. Throws std::runtime_error saying what is wrong with
     // it; an encrypted entry without the password raises MissingPassword.
     std::string entryText(const DiaryRecord& entry) const;
+    // The RTF of the memo at `block`, opened for `dateKey` when it is sealed;
+    // throws as entryText.
+    std::string textAt(std::uint32_t block, const std::string& dateKey) const;
 
     struct MissingPassword : std::runtime_error {
         MissingPassword() : std::runtime_error("the entry is encrypted and no password was given") {}

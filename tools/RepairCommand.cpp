@@ -6,12 +6,14 @@
 #include "tools/DiaryReader.h"
 #include "tools/DiaryWorkCopy.h"
 #include "tools/EntryConversion.h"
+#include "tools/LostTextDates.h"
 #include "tools/RecoveredEntries.h"
 #include "tools/SyncRecording.h"
 #include "tools/ToolCommand.h"
 #include "tools/ToolError.h"
 
 #include <map>
+#include <optional>
 #include <ostream>
 #include <set>
 
@@ -21,7 +23,7 @@ namespace {
 using EntryTexts = std::map<std::string, std::string>;
 
 // Every entry the reader can read, by date key; the dates it cannot read go to `lost`.
-EntryTexts readableEntries(const DiaryReader& reader, std::vector<std::string>* lost)
+EntryTexts readableEntries(const DiaryReader& reader, std::vector<LostText>* lost)
 {
     EntryTexts texts;
     for (const DiaryRecord& entry : reader.entries()) {
@@ -29,25 +31,25 @@ EntryTexts readableEntries(const DiaryReader& reader, std::vector<std::string>* 
             texts[entry.dateKey] = reader.entryText(entry);
         } catch (const std::exception&) {
             if (lost)
-                lost->push_back(isoDateOfKey(entry.dateKey));
+                lost->push_back({entry.dateKey, isoDateOfKey(entry.dateKey), std::nullopt});
         }
     }
     return texts;
 }
 
-// A second record for a date, which the program never shows: its text goes
-// below the first one's, under a line that names it.
-std::string withSecondEntry(const std::string& first, const std::string& second, std::uint32_t recno)
+// A second text for a date, which the program would never show: it goes
+// below the first one's, under a line that says where it was found.
+std::string withSecondText(const std::string& first, const std::string& second, const QString& foundIn)
 {
     const QByteArray heading =
-        plainTextToRtf(QStringLiteral("Second entry for this date, found by repair in record %1:").arg(recno));
+        plainTextToRtf(QStringLiteral("Second entry for this date, found by repair in %1:").arg(foundIn));
     return appendEntry(appendEntry(QByteArray::fromStdString(first), heading), QByteArray::fromStdString(second))
         .toStdString();
 }
 
 // Puts the texts of second records for a date into `texts`; returns one line
 // for each, and adds those that cannot be read to `lost`.
-std::vector<std::string> keepSecondEntries(const DiaryReader& reader, EntryTexts& texts, std::vector<std::string>& lost)
+std::vector<std::string> keepSecondEntries(const DiaryReader& reader, EntryTexts& texts, std::vector<LostText>& lost)
 {
     std::vector<std::string> lines;
     for (const DiaryRecord& second : reader.secondRecords()) {
@@ -57,7 +59,7 @@ std::vector<std::string> keepSecondEntries(const DiaryReader& reader, EntryTexts
         try {
             text = reader.entryText(second);
         } catch (const std::exception&) {
-            lost.push_back(date + " (" + record + ", a second entry for the date)");
+            lost.push_back({second.dateKey, date + " (" + record + ", a second entry for the date)", std::nullopt});
             continue;
         }
         const auto first = texts.find(second.dateKey);
@@ -65,7 +67,7 @@ std::vector<std::string> keepSecondEntries(const DiaryReader& reader, EntryTexts
             texts[second.dateKey] = text;
             lines.push_back(date + ": the second entry (" + record + ") takes the place of the unreadable first");
         } else {
-            first->second = withSecondEntry(first->second, text, second.recno);
+            first->second = withSecondText(first->second, text, QStringLiteral("record %1").arg(second.recno));
             lines.push_back(date + ": the second entry (" + record +
                             ") was put below the first, under a line naming it");
         }
@@ -73,21 +75,23 @@ std::vector<std::string> keepSecondEntries(const DiaryReader& reader, EntryTexts
     return lines;
 }
 
-// Whole texts of the memo file that no record points to: those of records
-// that were lost with their dates.
-std::vector<engine::Memo> textsWithoutRecords(const DiaryReader& reader)
+// Texts of damaged or lost records whose dates are known go back into the
+// table; returns one line for each.
+std::vector<std::string> putBackDatedTexts(const LostTextDates& dating, EntryTexts& texts)
 {
-    std::set<std::uint32_t> referenced;
-    for (const DiaryRecord& record : reader.records()) {
-        if (record.memoBlock)
-            referenced.insert(*record.memoBlock);
+    std::vector<std::string> lines;
+    for (const DatedText& dated : dating.dated()) {
+        const auto first = texts.find(dated.dateKey);
+        std::string line = isoDateOfKey(dated.dateKey) + ": " + dated.how;
+        if (first == texts.end()) {
+            texts[dated.dateKey] = dated.text;
+        } else {
+            first->second = withSecondText(first->second, dated.text, QStringLiteral("memo block %1").arg(dated.block));
+            line += ", below the entry the date had, under a line naming it";
+        }
+        lines.push_back(std::move(line));
     }
-    std::vector<engine::Memo> texts;
-    for (MemoScan::FoundMemo& found : reader.memoScan().wholeMemos()) {
-        if (referenced.count(found.block) == 0)
-            texts.push_back(std::move(found.memo));
-    }
-    return texts;
+    return lines;
 }
 
 std::filesystem::path backUpDamagedFiles(const DiaryFiles& files, const QDateTime& now)
@@ -160,23 +164,26 @@ int runRepair(const CommandLine& line, const ToolContext& context)
         password = askDiaryPassword(context, line.has("password-stdin"),
                                     [&](std::string_view candidate) { return reader.usePassword(candidate); });
 
-    std::vector<std::string> lost = reader.damagedRecords();
-    EntryTexts texts = readableEntries(reader, &lost);
-    const std::vector<std::string> kept = keepSecondEntries(reader, texts, lost);
+    std::vector<LostText> unreadable;
+    EntryTexts texts = readableEntries(reader, &unreadable);
+    std::vector<std::string> kept = keepSecondEntries(reader, texts, unreadable);
     const std::vector<DiaryProblem> structure = reader.structureProblems();
     const bool rewriteTable =
-        !reader.tableIntact() || !reader.memoHeaderIntact() || !lost.empty() || !structure.empty();
+        !reader.tableIntact() || !reader.memoHeaderIntact() || !unreadable.empty() || !structure.empty();
+    std::optional<LostTextDates> dating;
+    if (rewriteTable) {
+        dating.emplace(reader, unreadable);
+        const std::vector<std::string> putBack = putBackDatedTexts(*dating, texts);
+        kept.insert(kept.end(), putBack.begin(), putBack.end());
+    }
 
     const std::filesystem::path backup = backUpDamagedFiles(files, platform::dateTimeNow(context.tableOptions.clock()));
     context.out << "The diary's files were copied to " << backup.string() << "\n";
 
     std::vector<std::string> placeholders;
     const std::filesystem::path recovered = backup / "recovered-entries";
-    if (rewriteTable) {
-        const std::vector<engine::Memo> orphans = textsWithoutRecords(reader);
-        if (!orphans.empty())
-            placeholders = writeRecoveredEntries(recovered, orphans, reader.memoScan().encryption());
-    }
+    if (dating && !dating->undated().empty())
+        placeholders = writeRecoveredEntries(recovered, dating->undated(), reader.memoScan().encryption());
 
     DiaryWorkCopy copy(lock, context.tableOptions,
                        rewriteTable ? DiaryWorkCopy::Start::Empty : DiaryWorkCopy::Start::CopyWithoutIndex);
@@ -207,11 +214,11 @@ int runRepair(const CommandLine& line, const ToolContext& context)
                     << isoDateOfKey(placeholders.back())
                     << " (read them with dayvell-tool export --diary on that folder).\n";
     }
-    if (lost.empty())
+    if (dating->stillLost().empty())
         return placeholders.empty() ? kDone : kProblemsFound;
     context.out << "These could not be saved (their bytes are in the backup):\n";
-    for (const std::string& date : lost)
-        context.out << "  " << date << "\n";
+    for (const LostText& lost : dating->stillLost())
+        context.out << "  " << lost.line << "\n";
     return kProblemsFound;
 }
 
@@ -226,9 +233,12 @@ ToolCommand repairCommand()
             "rebuilds the index, and when the table or memo file is damaged, writes a new table holding every\n"
             "entry that can still be read, and lists the dates that could not be saved. An entry readable\n"
             "before is readable after: the new files are checked before they replace the old ones. A second\n"
-            "entry for a date is put below the first under a line naming it. Texts whose records were lost\n"
-            "are saved as a diary of their own in the copy's recovered-entries folder, under the dates\n"
-            "1900-01-01 on. An encrypted diary stays encrypted, and so do its recovered entries.\n"
+            "entry for a date is put below the first under a line naming it. A text whose record lost its\n"
+            "date or its memo reference goes back on its date when that is known: the index's date for a\n"
+            "record whose own is damaged (when the index agrees with the table), or the one date an encrypted\n"
+            "text opens for. Texts whose dates are not known are saved as a diary of their own in the copy's\n"
+            "recovered-entries folder, under the dates 1900-01-01 on. An encrypted diary stays encrypted, and\n"
+            "so do its recovered entries.\n"
             "  --password-stdin  read the password of an encrypted diary from standard input\n"
             "Exit status: 0 repaired, 1 some dates could not be saved or entries lost their dates, 2 could not\n"
             "run (nothing changed).\n",

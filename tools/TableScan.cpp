@@ -128,7 +128,8 @@ void TableScan::noteRecordCutShort(std::size_t bytesAfterHeader, std::uint32_t w
 {
     if (bytesAfterHeader % kRecordLength > 1) {
         problems_.push_back({name_, {}, "the file ends inside record " + std::to_string(wholeRecords + 1)});
-        damagedRecords_.push_back("record " + std::to_string(wholeRecords + 1));
+        const std::uint32_t recno = wholeRecords + 1;
+        damagedRecords_.push_back({recno, false, {}, std::nullopt, "record " + std::to_string(recno)});
     }
 }
 
@@ -147,7 +148,8 @@ void TableScan::readRecords(const std::string& bytes, std::size_t headerLength, 
         if (!dateOk || !read.memoBlock) {
             recordsIntact_ = false;
             const std::string date = isoDateOfKey(read.dateKey);
-            damagedRecords_.push_back("record " + std::to_string(recno) + (date.empty() ? "" : " (" + date + ")"));
+            damagedRecords_.push_back({recno, read.deleted, date.empty() ? std::string() : read.dateKey, read.memoBlock,
+                                       "record " + std::to_string(recno) + (date.empty() ? "" : " (" + date + ")")});
             problems_.push_back(
                 {name_, date,
                  "record " + std::to_string(recno) + " is damaged: " +

@@ -21,6 +21,15 @@ struct DiaryRecord {
     std::optional<std::uint32_t> memoBlock;
 };
 
+// A record that could not be read whole: what of it survives.
+struct DamagedRecord {
+    std::uint32_t recno = 0;
+    bool deleted = false;
+    std::string dateKey;  // its date key when that is a date, else empty
+    std::optional<std::uint32_t> memoBlock;  // its memo block when the reference reads
+    std::string line;  // "record N", with its date when that was readable
+};
+
 // The diary table read without trusting it: a damaged header is reported and
 // the records are read with the diary's own layout, as far as the file goes;
 // records that are not diary records are reported and left out.
@@ -33,8 +42,8 @@ public:
     bool recordsIntact() const { return recordsIntact_; }
     const std::vector<DiaryRecord>& records() const { return records_; }
     const std::vector<DiaryProblem>& problems() const { return problems_; }
-    // Records that could not be read: "record N", with its date when that was readable.
-    const std::vector<std::string>& damagedRecords() const { return damagedRecords_; }
+    // Records that could not be read whole, a last record cut short among them.
+    const std::vector<DamagedRecord>& damagedRecords() const { return damagedRecords_; }
 
 private:
     void readRecords(const std::string& bytes, std::size_t headerLength, std::uint32_t count);
@@ -45,7 +54,7 @@ private:
     bool recordsIntact_ = true;
     std::vector<DiaryRecord> records_;
     std::vector<DiaryProblem> problems_;
-    std::vector<std::string> damagedRecords_;
+    std::vector<DamagedRecord> damagedRecords_;
 };
 
 // "yyyy-mm-dd" of a valid date key, empty otherwise.

@@ -1,7 +1,6 @@
 #include "store/engine/CounterDamages.h"
-#include "store/engine/memo/MemoReference.h"
+#include "tools/DiaryDamage.h"
 #include "tools/DiaryReader.h"
-#include "tools/ToolTestSupport.h"
 
 #include <gmock/gmock.h>
 
@@ -14,36 +13,8 @@ using ::testing::Not;
 
 namespace {
 
-constexpr std::size_t kHeaderLength = 97;
-constexpr std::size_t kRecordLength = 19;
-
 const std::map<QDate, std::string> kEntries = {
     {QDate(2001, 3, 5), "first"}, {QDate(2001, 3, 6), "second"}, {QDate(2001, 3, 7), "third"}};
-
-std::size_t recordOffset(int recno)
-{
-    return kHeaderLength + std::size_t(recno - 1) * kRecordLength;
-}
-
-// The byte offset in the memo file of record `recno`'s entry.
-std::size_t memoOffset(const std::filesystem::path& diary, int recno)
-{
-    const std::string table = readBytes(diary / "DAYVELL.DBF");
-    const auto block = dayvell::engine::parseMemoReference(std::string_view(table).substr(recordOffset(recno) + 9, 10));
-    return std::size_t(*block) * 64;
-}
-
-void patch(const std::filesystem::path& file, std::size_t offset, const std::string& bytes)
-{
-    std::string content = readBytes(file);
-    content.replace(offset, bytes.size(), bytes);
-    writeBytes(file, content);
-}
-
-void truncate(const std::filesystem::path& file, std::size_t length)
-{
-    std::filesystem::resize_file(file, length);
-}
 
 struct Damage {
     const char* name;
@@ -90,8 +61,16 @@ const std::vector<Damage>& damages()
          [](const auto& d) { patch(d / "DAYVELL.FPT", memoOffset(d, 2), "GARBAGE!"); },
          "2001-03-06: memo block",
          {QDate(2001, 3, 6)}},
+        // The index gives the record's date back.
         {"garbage record",
          [](const auto& d) { patch(d / "DAYVELL.DBF", recordOffset(1), "#xx\x01zz"); },
+         "record 1 is damaged",
+         {}},
+        {"garbage record and no index",
+         [](const auto& d) {
+             patch(d / "DAYVELL.DBF", recordOffset(1), "#xx\x01zz");
+             std::filesystem::remove(d / "DAYVELL.CDX");
+         },
          "record 1 is damaged",
          {QDate(2001, 3, 5)},
          "record 1"},
@@ -202,10 +181,9 @@ struct EncryptedDamage {
 TEST_F(RepairTest, AnEncryptedDiaryStaysEncrypted)
 {
     const std::vector<EncryptedDamage> cases = {
+        // The sealed text opens for its own date only, so it goes back there.
         {"memo pointer past the end",
-         [](const auto& d) { patch(d / "DAYVELL.DBF", recordOffset(2) + 9, "    999999"); },
-         1,
-         {{QDate(2001, 3, 5), "first"}, {QDate(2001, 3, 7), "third"}}},
+         [](const auto& d) { patch(d / "DAYVELL.DBF", recordOffset(2) + 9, "    999999"); }, 0, kEntries},
         {"memo header with block size and next free block zeroed",
          [](const auto& d) { patch(d / "DAYVELL.FPT", 0, std::string(8, '\0')); }, 0, kEntries},
     };

@@ -7,6 +7,7 @@
 
 #include <iosfwd>
 #include <memory>
+#include <vector>
 
 namespace dayvell::tools {
 
@@ -22,6 +23,18 @@ namespace dayvell::tools {
 class DiaryLock {
 public:
     explicit DiaryLock(const DiaryFiles& files);
+
+    // The same lock on a folder that holds no table yet: an empty diary
+    // table is created under the table's name (never over one that appeared
+    // meanwhile) and locked before it holds a byte, so that neither the
+    // program nor another command can start a diary there while this lock
+    // lives. A memo file the folder holds is kept; one is created when
+    // there is none. Raises ToolError when a table appeared meanwhile.
+    static std::unique_ptr<DiaryLock> onEmptyFolder(const DiaryFiles& files);
+    // For a command that failed on an empty folder: removes what
+    // onEmptyFolder created, when it is still the diary's and no rewrite
+    // has begun to replace it.
+    void removeWhatWasCreated();
 
     const DiaryFiles& files() const { return files_; }
     const engine::TableRewriter::Recovery& recovery() const { return recovery_; }
@@ -39,14 +52,15 @@ public:
     const DiaryLeftovers::Cleanup& leftovers() const { return leftovers_; }
 
 private:
+    DiaryLock(const DiaryFiles& files, std::unique_ptr<platform::File> lockedTable);
+    void recoverAndClean();
+
     DiaryFiles files_;
     std::unique_ptr<platform::File> file_;
     engine::TableRewriter::Recovery recovery_;
     DiaryLeftovers::Cleanup leftovers_;
+    // What onEmptyFolder created: the table, and the memo file when it made one.
+    std::vector<std::filesystem::path> created_;
 };
-
-// replaceDiary for a folder whose table is missing, so that nothing can be
-// locked before; returns the new table, locked.
-std::unique_ptr<platform::File> replaceDiaryFiles(const DiaryFiles& staged, const DiaryFiles& live);
 
 }  // namespace dayvell::tools

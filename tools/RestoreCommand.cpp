@@ -72,23 +72,14 @@ engine::Secret checkCopy(const DiaryFiles& copy, const CommandLine& line, const 
     return password;
 }
 
-int runRestore(const CommandLine& line, const ToolContext& context)
+// Puts the copy in place of the diary's files, the lock held; answers the copy's password.
+engine::Secret restoreLocked(DiaryLock& lock, const DiaryFiles& copy, const CommandLine& line,
+                             const ToolContext& context)
 {
-    if (line.positionals().size() != 1)
-        throw ToolError("name the one backup folder to restore");
-    const DiaryFiles files = diaryOf(line, context);
+    const DiaryFiles& files = lock.files();
     platform::FileSystem& disk = platform::FileSystem::posix();
-    if (!platform::isFolder(disk, files.folder))
-        throw ToolError("No diary folder " + files.folder.string());
-    std::unique_ptr<DiaryLock> lock;
-    if (disk.exists(files.table)) {
-        lock = std::make_unique<DiaryLock>(files);
-        lock->reportRecovery(context.out);
-    }
-    const DiaryFiles copy(std::filesystem::absolute(line.positionals().front()));
-    copy.requireDiary();
     checkManifest(copy, line, context);
-    const engine::Secret password = checkCopy(copy, line, context);
+    engine::Secret password = checkCopy(copy, line, context);
 
     std::filesystem::path aside;
     std::filesystem::path staging;
@@ -100,11 +91,7 @@ int runRestore(const CommandLine& line, const ToolContext& context)
             if (disk.exists(file))
                 backup::copyFileDurably(file, staging / name);
         }
-        const DiaryFiles staged(staging);
-        if (lock)
-            lock->replaceDiary(staged);
-        else
-            replaceDiaryFiles(staged, files);
+        lock.replaceDiary(DiaryFiles(staging));
         for (const std::string& name : {std::string(kDiarySettingsName), std::string(kUserDictionaryName)}) {
             if (disk.exists(staging / name))
                 disk.rename(staging / name, platform::findIgnoringCase(disk, files.folder / name));
@@ -118,6 +105,34 @@ int runRestore(const CommandLine& line, const ToolContext& context)
     removeQuietly(disk, staging);
     context.out << "The diary was restored from " << copy.folder.string() << "\n"
                 << "The files it replaced are in " << aside.string() << "\n";
+    return password;
+}
+
+int runRestore(const CommandLine& line, const ToolContext& context)
+{
+    if (line.positionals().size() != 1)
+        throw ToolError("name the one backup folder to restore");
+    const DiaryFiles files = diaryOf(line, context);
+    platform::FileSystem& disk = platform::FileSystem::posix();
+    if (!platform::isFolder(disk, files.folder))
+        throw ToolError("No diary folder " + files.folder.string());
+    const DiaryFiles copy(std::filesystem::absolute(line.positionals().front()));
+    copy.requireDiary();
+    // A folder without a table is locked through an empty diary made for
+    // the purpose, so that no program or command starts one there while
+    // the copy's files go in; it goes again when the restore fails.
+    const bool emptyFolder = !disk.exists(files.table);
+    std::unique_ptr<DiaryLock> lock =
+        emptyFolder ? DiaryLock::onEmptyFolder(files) : std::make_unique<DiaryLock>(files);
+    lock->reportRecovery(context.out);
+    engine::Secret password;
+    try {
+        password = restoreLocked(*lock, copy, line, context);
+    } catch (...) {
+        if (emptyFolder)
+            lock->removeWhatWasCreated();
+        throw;
+    }
     // Recorded as new changes, so that the other computers follow the restore rather than undo it.
     lock.reset();
     recordInSyncFolder(files, context, password);
@@ -134,7 +149,9 @@ ToolCommand restoreCommand()
             "Checks the copy against its manifest (every file's size and SHA-256) and by check's rules,\n"
             "and refuses a folder that is not a whole copy unless --force; then sets the diary's present\n"
             "files aside into FOLDER/Backups/before-restore-YYYYMMDD-HHMMSS/ and puts the copy's files\n"
-            "(DAYVELL.DBF, DAYVELL.FPT, DAYVELL.CDX, DV.INI, dayvellu.dct) in their place.\n"
+            "(DAYVELL.DBF, DAYVELL.FPT, DAYVELL.CDX, DV.INI, dayvellu.dct) in their place. The diary is\n"
+            "locked throughout, also in a folder that holds none yet: an empty one is made there to hold the\n"
+            "lock, and removed again when the restore fails.\n"
             "  --password-stdin  read the password of an encrypted copy from standard input\n"
             "Exit status: 0 restored, 2 could not run (nothing changed).\n",
             {{}, {"force", "password-stdin"}},

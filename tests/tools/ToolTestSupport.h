@@ -11,6 +11,7 @@
 
 #include <QDate>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -74,6 +75,8 @@ protected:
         ToolContext context{out, err, (folder.path() / "default").string(), {}};
         context.readPassword = [this](bool fromStandardInput) -> std::optional<dayvell::engine::Secret> {
             passwordAskedFromStandardInput = fromStandardInput;
+            if (whilePasswordIsAsked)
+                whilePasswordIsAsked();
             if (!password)
                 return std::nullopt;
             return dayvell::engine::Secret(*password);
@@ -113,6 +116,8 @@ protected:
     TemporaryFolder folder;
     std::optional<std::string> password;
     std::optional<bool> passwordAskedFromStandardInput;
+    // Runs when a command asks for the password: a moment in the middle of it.
+    std::function<void()> whilePasswordIsAsked;
     // The time the commands and the storage read.
     dayvell::testing::FixedClock clock{QDateTime(QDate(2024, 5, 6), QTime(14, 30, 15))};
 

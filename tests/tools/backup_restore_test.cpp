@@ -129,6 +129,44 @@ TEST_F(BackupRestoreTest, AnEncryptedDiarysCopyStaysEncrypted)
     EXPECT_THAT(storedTexts("pass"), ElementsAre(Pair(QDate(2001, 3, 5), "private matter")));
 }
 
+// A folder that holds no diary yet is locked as one that does, from before
+// the password is asked until the copy is in place: the program cannot start
+// a diary there meanwhile. A restore that fails leaves the folder as it was.
+TEST_F(BackupRestoreTest, RestoreIntoAFolderWithoutADiaryHoldsTheLockToo)
+{
+    writeDiary({{QDate(2001, 3, 5), "private matter"}}, "pass");
+    ASSERT_EQ(run({"backup"}).status, 0);
+    const auto copy = folder.path() / "copy";
+    std::filesystem::rename(todaysCopy(), copy);
+    std::filesystem::remove_all(diary());
+    std::filesystem::create_directories(diary());
+    writeBytes(diary() / "dayvellu.dct", "Zoë\n");
+    const auto before = folderImage(diary());
+
+    std::optional<bool> programOpened;
+    whilePasswordIsAsked = [&] {
+        dayvell::DiaryStorage program(QString::fromStdString(diary().string()), tables());
+        programOpened = program.OpenDiaryFile();
+    };
+    password = "wrong";
+    EXPECT_EQ(run({"restore", copy.string()}).status, 2);
+    ASSERT_TRUE(programOpened.has_value()) << "no password was asked";
+    EXPECT_FALSE(*programOpened) << "the program opened the folder while restore held it";
+    EXPECT_EQ(folderImage(diary()), before) << "a failed restore left something behind";
+
+    programOpened.reset();
+    password = "pass";
+    const ToolRun restored = run({"restore", copy.string()});
+    ASSERT_EQ(restored.status, 0) << restored.err;
+    EXPECT_FALSE(programOpened.value_or(true));
+    EXPECT_THAT(storedTexts("pass"), ElementsAre(Pair(QDate(2001, 3, 5), "private matter")));
+    auto restoredFiles = diaryFiles();
+    EXPECT_EQ(restoredFiles["dayvellu.dct"], "Zoë\n") << "the copy has no dictionary: the folder's own stays";
+    restoredFiles.erase("dayvellu.dct");
+    EXPECT_TRUE(copiedFiles(copy) == restoredFiles);
+    EXPECT_EQ(run({"check"}).status, 0);
+}
+
 TEST_F(BackupRestoreTest, ADamagedDiarysCopyGoesBesideTheGoodOneWhichIsKept)
 {
     writeDiary({{QDate(2001, 3, 5), "kept"}, {QDate(2001, 3, 6), "also kept"}});

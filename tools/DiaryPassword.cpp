@@ -41,7 +41,7 @@ std::optional<engine::Secret> readLine(ReadByte readByte)
 }  // namespace
 
 engine::Secret askDiaryPassword(const ToolContext& context, bool fromStandardInput,
-                                const std::function<bool(std::string_view)>& accepts)
+                                const std::function<bool(std::string_view)>& accepts, const char* refusal)
 {
     std::optional<engine::Secret> password =
         context.readPassword ? context.readPassword(fromStandardInput) : std::nullopt;
@@ -49,7 +49,7 @@ engine::Secret askDiaryPassword(const ToolContext& context, bool fromStandardInp
         throw ToolError("The diary is encrypted and no password was given (type it when asked, or pass it on "
                         "standard input with --password-stdin)");
     if (!accepts(password->view()))
-        throw ToolError("Wrong password; nothing was changed");
+        throw ToolError(refusal);
     return std::move(*password);
 }
 

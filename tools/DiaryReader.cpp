@@ -69,7 +69,7 @@ std::vector<DiaryProblem> DiaryReader::nextFreeProblems() const
 
 bool DiaryReader::usePassword(std::string_view password)
 {
-    const auto& settings = memo_.encryption();
+    const auto& settings = encryption();
     if (!settings)
         return true;
     if (password.empty() || !engine::MemoCipher::isAcceptedCost(settings->cost))
@@ -81,9 +81,40 @@ bool DiaryReader::usePassword(std::string_view password)
     return true;
 }
 
+bool DiaryReader::useFoundKeySettings(const engine::EncryptionSettings& settings, std::string_view password)
+{
+    if (memo_.encryption() || password.empty() || !engine::MemoCipher::isAcceptedCost(settings.cost))
+        return false;
+    engine::MemoCipher key = engine::MemoCipher::derive(password, settings.salt, settings.cost);
+    if (!key.verifyKeyCheck(settings.keyCheck))
+        return false;
+    bool anySealed = false;
+    for (const DiaryRecord& record : table_.records()) {
+        if (record.deleted || !record.memoBlock || *record.memoBlock == 0)
+            continue;
+        try {
+            const engine::Memo memo = memo_.memo(*record.memoBlock);
+            if (memo.type != engine::MemoBlockType::Sealed)
+                continue;
+            anySealed = true;
+            key.open(memo.data, record.dateKey);
+        } catch (const std::exception&) {
+            continue;
+        }
+        foundSettings_ = settings;
+        key_ = std::move(key);
+        return true;
+    }
+    if (anySealed)
+        return false;
+    foundSettings_ = settings;
+    key_ = std::move(key);
+    return true;
+}
+
 bool DiaryReader::keySettingsLost() const
 {
-    if (isEncrypted())
+    if (encryption())
         return false;
     if (memo_.encryptionLost())
         return true;
@@ -141,7 +172,7 @@ std::string DiaryReader::textAt(std::uint32_t block, const std::string& dateKey)
     engine::Memo memo = memo_.memo(block);
     if (memo.type != engine::MemoBlockType::Sealed)
         return std::move(memo.data);
-    if (!memo_.encryption())
+    if (!encryption())
         throw std::runtime_error("memo block " + std::to_string(block) +
                                  " is encrypted but the memo file keeps no key check");
     if (!key_)

@@ -18,14 +18,25 @@ class DiaryReader {
 public:
     explicit DiaryReader(const DiaryFiles& files);
 
-    bool isEncrypted() const { return memo_.encryption().has_value(); }
+    bool isEncrypted() const { return encryption().has_value(); }
+    // The key settings the entries are sealed under: the memo file's own,
+    // or those found elsewhere and taken by useFoundKeySettings.
+    const std::optional<engine::EncryptionSettings>& encryption() const
+    {
+        return memo_.encryption() ? memo_.encryption() : foundSettings_;
+    }
     // Checks the password of an encrypted diary and keeps it for entryText;
     // false when it is not the diary's. Any password opens a plain diary.
     bool usePassword(std::string_view password);
     bool hasKey() const { return key_.has_value(); }
+    // For a diary whose key settings are lost: takes `settings` found
+    // elsewhere (a backup copy) when `password` passes their key check and
+    // opens a sealed entry of this diary, or there is none to open. After
+    // that the diary reads as encrypted, with that password.
+    bool useFoundKeySettings(const engine::EncryptionSettings& settings, std::string_view password);
     // The entries are sealed, but the key settings that open them were not
-    // found: the diary is encrypted all the same, and nothing may be written
-    // plain from it.
+    // found (in the memo file, nor taken from elsewhere): the diary is
+    // encrypted all the same, and nothing may be written plain from it.
     bool keySettingsLost() const;
 
     // The live records with a date, in date order, one per date: the record
@@ -72,6 +83,7 @@ private:
     std::vector<DiaryProblem> duplicates_;
     std::size_t deleted_ = 0;
     std::optional<engine::MemoCipher> key_;
+    std::optional<engine::EncryptionSettings> foundSettings_;
 };
 
 }  // namespace dayvell::tools

@@ -1,11 +1,13 @@
 #include "platform/ClockDates.h"
 #include "platform/FileSystem.h"
 #include "store/backup/FileCopy.h"
+#include "tools/BackupCheck.h"
 #include "tools/DiaryLock.h"
 #include "tools/DiaryPassword.h"
 #include "tools/DiaryReader.h"
 #include "tools/DiaryWorkCopy.h"
 #include "tools/EntryConversion.h"
+#include "tools/KeySettingsInCopies.h"
 #include "tools/LostTextDates.h"
 #include "tools/RecoveredEntries.h"
 #include "tools/SyncRecording.h"
@@ -148,6 +150,37 @@ void verifyCopy(DiaryWorkCopy& copy, const EntryTexts& before, const engine::Sec
     }
 }
 
+// The entries are sealed but the memo file lost the key settings that open
+// them: those the backup copies keep are tried with the password, and the
+// ones it opens the entries with are taken. Without them nothing is written:
+// never a plain table from an encrypted diary.
+engine::Secret askWithCopiedKeySettings(DiaryReader& reader, const CommandLine& line, const ToolContext& context)
+{
+    const std::string lost = "the diary's entries are encrypted, but the key settings in " +
+                             reader.files().memo.filename().string() + " are lost";
+    const std::vector<CopiedKeySettings> copied = keySettingsInCopies(backupFoldersOf(reader.files()));
+    if (copied.empty())
+        throw ToolError(lost + ", and no backup copy keeps them, so the entries cannot be opened; nothing was changed");
+    context.out << "The key settings in " << reader.files().memo.filename().string() << " are lost; " << copied.size()
+                << (copied.size() == 1 ? " set of them was" : " sets of them were") << " found in the backup copies.\n";
+    std::filesystem::path source;
+    engine::Secret password = askDiaryPassword(
+        context, line.has("password-stdin"),
+        [&](std::string_view candidate) {
+            for (const CopiedKeySettings& found : copied) {
+                if (reader.useFoundKeySettings(found.settings, candidate)) {
+                    source = found.copy;
+                    return true;
+                }
+            }
+            return false;
+        },
+        "The password opens the entries under none of the key settings the backup copies keep (or it is not the "
+        "diary's); nothing was changed");
+    context.out << "The entries open under the key settings of the copy in " << source.string() << ".\n";
+    return password;
+}
+
 int runRepair(const CommandLine& line, const ToolContext& context)
 {
     if (!line.positionals().empty())
@@ -156,11 +189,10 @@ int runRepair(const CommandLine& line, const ToolContext& context)
     DiaryLock lock(files);
     lock.reportRecovery(context.out);
     DiaryReader reader(files);
-    if (reader.keySettingsLost())
-        throw ToolError("the diary's entries are encrypted, but the key settings in " + files.memo.filename().string() +
-                        " are lost, so they cannot be opened; nothing was changed (restore a backup copy)");
     engine::Secret password;
-    if (reader.isEncrypted())
+    if (reader.keySettingsLost())
+        password = askWithCopiedKeySettings(reader, line, context);
+    else if (reader.isEncrypted())
         password = askDiaryPassword(context, line.has("password-stdin"),
                                     [&](std::string_view candidate) { return reader.usePassword(candidate); });
 
@@ -183,7 +215,7 @@ int runRepair(const CommandLine& line, const ToolContext& context)
     std::vector<std::string> placeholders;
     const std::filesystem::path recovered = backup / "recovered-entries";
     if (dating && !dating->undated().empty())
-        placeholders = writeRecoveredEntries(recovered, dating->undated(), reader.memoScan().encryption());
+        placeholders = writeRecoveredEntries(recovered, dating->undated(), reader.encryption());
 
     DiaryWorkCopy copy(lock, context.tableOptions,
                        rewriteTable ? DiaryWorkCopy::Start::Empty : DiaryWorkCopy::Start::CopyWithoutIndex);

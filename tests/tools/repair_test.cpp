@@ -206,8 +206,9 @@ TEST_F(RepairTest, AnEncryptedDiaryStaysEncrypted)
     }
 }
 
-// Sealed entries whose key settings are gone cannot be opened: repair writes
-// nothing rather than a plain, empty diary.
+// Sealed entries whose key settings are gone, and which no backup copy
+// keeps, cannot be opened: repair writes nothing rather than a plain, empty
+// diary.
 TEST_F(RepairTest, SealedEntriesWithoutTheirKeySettingsChangeNothing)
 {
     writeDiary(kEntries, "pass");
@@ -218,6 +219,55 @@ TEST_F(RepairTest, SealedEntriesWithoutTheirKeySettingsChangeNothing)
     EXPECT_EQ(repair.status, 2) << repair.out;
     EXPECT_THAT(repair.err, HasSubstr("key settings"));
     EXPECT_EQ(dayvell::engine::testing::folderImage(diary()), before);
+}
+
+// The key settings a backup copy keeps open the entries whose memo file lost
+// its own: repair takes them once the password opens the entries under them,
+// and the repaired diary is encrypted again. Settings of another diary (a
+// copy made before a password change, say) open nothing and change nothing.
+TEST_F(RepairTest, KeySettingsLostAreTakenFromABackupCopy)
+{
+    writeDiary(kEntries, "pass");
+    ASSERT_EQ(run({"backup"}).status, 0);
+    const auto copy = diary() / "Backups" / "2024-05-06";
+    const std::string keptMemo = readBytes(copy / "DAYVELL.FPT");
+
+    // Another diary's settings, under the same password, in a copy named as newer.
+    const auto mine = diary();
+    const auto other = folder.path() / "other";
+    std::filesystem::rename(mine, other);
+    writeDiary({{QDate(1999, 1, 1), "elsewhere"}}, "pass");
+    const auto otherCopy = other / "Backups" / "2024-06-01";
+    std::filesystem::create_directories(otherCopy);
+    writeBytes(otherCopy / "DAYVELL.FPT", readBytes(diary() / "DAYVELL.FPT"));
+    std::filesystem::remove_all(diary());
+    std::filesystem::rename(other, mine);
+    patch(diary() / "DAYVELL.FPT", 0, std::string(512, '\0'));
+
+    password = "pass";
+    std::filesystem::remove(copy / "DAYVELL.FPT");
+    auto diaryFiles = [this] {
+        std::map<std::string, std::string> image;
+        for (const char* name : {"DAYVELL.DBF", "DAYVELL.FPT", "DAYVELL.CDX"})
+            image[name] = readBytes(diary() / name);
+        return image;
+    };
+    const auto damaged = diaryFiles();
+    ToolRun repair = run({"repair"});
+    EXPECT_EQ(repair.status, 2) << repair.out;
+    EXPECT_THAT(repair.err, HasSubstr("none of the key settings the backup copies keep"));
+    EXPECT_TRUE(diaryFiles() == damaged);
+    EXPECT_FALSE(std::filesystem::exists(diary() / "Backups" / "repair-20240506-143015"));
+
+    writeBytes(copy / "DAYVELL.FPT", keptMemo);
+    repair = run({"repair"});
+    EXPECT_EQ(repair.status, 0) << repair.out << repair.err;
+    EXPECT_THAT(repair.out, HasSubstr("2 sets of them were found in the backup copies"));
+    EXPECT_THAT(repair.out, HasSubstr("under the key settings of the copy in " + copy.string()));
+    EXPECT_EQ(storedTexts("pass"), kEntries);
+    for (const char* name : {"DAYVELL.DBF", "DAYVELL.FPT", "DAYVELL.CDX"})
+        EXPECT_THAT(readBytes(diary() / name), Not(HasSubstr("third"))) << name;
+    EXPECT_EQ(run({"check"}).status, 0);
 }
 
 TEST_F(RepairTest, AWrongPasswordChangesNothing)

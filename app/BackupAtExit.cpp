@@ -6,6 +6,7 @@
 #include "store/DiaryFileNames.h"
 #include "store/backup/BackupRotation.h"
 #include "store/backup/BackupWriter.h"
+#include "store/backup/RolledBackCopies.h"
 #include "store/engine/TableFileNames.h"
 
 #include <QDir>
@@ -94,22 +95,29 @@ void BackupAtExit::noteStart()
 
 void BackupAtExit::finish(const std::function<bool()>& flushHeldTable)
 {
-    if (!startStamp_ || stampOfDiary() == *startStamp_)
+    if (!startStamp_)
         return;
     const std::filesystem::path diary = QFile::encodeName(folder_).toStdString();
+    const bool changed = stampOfDiary() != *startStamp_;
+    if (!changed && backup::rolledBackFiles(diary).empty())
+        return;
     const backup::BackupPlace place = placeOfCopies(folder_);
     const QString root = QFile::decodeName(QByteArray::fromStdString(place.folder.string()));
     try {
         // Without the table's lock another program may be changing the files: no copy is made of them.
         if (!flushHeldTable())
             return;
-        if (place.diarysOwn)
-            backup::adoptOldCopies(place.folder);
-        const bool first = !holdsACopy(place.folder);
-        backup::writeBackup(diary, place.folder, clock_.today());
+        // What an undone rewrite set aside leaves the diary folder for copies of its own.
+        backup::keepRolledBackFiles(diary, place.folder, clock_.today());
+        if (changed) {
+            if (place.diarysOwn)
+                backup::adoptOldCopies(place.folder);
+            const bool first = !holdsACopy(place.folder);
+            backup::writeBackup(diary, place.folder, clock_.today());
+            if (first)
+                tellFirstCopy_(firstCopyNotice(QDir::toNativeSeparators(root), sizeOfDiary()));
+        }
         backup::rotateBackups(place.folder);
-        if (first)
-            tellFirstCopy_(firstCopyNotice(QDir::toNativeSeparators(root), sizeOfDiary()));
     } catch (const std::exception& error) {
         report_(
             QStringLiteral("The diary could not be copied to %1: %2").arg(root, QString::fromStdString(error.what())));

@@ -1,6 +1,7 @@
 #include "privacy/BackupFolderSetting.h"
 #include "store/backup/BackupRotation.h"
 #include "store/backup/BackupWriter.h"
+#include "store/backup/RolledBackCopies.h"
 #include "tools/DiaryCheck.h"
 #include "tools/DiaryLock.h"
 #include "tools/ToolCommand.h"
@@ -19,10 +20,18 @@ int runBackup(const CommandLine& line, const ToolContext& context)
     const DiaryLock lock(files);
     lock.reportRecovery(context.out);
     const std::optional<std::string> to = line.value("to");
-    const backup::BackupPlace place =
-        to ? backup::BackupPlace{std::filesystem::absolute(*to), false}
-           : backup::backupPlaceOf(files.folder,
-                                   BackupFolder(QString::fromStdString(files.folder.string())).toStdString());
+    const backup::BackupPlace automatic =
+        backup::backupPlaceOf(files.folder, BackupFolder(QString::fromStdString(files.folder.string())).toStdString());
+    const backup::BackupPlace place = to ? backup::BackupPlace{std::filesystem::absolute(*to), false} : automatic;
+    try {
+        for (const auto& kept :
+             backup::keepRolledBackFiles(files.folder, automatic.folder, context.tableOptions.clock().today()))
+            context.out << "The files an undone rewrite had set aside beside the diary were moved into "
+                        << kept.string() << "\n";
+    } catch (const std::exception& error) {
+        throw ToolError(std::string("the files an undone rewrite set aside could not be moved into a copy: ") +
+                        error.what());
+    }
     // A damaged diary's copy never takes the place of a good one: it goes beside them under a name that says so.
     const CheckReport report = checkDiary(DiaryReader(files));
     const backup::CopyKind kind = report.problems.empty() ? backup::CopyKind::Daily : backup::CopyKind::Damaged;
@@ -64,6 +73,10 @@ ToolCommand backupCommand()
             "4 weekly, 12 monthly); or in DIR. The diary is checked first (as check --no-password does): a\n"
             "damaged diary's copy goes into \"YYYY-MM-DD damaged\" and replaces no good copy. Only folders\n"
             "with a manifest are ever replaced or removed. The copy of an encrypted diary stays encrypted.\n"
+            "Files that an undone rewrite (a rebuild, a password change or a replacement cut short) set aside\n"
+            "beside the diary (DAYVELL.DBF.new.damaged, DAYVELL.FPT.new.damaged...) move into a copy of their\n"
+            "own, \"YYYY-MM-DD rolled back\", which reads as a diary; such copies are thinned out by the same\n"
+            "rule, apart from the others, so the newest 7 are always kept. The program does the same at exit.\n"
             "Exit status: 0 done, 1 the diary is damaged (its copy was made), 2 could not run.\n",
             {{"to"}, {}},
             runBackup};

@@ -1,3 +1,4 @@
+#include "store/backup/RolledBackCopies.h"
 #include "tools/BackupCheck.h"
 #include "tools/DiaryCheck.h"
 #include "tools/DiaryLock.h"
@@ -32,6 +33,10 @@ int runCheck(const CommandLine& line, const ToolContext& context)
         context.out << "Removed what an interrupted run left: " << removed.string() << "\n";
     for (const auto& [kept, why] : lock.leftovers().kept)
         context.out << "Left by an interrupted run, and could not be removed: " << kept.string() << ": " << why << "\n";
+    for (const auto& aside : backup::rolledBackFiles(files.folder))
+        context.out << "Set aside by an undone rewrite: " << aside.filename().string()
+                    << " (the next copy, dayvell-tool backup or the program's at exit, moves it into a copy of its "
+                       "own)\n";
     printCheckReport(report, context.out);
     const bool copiesWhole = !line.has("backups") || checkBackups(backupFoldersOf(files), context.out);
     return report.problems.empty() && lock.leftovers().kept.empty() && copiesWhole ? kDone : kProblemsFound;

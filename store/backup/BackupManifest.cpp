@@ -14,8 +14,10 @@ constexpr std::uint64_t kChunk = std::uint64_t(4) << 20;
 // A manifest lists a handful of files; anything much longer is not one.
 constexpr std::uint64_t kLongestManifest = 64 * 1024;
 
-constexpr std::pair<CopyKind, const char*> kKindNames[] = {
-    {CopyKind::Daily, "daily"}, {CopyKind::Damaged, "damaged"}, {CopyKind::SetAside, "set-aside"}};
+constexpr std::pair<CopyKind, const char*> kKindNames[] = {{CopyKind::Daily, "daily"},
+                                                           {CopyKind::Damaged, "damaged"},
+                                                           {CopyKind::SetAside, "set-aside"},
+                                                           {CopyKind::RolledBack, "rolled-back"}};
 
 const char* kindName(CopyKind kind)
 {

@@ -19,7 +19,7 @@ inline constexpr char kManifestName[] = "dayvell-copy.manifest";
 // Why a copy was made: the daily copy; a copy of a diary found damaged,
 // which is kept beside the good ones and never replaces one; or the files a
 // restore or a repair replaced, set aside, which rotation never removes.
-enum class CopyKind { Daily, Damaged, SetAside };
+enum class CopyKind { Daily, Damaged, SetAside, RolledBack };
 
 struct CopiedFile {
     std::string name;

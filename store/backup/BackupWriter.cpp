@@ -39,7 +39,11 @@ std::vector<std::string> diaryFileNames()
 
 std::string copyName(const Day& day, CopyKind kind)
 {
-    return backupName(day) + (kind == CopyKind::Damaged ? " damaged" : "");
+    if (kind == CopyKind::Damaged)
+        return backupName(day) + " damaged";
+    if (kind == CopyKind::RolledBack)
+        return backupName(day) + " rolled back";
+    return backupName(day);
 }
 
 namespace {

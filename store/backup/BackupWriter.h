@@ -15,7 +15,8 @@ namespace dayvell::backup {
 std::vector<std::string> diaryFileNames();
 
 // The folder name a copy of the day goes under: YYYY-MM-DD, with " damaged"
-// after it for the copy of a damaged diary.
+// after it for the copy of a damaged diary, " rolled back" for the files an
+// undone rewrite set aside.
 std::string copyName(const Day& day, CopyKind kind);
 
 // Copies the diary files of `diaryFolder` into a folder of `root` (created

@@ -97,6 +97,19 @@ TEST_F(BackupAtExitTest, TheCopyIsTheDiaryAsTheRunLeftIt)
     EXPECT_THAT(reports, IsEmpty());
 }
 
+// What an undone rewrite set aside leaves the diary folder at the exit of a
+// run, also one that changed nothing, for a copy of its own.
+TEST_F(BackupAtExitTest, FilesSetAsideByAnUndoneRewriteMoveIntoACopyOfTheirOwn)
+{
+    runProgram(QDate(2024, 5, 6), true);
+    writeBytes(folder.path() / "DAYVELL.DBF.new.damaged", "a table cut short");
+    runProgram(QDate(2024, 5, 7), false);
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "DAYVELL.DBF.new.damaged"));
+    EXPECT_EQ(readBytes(folder.path() / "Backups" / "2024-05-07 rolled back" / "DAYVELL.DBF"), "a table cut short");
+    EXPECT_THAT(copies(), ::testing::ElementsAre("2024-05-07 rolled back", "2024-05-06"));
+    EXPECT_THAT(reports, IsEmpty());
+}
+
 // Automatic copies should surprise nobody: the first one says where they go and what room they take.
 TEST_F(BackupAtExitTest, TheFirstCopySaysOnceWhereTheCopiesGoAndTheirRoom)
 {

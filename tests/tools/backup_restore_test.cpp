@@ -167,6 +167,32 @@ TEST_F(BackupRestoreTest, RestoreIntoAFolderWithoutADiaryHoldsTheLockToo)
     EXPECT_EQ(run({"check"}).status, 0);
 }
 
+// Files an undone rewrite set aside beside the diary are named by check and
+// moved by the next backup into a copy of their own, which check --backups
+// reads like any copy.
+TEST_F(BackupRestoreTest, FilesSetAsideByAnUndoneRewriteMoveIntoACopyOfTheirOwn)
+{
+    writeDiary({{QDate(2001, 3, 5), "kept"}});
+    const std::string cutShort = readBytes(diary() / "DAYVELL.DBF").substr(0, 50);
+    writeBytes(diary() / "DAYVELL.DBF.new", cutShort);
+    writeBytes(diary() / "DAYVELL.DBF.packed", "");
+    ToolRun result = run({"check"});
+    EXPECT_THAT(result.out, HasSubstr("Set aside by an undone rewrite: DAYVELL.DBF.new.damaged"));
+
+    result = run({"backup"});
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    const auto rolledBack = diary() / "Backups" / "2024-05-06 rolled back";
+    EXPECT_THAT(result.out, HasSubstr("were moved into " + rolledBack.string()));
+    EXPECT_FALSE(std::filesystem::exists(diary() / "DAYVELL.DBF.new.damaged"));
+    EXPECT_EQ(readBytes(rolledBack / "DAYVELL.DBF"), cutShort);
+    EXPECT_EQ(copiedFiles(todaysCopy()), diaryFiles());
+
+    result = run({"check", "--backups"});
+    EXPECT_THAT(result.out, Not(HasSubstr("Set aside by an undone rewrite")));
+    EXPECT_THAT(result.out, HasSubstr("2024-05-06 rolled back: "));
+    EXPECT_THAT(storedTexts(), ElementsAre(Pair(QDate(2001, 3, 5), "kept")));
+}
+
 TEST_F(BackupRestoreTest, ADamagedDiarysCopyGoesBesideTheGoodOneWhichIsKept)
 {
     writeDiary({{QDate(2001, 3, 5), "kept"}, {QDate(2001, 3, 6), "also kept"}});

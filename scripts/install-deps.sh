@@ -12,7 +12,7 @@ packages=(
   fonts-liberation2 unrtf python3-dbfread libdbd-xbase-perl
   clang clang-format libclang-rt-14-dev
   xvfb xauth imagemagick x11-utils openbox xdotool
-  poppler-utils syncthing libreoffice-writer-nogui
+  poppler-utils syncthing libreoffice-writer-nogui strace
   dpkg-dev fakeroot lintian appstream desktop-file-utils librsvg2-bin man-db groff-base
 )
 

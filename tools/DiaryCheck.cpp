@@ -10,6 +10,7 @@ CheckReport checkDiary(const DiaryReader& reader)
 {
     CheckReport report;
     report.encrypted = reader.isEncrypted();
+    report.keySettingsLost = reader.keySettingsLost();
     report.entriesOpened = !reader.isEncrypted() || reader.hasKey();
     report.deletedRecords = reader.deletedCount();
     report.problems = reader.structureProblems();
@@ -50,8 +51,11 @@ void printCheckReport(const CheckReport& report, std::ostream& out)
         out << ", from " << report.firstDate << " to " << report.lastDate;
     out << "\n";
     out << "Deleted records waiting for a rebuild: " << report.deletedRecords << "\n";
-    out << "Encrypted: " << (report.encrypted ? "yes" : "no");
-    if (!report.entriesOpened)
+    out << "Encrypted: " << (report.encrypted || report.keySettingsLost ? "yes" : "no");
+    if (report.keySettingsLost)
+        out << " (but the key settings that open the entries are lost: dayvell-tool repair looks for them in the "
+               "backup copies)";
+    else if (!report.entriesOpened)
         out << " (no password given: the entries' texts were not opened)";
     out << "\n";
     if (report.problems.empty()) {

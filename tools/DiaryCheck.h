@@ -16,6 +16,8 @@ struct CheckReport {
     std::string lastDate;
     std::size_t deletedRecords = 0;
     bool encrypted = false;
+    // Sealed entries whose key settings are lost (repair looks for them in the backup copies).
+    bool keySettingsLost = false;
     // Whether the encrypted entries were opened (a password was given).
     bool entriesOpened = true;
     std::vector<DiaryProblem> problems;

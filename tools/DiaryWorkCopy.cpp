@@ -2,6 +2,8 @@
 
 #include "platform/FileSystem.h"
 #include "store/backup/FileCopy.h"
+#include "store/engine/Table.h"
+#include "store/engine/memo/MemoFileHeader.h"
 #include "tools/ToolError.h"
 
 namespace dayvell::tools {
@@ -15,9 +17,28 @@ void removeQuietly(const std::filesystem::path& folder)
     }
 }
 
+// A new empty diary whose memo file carries `settings`: what is stored in it
+// is sealed under the key they describe.
+void createSealedDiary(const DiaryFiles& copy, const engine::EncryptionSettings& settings,
+                       const engine::TableOptions& options)
+{
+    platform::FileSystem& files = platform::FileSystem::posix();
+    engine::Table::create(copy.table, {{"DATE", 'C', 8, 0}, {"ENTRY", 'M', 10, 0}}, files, options.clock());
+    const DiaryFiles created(copy.folder);
+    const std::unique_ptr<platform::File> memo = files.open(created.memo, platform::OpenMode::ReadWrite);
+    std::string head(engine::MemoFileHeader::kSize, '\0');
+    memo->readAt(0, head.data(), head.size());
+    engine::MemoFileHeader header = engine::MemoFileHeader::decode(created.memo, head, memo->size());
+    settings.writeTo(header);
+    memo->writeAt(0, header.encode());
+    memo->sync();
+}
+
 }  // namespace
 
-DiaryWorkCopy::DiaryWorkCopy(DiaryLock& lock, const engine::TableOptions& options, Start start) : lock_(lock)
+DiaryWorkCopy::DiaryWorkCopy(DiaryLock& lock, const engine::TableOptions& options, Start start,
+                             const std::optional<engine::EncryptionSettings>& sealedUnder)
+    : lock_(lock)
 {
     const DiaryFiles& live = lock.files();
     platform::FileSystem& files = platform::FileSystem::posix();
@@ -28,7 +49,9 @@ DiaryWorkCopy::DiaryWorkCopy(DiaryLock& lock, const engine::TableOptions& option
     }
     const DiaryFiles copy(folder_);
     try {
-        if (start != Start::Empty) {
+        if (start == Start::Empty && sealedUnder) {
+            createSealedDiary(copy, *sealedUnder, options);
+        } else if (start != Start::Empty) {
             backup::copyFileDurably(live.table, copy.table);
             if (files.exists(live.memo))
                 backup::copyFileDurably(live.memo, copy.memo);

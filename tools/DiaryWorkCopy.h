@@ -1,11 +1,13 @@
 #pragma once
 
 #include "store/DiaryStorage.h"
+#include "store/engine/crypto/EncryptionSettings.h"
 #include "tools/DiaryFiles.h"
 #include "tools/DiaryLock.h"
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace dayvell::tools {
 
@@ -22,7 +24,11 @@ public:
         Empty,  // a new empty diary
     };
 
-    DiaryWorkCopy(DiaryLock& lock, const engine::TableOptions& options, Start start = Start::Copy);
+    // An empty copy of an encrypted diary (`sealedUnder`: the diary's key
+    // settings) keeps the diary's key, so that copies of the key settings
+    // made before (backups) still open what is written into it.
+    DiaryWorkCopy(DiaryLock& lock, const engine::TableOptions& options, Start start = Start::Copy,
+                  const std::optional<engine::EncryptionSettings>& sealedUnder = std::nullopt);
     ~DiaryWorkCopy();
     DiaryWorkCopy(const DiaryWorkCopy&) = delete;
     DiaryWorkCopy& operator=(const DiaryWorkCopy&) = delete;

@@ -217,8 +217,10 @@ int runRepair(const CommandLine& line, const ToolContext& context)
     if (dating && !dating->undated().empty())
         placeholders = writeRecoveredEntries(recovered, dating->undated(), reader.encryption());
 
+    // The new table keeps the diary's key: the key settings its backups hold go on opening it.
     DiaryWorkCopy copy(lock, context.tableOptions,
-                       rewriteTable ? DiaryWorkCopy::Start::Empty : DiaryWorkCopy::Start::CopyWithoutIndex);
+                       rewriteTable ? DiaryWorkCopy::Start::Empty : DiaryWorkCopy::Start::CopyWithoutIndex,
+                       reader.encryption());
     if (rewriteTable)
         writeEntries(copy, texts, password);
     else

@@ -268,6 +268,14 @@ TEST_F(RepairTest, KeySettingsLostAreTakenFromABackupCopy)
     for (const char* name : {"DAYVELL.DBF", "DAYVELL.FPT", "DAYVELL.CDX"})
         EXPECT_THAT(readBytes(diary() / name), Not(HasSubstr("third"))) << name;
     EXPECT_EQ(run({"check"}).status, 0);
+
+    // The repaired diary keeps its key, so the same copy mends the same damage again.
+    patch(diary() / "DAYVELL.FPT", 0, std::string(512, '\0'));
+    EXPECT_THAT(run({"check"}).out, HasSubstr("Encrypted: yes (but the key settings that open the entries are lost"));
+    std::filesystem::remove_all(diary() / "Backups" / "repair-20240506-143015");
+    repair = run({"repair"});
+    EXPECT_EQ(repair.status, 0) << repair.out << repair.err;
+    EXPECT_EQ(storedTexts("pass"), kEntries);
 }
 
 TEST_F(RepairTest, AWrongPasswordChangesNothing)

@@ -17,6 +17,13 @@ std::vector<std::string> problemsOfCopy(const std::filesystem::path& copy, std::
 {
     platform::FileSystem& files = platform::FileSystem::posix();
     std::vector<std::string> problems = backup::verifyCopy(files, copy);
+    // The files of an undone rewrite were set aside because they cannot be
+    // used: only that they are as they were set aside is asked of them.
+    backup::BackupManifest manifest;
+    if (backup::isCopy(files, copy, &manifest) && manifest.kind == backup::CopyKind::RolledBack) {
+        summary = "the files of an undone rewrite, kept as they were found";
+        return problems;
+    }
     try {
         const DiaryFiles diary(copy);
         if (!files.exists(diary.table))

@@ -189,7 +189,8 @@ TEST_F(BackupRestoreTest, FilesSetAsideByAnUndoneRewriteMoveIntoACopyOfTheirOwn)
 
     result = run({"check", "--backups"});
     EXPECT_THAT(result.out, Not(HasSubstr("Set aside by an undone rewrite")));
-    EXPECT_THAT(result.out, HasSubstr("2024-05-06 rolled back: "));
+    EXPECT_THAT(result.out, HasSubstr("2024-05-06 rolled back: whole, the files of an undone rewrite"));
+    EXPECT_EQ(result.status, 0) << result.out;
     EXPECT_THAT(storedTexts(), ElementsAre(Pair(QDate(2001, 3, 5), "kept")));
 }
 

@@ -78,6 +78,7 @@ engine::Secret restoreLocked(DiaryLock& lock, const DiaryFiles& copy, const Comm
 {
     const DiaryFiles& files = lock.files();
     platform::FileSystem& disk = platform::FileSystem::posix();
+    copy.requireDiary();
     checkManifest(copy, line, context);
     engine::Secret password = checkCopy(copy, line, context);
 
@@ -117,7 +118,6 @@ int runRestore(const CommandLine& line, const ToolContext& context)
     if (!platform::isFolder(disk, files.folder))
         throw ToolError("No diary folder " + files.folder.string());
     const DiaryFiles copy(std::filesystem::absolute(line.positionals().front()));
-    copy.requireDiary();
     // A folder without a table is locked through an empty diary made for
     // the purpose, so that no program or command starts one there while
     // the copy's files go in; it goes again when the restore fails.

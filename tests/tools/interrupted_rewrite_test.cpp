@@ -201,12 +201,14 @@ TEST_F(InterruptedRewriteOtherLetterCase, CheckRepairAndBackupUseTheFilesTheProg
     table[98] = 'x';
     writeBytes(diary() / "DAYVELL.DBF", table);
     const ToolRun repair = run({"repair"});
-    EXPECT_EQ(repair.status, 1) << repair.out << repair.err;
+    // The index gives the damaged record's date back, so nothing is lost.
+    EXPECT_EQ(repair.status, 0) << repair.out << repair.err;
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(diary()))
         names.insert(entry.path().filename().string());
     EXPECT_EQ(names, (std::set<std::string>{"Backups", "DAYVELL.DBF", "dayvell.fpt", "dayvell.cdx"}));
-    EXPECT_EQ(storedTexts(), (std::map<QDate, std::string>{{QDate(2001, 3, 6), "second"}}));
+    EXPECT_EQ(storedTexts(),
+              (std::map<QDate, std::string>{{QDate(2001, 3, 5), "first"}, {QDate(2001, 3, 6), "second"}}));
     const auto repairCopy = diary() / "Backups" / "repair-20240506-143015";
     EXPECT_TRUE(std::filesystem::exists(repairCopy / "dayvell.fpt") ||
                 std::filesystem::exists(repairCopy / "DAYVELL.FPT"));

@@ -3,6 +3,7 @@
 #include "tools/DiaryCheck.h"
 #include "tools/DiaryLock.h"
 #include "tools/DiaryPassword.h"
+#include "tools/PasswordInCopies.h"
 #include "tools/ToolCommand.h"
 #include "tools/ToolError.h"
 
@@ -37,6 +38,8 @@ int runCheck(const CommandLine& line, const ToolContext& context)
         context.out << "Set aside by an undone rewrite: " << aside.filename().string()
                     << " (the next copy, dayvell-tool backup or the program's at exit, moves it into a copy of its "
                        "own)\n";
+    if (const std::optional<std::string> notice = lostPasswordNotice(reader, backupFoldersOf(files)))
+        report.problems.push_back({files.settings.filename().string(), {}, *notice});
     printCheckReport(report, context.out);
     const bool copiesWhole = !line.has("backups") || checkBackups(backupFoldersOf(files), context.out);
     return report.problems.empty() && lock.leftovers().kept.empty() && copiesWhole ? kDone : kProblemsFound;

@@ -1,3 +1,4 @@
+#include "privacy/PasswordPreferences.h"
 #include "store/DiaryLeftovers.h"
 #include "tools/ToolTestSupport.h"
 
@@ -74,4 +75,30 @@ TEST_F(CheckTest, AFinishedExportLeavesNoNote)
     ASSERT_NE(run({"export", "--to", (folder.path() / "out").string()}).status, 0) << "the files exist";
     EXPECT_FALSE(std::filesystem::exists(diary() / dayvell::DiaryLeftovers::kOutputListName));
     EXPECT_EQ(std::filesystem::directory_iterator(folder.path() / "out")->path().filename(), "2001-03-05.txt");
+}
+
+// A plain diary guarded only by DV.INI's password loses the guard with the
+// file: check says so and names the copy that holds it; a password cleared
+// on purpose (DV.INI says none) is no loss.
+TEST_F(CheckTest, APasswordLostWithDvIniIsNamedWithTheCopyThatHoldsIt)
+{
+    writeDiary({{QDate(2001, 3, 5), "first"}});
+    const dayvell::engine::MemoCipher::KeyDerivationCost cost = quickTables().keyCost;
+    dayvell::PasswordPreferences(QString::fromStdString(diary().string()))
+        .SavePreferences("pass", {cost.opsLimit, cost.memLimit});
+    ASSERT_EQ(run({"backup"}).status, 0);
+    const std::string kept = readBytes(diary() / "DV.INI");
+
+    std::filesystem::remove(diary() / "DV.INI");
+    ToolRun result = run({"check"});
+    EXPECT_EQ(result.status, 1) << result.out;
+    EXPECT_THAT(result.out, HasSubstr("DV.INI: missing or cannot be read, so the diary"));
+    EXPECT_THAT(result.out, HasSubstr((diary() / "Backups" / "2024-05-06").string()));
+
+    dayvell::PasswordPreferences(QString::fromStdString(diary().string())).SavePreferences("", {});
+    result = run({"check"});
+    EXPECT_EQ(result.status, 0) << result.out;
+
+    writeBytes(diary() / "DV.INI", kept);
+    EXPECT_EQ(run({"check"}).status, 0);
 }

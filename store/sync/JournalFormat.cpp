@@ -43,6 +43,7 @@ public:
 
     bool ok() const { return ok_; }
     std::size_t position() const { return position_; }
+    bool atEnd() const { return position_ == bytes_.size(); }
     std::uint8_t u8() { return static_cast<std::uint8_t>(number(1)); }
     std::uint16_t u16() { return static_cast<std::uint16_t>(number(2)); }
     std::uint32_t u32() { return static_cast<std::uint32_t>(number(4)); }
@@ -95,6 +96,8 @@ std::string JournalHeader::encode() const
         body.u16(static_cast<std::uint16_t>(sealing->keyCheck.size()));
         body.raw(sealing->keyCheck);
     }
+    if (copiedEnd != 0)
+        body.u64(copiedEnd);
     Writer header;
     header.raw(kMagic);
     header.u16(kFormatVersion);
@@ -144,6 +147,8 @@ HeaderRead decodeHeader(std::string_view bytes)
         sealing.keyCheck = std::string(fields.raw(fields.u16()));
         header.sealing = std::move(sealing);
     }
+    if (!fields.atEnd())
+        header.copiedEnd = fields.u64();
     if (!fields.ok())
         return result;
     result.status = ReadStatus::Whole;

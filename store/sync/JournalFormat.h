@@ -25,6 +25,7 @@ public:
 //     header  "DVSYNCJ\n" | format version u16 | body length u32 | body | checksum (16)
 //     body    computer id u64 | incarnation u64 | name length u16 | name (UTF-8)
 //             | sealed u8 [ | passes u32 | memory KiB u32 | salt (16) | key check length u16 | key check ]
+//             [ | copied end u64 ]
 //     record  length u32 (of what follows) | kind u8 | date key (8) | clock u64 | computer u64
 //             | seen count u16 | (clock u64 | computer u64) per seen | payload length u32 | payload
 //             | checksum (16)
@@ -34,6 +35,13 @@ public:
 // written anew, so a reader knows that the offsets it kept no longer hold.
 // The payload is the entry's RTF, sealed by the sync key bound to the date
 // key when the journal is sealed; a delete has none.
+//
+// A journal written anew (compacted, or resealed under a new password)
+// starts with the records it kept, and its header gives where they end: a
+// reader takes the new file in place of the old one only once all of them
+// have arrived, so it never goes back to knowing less. Journals without that
+// field (started empty, or written before it existed) end nowhere in
+// particular; readers that predate the field skip it.
 struct JournalHeader {
     static constexpr std::uint16_t kFormatVersion = 1;
 
@@ -47,6 +55,8 @@ struct JournalHeader {
         std::string keyCheck;
     };
     std::optional<Sealing> sealing;
+    // Where the records kept from the journal this one replaced end; 0 for none.
+    std::uint64_t copiedEnd = 0;
 
     std::string encode() const;
 };

@@ -26,6 +26,11 @@ struct SyncExchange::KnownJournal {
     std::optional<engine::MemoCipher> key;
     std::string problem;
     std::unique_ptr<platform::File> file;
+    // A file found at the path and not taken up (still arriving, damaged,
+    // refused), by identity and size: looked at again once it changes.
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> passedOver;
+    // Its header is to be checked again: this diary's password changed.
+    bool recheck = false;
 };
 
 namespace {
@@ -43,6 +48,55 @@ std::uint64_t randomNumber()
 std::string nameOf(const std::filesystem::path& path)
 {
     return path.filename().string();
+}
+
+// Where a reading of records stopped: at `end` (Whole), before a record not
+// whole yet (Incomplete), or at a damaged one.
+struct ScanStop {
+    ReadStatus status = ReadStatus::Whole;
+    std::uint64_t offset = 0;
+};
+
+using RecordTaker = std::function<void(std::uint64_t offset, std::uint32_t size, JournalRecord record)>;
+
+// Reads the records of `file` from `from` up to `end`, payloads left out,
+// handing each whole one to `take`.
+ScanStop scanRecords(const platform::File& file, std::uint64_t from, std::uint64_t end, const RecordTaker& take)
+{
+    std::string buffer;
+    std::size_t recordNeeds = 0;
+    std::uint64_t at = from;
+    while (at < end) {
+        const std::size_t want =
+            std::max(recordNeeds, static_cast<std::size_t>(std::min<std::uint64_t>(end - at, kReadChunk)));
+        buffer.resize(want);
+        buffer.resize(std::min<std::uint64_t>(file.readUpTo(at, buffer.data(), buffer.size()), end - at));
+        std::size_t position = 0;
+        while (position < buffer.size()) {
+            RecordRead read = decodeRecord(std::string_view(buffer).substr(position), false);
+            if (read.status == ReadStatus::Damaged)
+                return {ReadStatus::Damaged, at + position};
+            if (read.status == ReadStatus::Incomplete)
+                break;
+            take(at + position, static_cast<std::uint32_t>(read.size), std::move(read.record));
+            position += read.size;
+        }
+        if (position == 0) {
+            // A record longer than what was read: read it whole, or wait for the rest to arrive.
+            if (buffer.size() < 4)
+                return {ReadStatus::Incomplete, at};
+            std::size_t length = 0;
+            for (int i = 0; i < 4; ++i)
+                length = length << 8 | static_cast<unsigned char>(buffer[static_cast<std::size_t>(i)]);
+            recordNeeds = 4 + length;
+            if (recordNeeds <= buffer.size() || at + recordNeeds > end)
+                return {ReadStatus::Incomplete, at};
+            continue;
+        }
+        recordNeeds = 0;
+        at += position;
+    }
+    return {ReadStatus::Whole, at};
 }
 
 }  // namespace
@@ -139,6 +193,8 @@ void SyncExchange::registerOwnJournal(const JournalHeader& header, const std::op
     own.key = key;
     own.readTo = ownEnd_;
     own.problem.clear();
+    own.passedOver.reset();
+    own.recheck = false;
     own.file = files().open(path, platform::OpenMode::ReadOnly);
     if (const auto status = files().status(path))
         own.identity = status->identity;
@@ -147,6 +203,7 @@ void SyncExchange::registerOwnJournal(const JournalHeader& header, const std::op
 void SyncExchange::useOwnJournal()
 {
     const std::filesystem::path path = journalPath();
+    removeOwnLeftovers();
     if (!files().exists(path)) {
         if (state_.ownSize != 0)
             splitFromSecondWriter(path.filename().string() + " went missing from the sync folder");
@@ -164,6 +221,13 @@ void SyncExchange::useOwnJournal()
     head.resize(ownFile_->readUpTo(0, head.data(), head.size()));
     const HeaderRead read = decodeHeader(head);
     const std::uint64_t size = ownFile_->size();
+    // A rewrite stopped after its rename and before the state named the new file.
+    if (read.status == ReadStatus::Whole && state_.replacing &&
+        read.header.incarnation == state_.replacing->incarnation && size >= state_.replacing->size) {
+        state_.ownIncarnation = state_.replacing->incarnation;
+        state_.ownSize = state_.replacing->size;
+    }
+    state_.replacing.reset();
     if (read.status != ReadStatus::Whole || read.header.computer != state_.computer ||
         read.header.incarnation != state_.ownIncarnation || size < state_.ownSize) {
         splitFromSecondWriter(path.filename().string() + " was written by another computer");
@@ -176,6 +240,22 @@ void SyncExchange::useOwnJournal()
         return;
     }
     ownEnd_ = size;
+}
+
+// A rewrite of the own journal stopped before its rename leaves the new file
+// beside it; no other computer reads it, and it is removed.
+void SyncExchange::removeOwnLeftovers()
+{
+    const std::string prefix = journalPath().filename().string() + ".";
+    for (const std::string& name : files().list(options_.syncFolder)) {
+        if (name.starts_with(prefix)) {
+            try {
+                files().remove(options_.syncFolder / name);
+            } catch (const platform::FileError&) {
+                // Tried again at the next open; it does no harm meanwhile.
+            }
+        }
+    }
 }
 
 // Two computers came to write under one id (a copied state folder, say):
@@ -240,111 +320,138 @@ void SyncExchange::readJournal(KnownJournal& journal)
     const std::size_t index = static_cast<std::size_t>(
         std::find_if(journals_.begin(), journals_.end(), [&](const auto& j) { return j.get() == &journal; }) -
         journals_.begin());
-    if (!journal.file || status->identity != journal.identity || status->size < journal.readTo) {
-        journal.file = files().open(journal.path, platform::OpenMode::ReadOnly);
-        journal.identity = status->identity;
-        std::string head(64 * 1024, '\0');
-        head.resize(journal.file->readUpTo(0, head.data(), head.size()));
-        const HeaderRead read = decodeHeader(head);
-        if (read.newerFormat != 0) {
-            journal.problem = journal.path.string() + " was written by a newer version of Dayvell (journal format " +
-                              std::to_string(read.newerFormat) +
-                              "); update Dayvell on this computer. Nothing from it was applied.";
+    if (!journal.file || journal.recheck || status->identity != journal.identity || status->size < journal.readTo) {
+        if (!takeUpFile(journal, index, *status))
             return;
-        }
-        if (read.status == ReadStatus::Incomplete)
-            return;  // still arriving
-        if (read.status == ReadStatus::Damaged) {
-            journal.problem = journal.path.string() + " is not a journal of Dayvell, or its header is damaged.";
-            return;
-        }
-        const bool sameFile =
-            journal.header && journal.header->incarnation == read.header.incarnation && status->size >= journal.readTo;
-        if (!sameFile) {
-            forgetChangesOf(index);
-            journal.readTo = read.size;
-        }
-        if (!acceptHeader(journal, read.header))
-            return;
-        journal.header = read.header;
-        journal.problem.clear();
     }
     if (!journal.header)
         return;
-    const std::uint64_t size = journal.file->size();
-    const auto applied = state_.applied.find(nameOf(journal.path));
-    const std::uint64_t appliedTo =
-        applied != state_.applied.end() && applied->second.incarnation == journal.header->incarnation
-            ? applied->second.offset
-            : 0;
-    std::string buffer;
-    std::size_t recordNeeds = 0;
-    while (journal.readTo < size) {
-        const std::size_t want =
-            std::max(recordNeeds, static_cast<std::size_t>(std::min<std::uint64_t>(size - journal.readTo, kReadChunk)));
-        buffer.resize(want);
-        buffer.resize(journal.file->readUpTo(journal.readTo, buffer.data(), buffer.size()));
-        std::size_t position = 0;
-        while (position < buffer.size()) {
-            RecordRead read = decodeRecord(std::string_view(buffer).substr(position), false);
-            if (read.status == ReadStatus::Damaged) {
-                journal.problem = journal.path.string() + " is damaged at byte " +
-                                  std::to_string(journal.readTo + position) +
-                                  "; the records before it were applied, nothing after it.";
-                journal.readTo += position;
-                return;
-            }
-            if (read.status == ReadStatus::Incomplete)
-                break;
-            const std::uint64_t offset = journal.readTo + position;
-            addChange(index, offset, static_cast<std::uint32_t>(read.size), std::move(read.record), offset < appliedTo);
-            position += read.size;
-        }
-        if (position == 0) {
-            // A record longer than what was read: read it whole, or wait for the rest to arrive.
-            if (buffer.size() < 4)
-                return;
-            std::size_t length = 0;
-            for (int i = 0; i < 4; ++i)
-                length = length << 8 | static_cast<unsigned char>(buffer[static_cast<std::size_t>(i)]);
-            recordNeeds = 4 + length;
-            if (recordNeeds <= buffer.size() || journal.readTo + recordNeeds > size)
-                return;
-            continue;
-        }
-        recordNeeds = 0;
-        journal.readTo += position;
-    }
+    const std::uint64_t appliedTo = appliedOffset(journal);
+    const ScanStop stop = scanRecords(*journal.file, journal.readTo, journal.file->size(),
+                                      [&](std::uint64_t offset, std::uint32_t size, JournalRecord record) {
+                                          addChange(index, offset, size, std::move(record), offset < appliedTo);
+                                      });
+    journal.readTo = stop.offset;
+    if (stop.status == ReadStatus::Damaged)
+        journal.problem = journal.path.string() + " is damaged at byte " + std::to_string(stop.offset) +
+                          "; the records before it were applied, nothing after it.";
 }
 
-bool SyncExchange::acceptHeader(KnownJournal& journal, const JournalHeader& header)
+std::uint64_t SyncExchange::appliedOffset(const KnownJournal& journal) const
 {
-    journal.key.reset();
-    if (!header.sealing)
+    const auto applied = state_.applied.find(nameOf(journal.path));
+    return applied != state_.applied.end() && journal.header &&
+                   applied->second.incarnation == journal.header->incarnation
+               ? applied->second.offset
+               : 0;
+}
+
+// The file now at the journal's path is another than the one read so far: a
+// sync service's new copy of it (the same journal, grown), or the journal
+// written anew. A journal written anew is taken up in place of what was read
+// of the old one only once the records it kept have all arrived, so that no
+// change read before goes missing meanwhile. Answers whether the journal is
+// to be read on.
+bool SyncExchange::takeUpFile(KnownJournal& journal, std::size_t index, const platform::FileStatus& status)
+{
+    const std::pair<std::uint64_t, std::uint64_t> seen{status.identity, status.size};
+    if (journal.passedOver == seen)
+        return false;
+    const auto passOver = [&](std::string problem) {
+        journal.passedOver = seen;
+        if (!problem.empty())
+            journal.problem = std::move(problem);
+        return false;
+    };
+    std::unique_ptr<platform::File> file = files().open(journal.path, platform::OpenMode::ReadOnly);
+    std::string head(64 * 1024, '\0');
+    head.resize(file->readUpTo(0, head.data(), head.size()));
+    const HeaderRead read = decodeHeader(head);
+    if (read.newerFormat != 0)
+        return passOver(journal.path.string() + " was written by a newer version of Dayvell (journal format " +
+                        std::to_string(read.newerFormat) +
+                        "); update Dayvell on this computer. Nothing from it was applied.");
+    if (read.status == ReadStatus::Incomplete)
+        return passOver({});  // still arriving
+    if (read.status == ReadStatus::Damaged)
+        return passOver(journal.path.string() + " is not a journal of Dayvell, or its header is damaged.");
+    std::optional<engine::MemoCipher> key;
+    if (std::string refusal = keyFor(journal, read.header, key); !refusal.empty())
+        return passOver(std::move(refusal));
+    const bool sameJournal =
+        journal.header && journal.header->incarnation == read.header.incarnation && status.size >= journal.readTo;
+    journal.recheck = false;
+    if (sameJournal) {
+        journal.file = std::move(file);
+        journal.identity = status.identity;
+        journal.key = std::move(key);
+        journal.problem.clear();
+        journal.passedOver.reset();
         return true;
+    }
+    struct Kept {
+        std::uint64_t offset;
+        std::uint32_t size;
+        JournalRecord record;
+    };
+    std::vector<Kept> kept;
+    const std::uint64_t keptEnd = std::max<std::uint64_t>(read.header.copiedEnd, read.size);
+    if (status.size < keptEnd)
+        return passOver({});  // the records it kept are still arriving
+    const ScanStop stop =
+        scanRecords(*file, read.size, keptEnd, [&](std::uint64_t offset, std::uint32_t size, JournalRecord record) {
+            kept.push_back({offset, size, std::move(record)});
+        });
+    if (stop.status == ReadStatus::Damaged)
+        return passOver(journal.path.string() + " was written anew and is damaged at byte " +
+                        std::to_string(stop.offset) + "; what was read of it before stays in use.");
+    if (stop.status != ReadStatus::Whole)
+        return passOver({});
+    // What was applied of the old file is applied of the new one: the records it kept are the same changes.
+    std::set<Version> applied;
+    for (const auto& [date, changes] : dates_)
+        for (const KnownChange& change : changes)
+            if (change.journal == index && change.applied)
+                applied.insert(change.change.version);
+    forgetChangesOf(index);
+    journal.file = std::move(file);
+    journal.identity = status.identity;
+    journal.header = read.header;
+    journal.key = std::move(key);
+    journal.readTo = keptEnd;
+    journal.problem.clear();
+    journal.passedOver.reset();
+    const std::uint64_t appliedTo = appliedOffset(journal);
+    for (Kept& each : kept) {
+        const bool done = each.offset < appliedTo || applied.contains(each.record.version);
+        addChange(index, each.offset, each.size, std::move(each.record), done);
+    }
+    return true;
+}
+
+// The key that opens the journal's records, or why none does.
+std::string SyncExchange::keyFor(const KnownJournal& journal, const JournalHeader& header,
+                                 std::optional<engine::MemoCipher>& key) const
+{
+    key.reset();
+    if (!header.sealing)
+        return {};
     const JournalHeader::Sealing& sealing = *header.sealing;
     const std::string writer = "The journal of " + header.computerName + " (" + journal.path.filename().string() + ")";
-    if (password_.empty()) {
-        journal.problem = writer +
-                          " is sealed under a password, and this diary has none: give this diary the same password "
-                          "as the other computers. Nothing from it was applied.";
-        return false;
-    }
-    if (!engine::MemoCipher::isAcceptedCost(sealing.cost) || sealing.salt.size() != engine::MemoCipher::kSaltSize) {
-        journal.problem = writer + " names a key that cannot be used; it is damaged. Nothing from it was applied.";
-        return false;
-    }
-    const engine::MemoCipher& key = keySalt_ && sealing.salt == *keySalt_ && sealing.cost == keyCost_
-                                        ? *key_
-                                        : keys_.keyFor(password_.view(), sealing.salt, sealing.cost);
-    if (!key.verifyKeyCheck(sealing.keyCheck)) {
-        journal.problem = writer +
-                          " is sealed under another password: the computers must share one. If the password was "
-                          "changed there, change it here too. Nothing from it was applied.";
-        return false;
-    }
-    journal.key = key;
-    return true;
+    if (password_.empty())
+        return writer +
+               " is sealed under a password, and this diary has none: give this diary the same password as the "
+               "other computers. Nothing from it was applied.";
+    if (!engine::MemoCipher::isAcceptedCost(sealing.cost) || sealing.salt.size() != engine::MemoCipher::kSaltSize)
+        return writer + " names a key that cannot be used; it is damaged. Nothing from it was applied.";
+    const engine::MemoCipher& found = keySalt_ && sealing.salt == *keySalt_ && sealing.cost == keyCost_
+                                          ? *key_
+                                          : keys_.keyFor(password_.view(), sealing.salt, sealing.cost);
+    if (!found.verifyKeyCheck(sealing.keyCheck))
+        return writer + " is sealed under another password: the computers must share one. If the password was changed "
+                        "there, change it here too. Nothing from it was applied.";
+    key = found;
+    return {};
 }
 
 void SyncExchange::forgetChangesOf(std::size_t journal)
@@ -612,37 +719,53 @@ void SyncExchange::changePassword(std::string_view newPassword)
         keyCost_ = settings.cost;
         newKey = keys_.keyFor(newPassword, settings.salt, settings.cost);
     }
-    rewriteOwnJournal(newKey);
+    rewriteOwnJournal(newKey, true);
     password_ = engine::Secret(newPassword);
     key_ = std::move(newKey);
     // Other journals are checked against the new password at the next read.
-    for (auto& journal : journals_)
-        if (journal->path != journalPath())
-            journal->file.reset();
+    for (auto& journal : journals_) {
+        if (journal->path != journalPath()) {
+            journal->recheck = true;
+            journal->passedOver.reset();
+        }
+    }
 }
 
 void SyncExchange::compactWhenLarge()
 {
-    std::size_t ownRecords = 0;
-    std::size_t ownDates = 0;
+    std::uint64_t latest = 0;
     for (const auto& [date, changes] : dates_) {
-        const auto mine = std::count_if(changes.begin(), changes.end(),
-                                        [&](const KnownChange& change) { return change.journal == own_; });
-        ownRecords += static_cast<std::size_t>(mine);
-        ownDates += mine > 0 ? 1 : 0;
+        const KnownChange* last = latestOwn(changes);
+        latest += last != nullptr ? last->size : 0;
     }
-    if (ownRecords > 2 * ownDates + 64)
+    const std::uint64_t replaced = ownEnd_ > latest ? ownEnd_ - latest : 0;
+    if (replaced > latest / kReplacedShare + kReplacedFloor)
         compact();
 }
 
 void SyncExchange::compact()
 {
-    rewriteOwnJournal(key_);
+    rewriteOwnJournal(key_, false);
+}
+
+const SyncExchange::KnownChange* SyncExchange::latestOwn(const std::vector<KnownChange>& changes) const
+{
+    const KnownChange* latest = nullptr;
+    for (const KnownChange& change : changes) {
+        if (change.journal == own_ && (latest == nullptr || latest->change.version < change.change.version))
+            latest = &change;
+    }
+    return latest;
 }
 
 // Writes this computer's journal anew beside it, with only the latest record
-// of each date, sealed under `newKey`, and renames it over the old one.
-void SyncExchange::rewriteOwnJournal(const std::optional<engine::MemoCipher>& newKey)
+// of each date (copied as they are, or sealed anew under `newKey` when
+// `reseal`), and renames it over the old one. The state names the new file
+// as a replacement before the rename, so that a crash on either side of it
+// leaves a journal this computer knows as its own. Other computers take the
+// new file up once every record it kept has reached them (its header says
+// where they end).
+void SyncExchange::rewriteOwnJournal(const std::optional<engine::MemoCipher>& newKey, bool reseal)
 {
     const std::filesystem::path path = journalPath();
     JournalHeader header;
@@ -651,45 +774,57 @@ void SyncExchange::rewriteOwnJournal(const std::optional<engine::MemoCipher>& ne
     header.computerName = options_.computerName;
     if (newKey)
         header.sealing = JournalHeader::Sealing{keyCost_, *keySalt_, newKey->makeKeyCheck()};
-    std::string bytes = header.encode();
     struct Kept {
-        std::string date;
-        std::uint64_t offset;
+        const std::string* date;
+        const KnownChange* change;
         std::uint32_t size;
     };
     std::vector<Kept> kept;
-    for (auto& [date, changes] : dates_) {
-        const KnownChange* latest = nullptr;
-        for (const KnownChange& change : changes) {
-            if (change.journal == own_ && (latest == nullptr || latest->change.version < change.change.version))
-                latest = &change;
-        }
+    std::vector<std::string> resealedRecords;
+    header.copiedEnd = 1;  // its size does not depend on its value
+    std::uint64_t end = header.encode().size();
+    for (const auto& [date, changes] : dates_) {
+        const KnownChange* latest = latestOwn(changes);
         if (latest == nullptr)
             continue;
-        JournalRecord record;
-        record.kind = latest->change.deleted ? RecordKind::Delete : RecordKind::Entry;
-        record.dateKey = date;
-        record.version = latest->change.version;
-        record.seen = latest->change.seen;
-        if (!latest->change.deleted) {
-            const std::string text = payloadText(*latest, date);
-            record.payload = newKey ? newKey->seal(text, date) : text;
-        }
-        const std::string encoded = record.encode();
-        kept.push_back({date, bytes.size(), static_cast<std::uint32_t>(encoded.size())});
-        bytes += encoded;
+        if (reseal)
+            resealedRecords.push_back(resealed(*latest, date, newKey));
+        const std::uint32_t size = reseal ? static_cast<std::uint32_t>(resealedRecords.back().size()) : latest->size;
+        kept.push_back({&date, latest, size});
+        end += size;
     }
+    header.copiedEnd = end;
     std::unique_ptr<platform::File> file;
     try {
         std::unique_ptr<platform::File> temporary = files().createTemporary(path);
         const std::filesystem::path temporaryPath = temporary->path();
         try {
-            temporary->writeAt(0, bytes);
+            std::string bytes = header.encode();
+            std::uint64_t written = 0;
+            for (std::size_t i = 0; i < kept.size(); ++i) {
+                const Kept& each = kept[i];
+                if (reseal) {
+                    bytes += resealedRecords[i];
+                } else {
+                    const std::size_t at = bytes.size();
+                    bytes.resize(at + each.size);
+                    ownFile_->readAt(each.change->offset, bytes.data() + at, each.size);
+                }
+                if (bytes.size() >= kReadChunk) {
+                    temporary->writeAt(written, bytes);
+                    written += bytes.size();
+                    bytes.clear();
+                }
+            }
+            temporary->writeAt(written, bytes);
             temporary->sync();
             temporary.reset();
+            state_.replacing = SyncState::Replacement{header.incarnation, end};
+            state_.save(files(), options_.stateFile);
             files().rename(temporaryPath, path);
             files().syncFolder(options_.syncFolder);
         } catch (...) {
+            state_.replacing.reset();
             files().remove(temporaryPath);
             throw;
         }
@@ -698,23 +833,41 @@ void SyncExchange::rewriteOwnJournal(const std::optional<engine::MemoCipher>& ne
         throw SyncError(std::string("This computer's journal could not be rewritten: ") + error.what());
     }
     // The index now points into the new file.
-    for (auto& [date, changes] : dates_) {
-        std::vector<KnownChange> others;
-        for (KnownChange& change : changes)
-            if (change.journal != own_)
-                others.push_back(std::move(change));
-        changes = std::move(others);
+    std::vector<std::pair<std::string, KnownChange>> moved;
+    std::uint64_t offset = header.encode().size();
+    for (const Kept& each : kept) {
+        KnownChange change = *each.change;
+        change.offset = offset;
+        change.size = each.size;
+        offset += each.size;
+        moved.emplace_back(*each.date, std::move(change));
     }
+    forgetChangesOf(own_);
+    for (auto& [date, change] : moved)
+        dates_[date].push_back(std::move(change));
     ownFile_ = std::move(file);
-    ownEnd_ = bytes.size();
+    ownEnd_ = end;
     state_.ownIncarnation = header.incarnation;
     state_.ownSize = ownEnd_;
+    state_.replacing.reset();
     registerOwnJournal(header, newKey);
-    for (const Kept& each : kept) {
-        const RecordRead read = decodeRecord(std::string_view(bytes).substr(each.offset, each.size), false);
-        addChange(own_, each.offset, each.size, read.record, true);
-    }
     saveState();
+}
+
+// The record of `change` with its text sealed under `newKey` (plain without one).
+std::string SyncExchange::resealed(const KnownChange& change, const std::string& dateKey,
+                                   const std::optional<engine::MemoCipher>& newKey) const
+{
+    JournalRecord record;
+    record.kind = change.change.deleted ? RecordKind::Delete : RecordKind::Entry;
+    record.dateKey = dateKey;
+    record.version = change.change.version;
+    record.seen = change.change.seen;
+    if (!change.change.deleted) {
+        const std::string text = payloadText(change, dateKey);
+        record.payload = newKey ? newKey->seal(text, dateKey) : text;
+    }
+    return record.encode();
 }
 
 }  // namespace dayvell::sync

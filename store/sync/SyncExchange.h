@@ -107,9 +107,13 @@ public:
     // Seals this computer's journal under the new password (none: plain).
     void changePassword(std::string_view newPassword);
     // Rewrites this computer's journal with only the latest record per date
-    // when older records take more room than the latest ones.
+    // once the records later ones replaced take more than an eighth of the
+    // room the latest take (and a few KiB), so that the journal stays within
+    // a little more than one record of each date it ever changed.
     void compactWhenLarge();
     void compact();
+    static constexpr std::uint64_t kReplacedShare = 8;
+    static constexpr std::uint64_t kReplacedFloor = 4096;
 
     // Writes the state file; done after each exchange.
     void saveState();
@@ -123,13 +127,17 @@ private:
 
     platform::FileSystem& files() const;
     void useOwnJournal();
+    void removeOwnLeftovers();
     void createOwnJournal(std::uint64_t incarnation);
     void registerOwnJournal(const JournalHeader& header, const std::optional<engine::MemoCipher>& key);
     void splitFromSecondWriter(const std::string& why);
     std::optional<JournalHeader::Sealing> ownSealing() const;
     void readJournals(ExchangeReport* report);
     void readJournal(KnownJournal& journal);
-    bool acceptHeader(KnownJournal& journal, const JournalHeader& header);
+    bool takeUpFile(KnownJournal& journal, std::size_t index, const platform::FileStatus& status);
+    std::string keyFor(const KnownJournal& journal, const JournalHeader& header,
+                       std::optional<engine::MemoCipher>& key) const;
+    std::uint64_t appliedOffset(const KnownJournal& journal) const;
     void forgetChangesOf(std::size_t journal);
     void addChange(std::size_t journal, std::uint64_t offset, std::uint32_t size, JournalRecord record, bool applied);
     std::string payloadText(const KnownChange& change, const std::string& dateKey) const;
@@ -139,7 +147,10 @@ private:
     void appendOwn(const std::vector<JournalRecord>& records);
     JournalRecord changeRecord(const std::string& dateKey, const std::optional<std::string>& rtf);
     std::string sealed(const std::string& dateKey, const std::string& text) const;
-    void rewriteOwnJournal(const std::optional<engine::MemoCipher>& newKey);
+    void rewriteOwnJournal(const std::optional<engine::MemoCipher>& newKey, bool reseal);
+    const KnownChange* latestOwn(const std::vector<KnownChange>& changes) const;
+    std::string resealed(const KnownChange& change, const std::string& dateKey,
+                         const std::optional<engine::MemoCipher>& newKey) const;
 
     SyncOptions options_;
     ConflictComposer composer_;

@@ -64,6 +64,10 @@ SyncState SyncState::load(platform::FileSystem& files, const std::filesystem::pa
                 parseComputerId(id, state.computer);
             } else if (word == "own") {
                 lines >> state.ownIncarnation >> state.ownSize;
+            } else if (word == "replacing") {
+                Replacement replacing;
+                if (lines >> replacing.incarnation >> replacing.size)
+                    state.replacing = replacing;
             } else if (word == "applied") {
                 Applied applied;
                 std::string name;
@@ -86,6 +90,8 @@ void SyncState::save(platform::FileSystem& files, const std::filesystem::path& f
     std::ostringstream text;
     text << "computer " << computerIdText(computer) << "\n";
     text << "own " << ownIncarnation << " " << ownSize << "\n";
+    if (replacing)
+        text << "replacing " << replacing->incarnation << " " << replacing->size << "\n";
     for (const auto& [name, where] : applied)
         text << "applied " << where.incarnation << " " << where.offset << " " << name << "\n";
     try {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace dayvell::sync {
@@ -25,6 +26,14 @@ struct SyncState {
     ComputerId computer = 0;
     std::uint64_t ownIncarnation = 0;
     std::uint64_t ownSize = 0;
+    // The own journal written anew beside the old one and about to be renamed
+    // over it: until the state names it as the own journal, either is this
+    // computer's own.
+    struct Replacement {
+        std::uint64_t incarnation = 0;
+        std::uint64_t size = 0;
+    };
+    std::optional<Replacement> replacing;
     // By journal file name.
     std::map<std::string, Applied> applied;
 

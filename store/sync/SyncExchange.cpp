@@ -36,6 +36,8 @@ struct SyncExchange::KnownJournal {
 namespace {
 
 constexpr std::size_t kReadChunk = std::size_t{8} << 20;
+// More than any header takes.
+constexpr std::size_t kHeaderPeek = 64 * 1024;
 
 std::uint64_t randomNumber()
 {
@@ -320,7 +322,8 @@ void SyncExchange::readJournal(KnownJournal& journal)
     const std::size_t index = static_cast<std::size_t>(
         std::find_if(journals_.begin(), journals_.end(), [&](const auto& j) { return j.get() == &journal; }) -
         journals_.begin());
-    if (!journal.file || journal.recheck || status->identity != journal.identity || status->size < journal.readTo) {
+    if (!journal.file || journal.recheck || status->identity != journal.identity || status->size < journal.readTo ||
+        !sameIncarnation(journal)) {
         if (!takeUpFile(journal, index, *status))
             return;
     }
@@ -335,6 +338,18 @@ void SyncExchange::readJournal(KnownJournal& journal)
     if (stop.status == ReadStatus::Damaged)
         journal.problem = journal.path.string() + " is damaged at byte " + std::to_string(stop.offset) +
                           "; the records before it were applied, nothing after it.";
+}
+
+// Whether the file read so far still holds the journal it held: a sync
+// service may write a new file over the old one in place.
+bool SyncExchange::sameIncarnation(const KnownJournal& journal) const
+{
+    if (!journal.header)
+        return true;
+    std::string head(kHeaderPeek, '\0');
+    head.resize(journal.file->readUpTo(0, head.data(), head.size()));
+    const HeaderRead read = decodeHeader(head);
+    return read.status == ReadStatus::Whole && read.header.incarnation == journal.header->incarnation;
 }
 
 std::uint64_t SyncExchange::appliedOffset(const KnownJournal& journal) const
@@ -364,7 +379,7 @@ bool SyncExchange::takeUpFile(KnownJournal& journal, std::size_t index, const pl
         return false;
     };
     std::unique_ptr<platform::File> file = files().open(journal.path, platform::OpenMode::ReadOnly);
-    std::string head(64 * 1024, '\0');
+    std::string head(kHeaderPeek, '\0');
     head.resize(file->readUpTo(0, head.data(), head.size()));
     const HeaderRead read = decodeHeader(head);
     if (read.newerFormat != 0)
@@ -480,7 +495,9 @@ std::string SyncExchange::payloadText(const KnownChange& change, const std::stri
     const platform::File& file = change.journal == own_ && ownFile_ ? *ownFile_ : *journal.file;
     file.readAt(change.offset, bytes.data(), bytes.size());
     RecordRead read = decodeRecord(bytes);
-    if (read.status != ReadStatus::Whole)
+    // A sync service may have written the file anew in place since: another record may lie there now.
+    if (read.status != ReadStatus::Whole || read.record.dateKey != dateKey ||
+        read.record.version != change.change.version)
         throw SyncError(journal.path.string() + ": the record of " + dateKey + " at byte " +
                         std::to_string(change.offset) + " changed after it was read");
     if (!journal.key)

@@ -138,6 +138,7 @@ private:
     std::string keyFor(const KnownJournal& journal, const JournalHeader& header,
                        std::optional<engine::MemoCipher>& key) const;
     std::uint64_t appliedOffset(const KnownJournal& journal) const;
+    bool sameIncarnation(const KnownJournal& journal) const;
     void forgetChangesOf(std::size_t journal);
     void addChange(std::size_t journal, std::uint64_t offset, std::uint32_t size, JournalRecord record, bool applied);
     std::string payloadText(const KnownChange& change, const std::string& dateKey) const;

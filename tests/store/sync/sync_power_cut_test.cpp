@@ -197,3 +197,70 @@ TEST(SyncPowerCut, AnExchangeOfManyChangesStoppedAnywhereEndsWithBothDiariesAlik
         EXPECT_EQ(entries.size(), DiaryStorage::kBatchedFrom + 1);
     }
 }
+
+// The first computer compacts its journal, which the second has read, and
+// saves once more; stopped at any write step of that, the power cut: the
+// first computer still knows its journal as its own (no second writer, no
+// leftover beside it), and both diaries end alike with every save that
+// returned, the deleted entry still deleted.
+TEST(SyncPowerCut, ACompactionStoppedAnywhereLeavesOneJournalPerComputerAndBothDiariesAlike)
+{
+    const auto prepareEdited = [](SimulatedDisk& disk) {
+        prepare(disk);
+        Side first(disk, "first");
+        for (int take = 1; take <= 5; ++take)
+            first.save(kDay, "{\\rtf1 morning, take " + std::to_string(take) + "}");
+        first.save(kDay.addDays(1), "");
+        Side second(disk, "second");
+        second.exchange.exchange(second.target);
+        return first.exchange.journalPath();
+    };
+    const auto work = [](platform::FileSystem& files) {
+        std::set<std::string> returned;
+        try {
+            Side first(files, "first");
+            first.exchange.compact();
+            returned.insert("compacted");
+            first.save(kDay.addDays(2), "{\\rtf1 evening}");
+            returned.insert("evening");
+            Side second(files, "second");
+            second.exchange.exchange(second.target);
+        } catch (const std::exception&) {
+        }
+        return returned;
+    };
+    int steps = 0;
+    {
+        SimulatedDisk disk;
+        prepareEdited(disk);
+        FaultInjectingFileSystem faulty{disk};
+        ASSERT_EQ(work(faulty).size(), 2u);
+        steps = faulty.changes();
+    }
+    ASSERT_GT(steps, 0);
+    for (int stop = 1; stop <= steps + 1; ++stop) {
+        SCOPED_TRACE("stopped at write step " + std::to_string(stop) + " of " + std::to_string(steps));
+        SimulatedDisk disk;
+        const std::filesystem::path journal = prepareEdited(disk);
+        FaultInjectingFileSystem faulty{disk};
+        faulty.stopAtChange(stop);
+        const std::set<std::string> returned = work(faulty);
+        disk.powerCut();
+
+        Side first(disk, "first");
+        Side second(disk, "second");
+        EXPECT_EQ(first.exchange.journalPath(), journal);
+        first.exchange.exchange(first.target);
+        second.exchange.exchange(second.target);
+        first.exchange.exchange(first.target);
+        const std::vector<std::string> names = disk.list("/sync");
+        EXPECT_EQ(names.size(), 2u) << ::testing::PrintToString(names);
+        const auto entries = first.entries();
+        EXPECT_EQ(entries, second.entries());
+        EXPECT_EQ(entries.at("20240301"), "{\\rtf1 morning, take 5}");
+        EXPECT_FALSE(entries.contains("20240302"));
+        if (returned.contains("evening")) {
+            EXPECT_EQ(entries.at("20240303"), "{\\rtf1 evening}");
+        }
+    }
+}

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
   libsodium-dev libhunspell-dev hunspell-en-us libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libyaml-dev libsqlite3-dev
+  libyaml-dev libsqlite3-dev zlib1g-dev
   fonts-liberation2 unrtf python3-dbfread libdbd-xbase-perl
   clang clang-format libclang-rt-14-dev
   xvfb xauth imagemagick x11-utils openbox xdotool

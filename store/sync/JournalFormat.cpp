@@ -100,7 +100,7 @@ std::string JournalHeader::encode() const
         body.u64(copiedEnd);
     Writer header;
     header.raw(kMagic);
-    header.u16(kFormatVersion);
+    header.u16(format);
     header.u32(static_cast<std::uint32_t>(body.bytes().size()));
     header.raw(body.bytes());
     header.checksum();
@@ -136,6 +136,7 @@ HeaderRead decodeHeader(std::string_view bytes)
         return result;
     Reader fields(body);
     JournalHeader& header = result.header;
+    header.format = format;
     header.computer = fields.u64();
     header.incarnation = fields.u64();
     header.computerName = std::string(fields.raw(fields.u16()));
@@ -197,7 +198,8 @@ RecordRead decodeRecord(std::string_view bytes, bool withPayload)
     Reader fields(bytes.substr(4, length - kChecksumSize));
     JournalRecord& record = result.record;
     const std::uint8_t kind = fields.u8();
-    if (kind != static_cast<std::uint8_t>(RecordKind::Entry) && kind != static_cast<std::uint8_t>(RecordKind::Delete))
+    if (kind < static_cast<std::uint8_t>(RecordKind::Entry) ||
+        kind > static_cast<std::uint8_t>(RecordKind::PackedEntry))
         return result;
     record.kind = static_cast<RecordKind>(kind);
     record.dateKey = std::string(fields.raw(8));

@@ -33,8 +33,12 @@ public:
 // Numbers are big-endian; checksums are BLAKE2b-128 over every byte before
 // them in the header or record. The incarnation changes whenever the file is
 // written anew, so a reader knows that the offsets it kept no longer hold.
-// The payload is the entry's RTF, sealed by the sync key bound to the date
-// key when the journal is sealed; a delete has none.
+// The payload is the entry's RTF (format 1: kind Entry), or since format 2
+// the RTF packed (kind PackedEntry, EntryPacking), sealed by the sync key
+// bound to the date key when the journal is sealed; a delete has none.
+// Readers take every format up to their own; a journal of the first format
+// that its writer goes on appending to stays in that format (so that
+// computers not updated yet read it on) until it is written anew.
 //
 // A journal written anew (compacted, or resealed under a new password)
 // starts with the records it kept, and its header gives where they end: a
@@ -43,8 +47,9 @@ public:
 // field (started empty, or written before it existed) end nowhere in
 // particular; readers that predate the field skip it.
 struct JournalHeader {
-    static constexpr std::uint16_t kFormatVersion = 1;
+    static constexpr std::uint16_t kFormatVersion = 2;
 
+    std::uint16_t format = kFormatVersion;
     ComputerId computer = 0;
     std::uint64_t incarnation = 0;
     std::string computerName;
@@ -61,7 +66,7 @@ struct JournalHeader {
     std::string encode() const;
 };
 
-enum class RecordKind : std::uint8_t { Entry = 1, Delete = 2 };
+enum class RecordKind : std::uint8_t { Entry = 1, Delete = 2, PackedEntry = 3 };
 
 struct JournalRecord {
     RecordKind kind = RecordKind::Entry;

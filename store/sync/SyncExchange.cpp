@@ -1,6 +1,7 @@
 #include "store/sync/SyncExchange.h"
 
 #include "platform/FileError.h"
+#include "store/sync/EntryPacking.h"
 #include "store/sync/SyncFolderFiles.h"
 
 #include <sodium.h>
@@ -16,6 +17,7 @@ struct SyncExchange::KnownChange {
     std::uint64_t offset = 0;
     std::uint32_t size = 0;
     bool applied = false;
+    bool packed = false;
 };
 
 struct SyncExchange::KnownJournal {
@@ -267,6 +269,7 @@ void SyncExchange::splitFromSecondWriter(const std::string& why)
 {
     const std::string old = journalPath().filename().string();
     ownFile_.reset();
+    ownLatestBytes_ = 0;
     state_.computer = randomNumber();
     clock_ = std::make_unique<HybridClock>(state_.computer, *options_.wallClock);
     for (const auto& [date, changes] : dates_)
@@ -473,6 +476,8 @@ void SyncExchange::forgetChangesOf(std::size_t journal)
 {
     for (auto& [date, changes] : dates_)
         std::erase_if(changes, [&](const KnownChange& change) { return change.journal == journal; });
+    if (journal == own_)
+        ownLatestBytes_ = 0;
 }
 
 void SyncExchange::addChange(std::size_t journal, std::uint64_t offset, std::uint32_t size, JournalRecord record,
@@ -485,7 +490,14 @@ void SyncExchange::addChange(std::size_t journal, std::uint64_t offset, std::uin
     change.offset = offset;
     change.size = size;
     change.applied = applied;
-    dates_[record.dateKey].push_back(std::move(change));
+    change.packed = record.kind == RecordKind::PackedEntry;
+    std::vector<KnownChange>& changes = dates_[record.dateKey];
+    if (journal == own_) {
+        const KnownChange* latest = latestOwn(changes);
+        if (latest == nullptr || latest->change.version < change.change.version)
+            ownLatestBytes_ += std::uint64_t{size} - (latest != nullptr ? latest->size : 0);
+    }
+    changes.push_back(std::move(change));
 }
 
 std::string SyncExchange::payloadText(const KnownChange& change, const std::string& dateKey) const
@@ -500,13 +512,18 @@ std::string SyncExchange::payloadText(const KnownChange& change, const std::stri
         read.record.version != change.change.version)
         throw SyncError(journal.path.string() + ": the record of " + dateKey + " at byte " +
                         std::to_string(change.offset) + " changed after it was read");
-    if (!journal.key)
-        return std::move(read.record.payload);
-    try {
-        return journal.key->open(read.record.payload, dateKey);
-    } catch (const std::exception& error) {
-        throw SyncError(journal.path.string() + ": the record of " + dateKey + " cannot be opened: " + error.what());
+    std::string text = std::move(read.record.payload);
+    if (journal.key) {
+        try {
+            text = journal.key->open(text, dateKey);
+        } catch (const std::exception& error) {
+            throw SyncError(journal.path.string() + ": the record of " + dateKey +
+                            " cannot be opened: " + error.what());
+        }
     }
+    if (change.packed)
+        return unpackEntry(text, journal.path.string() + ", the record of " + dateKey);
+    return text;
 }
 
 std::vector<DateChange> SyncExchange::changesOf(const std::string& dateKey, bool appliedOnly) const
@@ -545,17 +562,32 @@ std::optional<std::string> SyncExchange::mergedEntry(const std::string& dateKey,
                          changes[i].version.milliseconds(), std::move(rtf)});
     }
     if (keptApart != nullptr)
-        *keptApart = texts.size() > 1;
+        *keptApart = false;
     if (texts.empty())
         return std::nullopt;
     if (texts.size() == 1)
         return std::move(texts.front().rtf);
-    return composer_(texts);
+    std::string composed = composer_(texts);
+    if (keptApart != nullptr)
+        *keptApart = composed != texts.front().rtf;
+    return composed;
 }
 
-std::string SyncExchange::sealed(const std::string& dateKey, const std::string& text) const
+// Makes the record an entry of `text`, packed when `packed`, sealed under `key` when there is one.
+void SyncExchange::setText(JournalRecord& record, const std::string& text, const std::optional<engine::MemoCipher>& key,
+                           bool packed)
 {
-    return key_ ? key_->seal(text, dateKey) : text;
+    record.kind = packed ? RecordKind::PackedEntry : RecordKind::Entry;
+    record.payload = packed ? packEntry(text) : text;
+    if (key)
+        record.payload = key->seal(record.payload, record.dateKey);
+}
+
+// A journal of the first format is appended to in that format, so that
+// computers not updated yet read it on, until it is written anew.
+bool SyncExchange::ownPacks() const
+{
+    return own_ >= journals_.size() || !journals_[own_]->header || journals_[own_]->header->format >= 2;
 }
 
 // Appends the records in one write and one flush.
@@ -607,12 +639,12 @@ JournalRecord SyncExchange::changeRecord(const std::string& dateKey, const std::
     if (!password_.empty() && !key_)
         throw SyncError("The change was not recorded in the sync folder: no sync key");
     JournalRecord record;
-    record.kind = rtf ? RecordKind::Entry : RecordKind::Delete;
+    record.kind = RecordKind::Delete;
     record.dateKey = dateKey;
     record.version = clock_->next();
     record.seen = seenAfter(changesOf(dateKey, true));
     if (rtf)
-        record.payload = sealed(dateKey, *rtf);
+        setText(record, *rtf, key_, ownPacks());
     return record;
 }
 
@@ -679,7 +711,7 @@ ExchangeReport SyncExchange::join(EntryTarget& diary)
         JournalRecord record;
         record.dateKey = date;
         record.version = clock_->next();
-        record.payload = sealed(date, *stored);
+        setText(record, *stored, key_, ownPacks());
         apart.push_back(std::move(record));
     }
     appendOwn(apart);
@@ -750,13 +782,8 @@ void SyncExchange::changePassword(std::string_view newPassword)
 
 void SyncExchange::compactWhenLarge()
 {
-    std::uint64_t latest = 0;
-    for (const auto& [date, changes] : dates_) {
-        const KnownChange* last = latestOwn(changes);
-        latest += last != nullptr ? last->size : 0;
-    }
-    const std::uint64_t replaced = ownEnd_ > latest ? ownEnd_ - latest : 0;
-    if (replaced > latest / kReplacedShare + kReplacedFloor)
+    const std::uint64_t replaced = ownEnd_ > ownLatestBytes_ ? ownEnd_ - ownLatestBytes_ : 0;
+    if (replaced > ownLatestBytes_ / kReplacedShare + kReplacedFloor)
         compact();
 }
 
@@ -795,19 +822,22 @@ void SyncExchange::rewriteOwnJournal(const std::optional<engine::MemoCipher>& ne
         const std::string* date;
         const KnownChange* change;
         std::uint32_t size;
+        std::optional<std::string> written;  // the record written anew; nothing when copied as it is
     };
     std::vector<Kept> kept;
-    std::vector<std::string> resealedRecords;
     header.copiedEnd = 1;  // its size does not depend on its value
     std::uint64_t end = header.encode().size();
     for (const auto& [date, changes] : dates_) {
         const KnownChange* latest = latestOwn(changes);
         if (latest == nullptr)
             continue;
-        if (reseal)
-            resealedRecords.push_back(resealed(*latest, date, newKey));
-        const std::uint32_t size = reseal ? static_cast<std::uint32_t>(resealedRecords.back().size()) : latest->size;
-        kept.push_back({&date, latest, size});
+        // Entries of the first format are packed on the way.
+        const bool copied = !reseal && (latest->change.deleted || latest->packed);
+        std::optional<std::string> written;
+        if (!copied)
+            written = resealed(*latest, date, newKey);
+        const std::uint32_t size = written ? static_cast<std::uint32_t>(written->size()) : latest->size;
+        kept.push_back({&date, latest, size, std::move(written)});
         end += size;
     }
     header.copiedEnd = end;
@@ -818,10 +848,9 @@ void SyncExchange::rewriteOwnJournal(const std::optional<engine::MemoCipher>& ne
         try {
             std::string bytes = header.encode();
             std::uint64_t written = 0;
-            for (std::size_t i = 0; i < kept.size(); ++i) {
-                const Kept& each = kept[i];
-                if (reseal) {
-                    bytes += resealedRecords[i];
+            for (const Kept& each : kept) {
+                if (each.written) {
+                    bytes += *each.written;
                 } else {
                     const std::size_t at = bytes.size();
                     bytes.resize(at + each.size);
@@ -856,12 +885,15 @@ void SyncExchange::rewriteOwnJournal(const std::optional<engine::MemoCipher>& ne
         KnownChange change = *each.change;
         change.offset = offset;
         change.size = each.size;
+        change.packed = !change.change.deleted;
         offset += each.size;
         moved.emplace_back(*each.date, std::move(change));
     }
     forgetChangesOf(own_);
-    for (auto& [date, change] : moved)
+    for (auto& [date, change] : moved) {
+        ownLatestBytes_ += change.size;
         dates_[date].push_back(std::move(change));
+    }
     ownFile_ = std::move(file);
     ownEnd_ = end;
     state_.ownIncarnation = header.incarnation;
@@ -876,14 +908,12 @@ std::string SyncExchange::resealed(const KnownChange& change, const std::string&
                                    const std::optional<engine::MemoCipher>& newKey) const
 {
     JournalRecord record;
-    record.kind = change.change.deleted ? RecordKind::Delete : RecordKind::Entry;
+    record.kind = RecordKind::Delete;
     record.dateKey = dateKey;
     record.version = change.change.version;
     record.seen = change.change.seen;
-    if (!change.change.deleted) {
-        const std::string text = payloadText(change, dateKey);
-        record.payload = newKey ? newKey->seal(text, dateKey) : text;
-    }
+    if (!change.change.deleted)
+        setText(record, payloadText(change, dateKey), newKey, true);
     return record.encode();
 }
 

@@ -45,7 +45,8 @@ struct StandingText {
     std::string rtf;
 };
 // Makes one entry of texts written apart, newest first: the first shows, each
-// other below a line naming where and when it was written.
+// other below a line naming where and when it was written (the first alone,
+// as it was, when the others add nothing to it).
 using ConflictComposer = std::function<std::string(const std::vector<StandingText>&)>;
 
 struct SyncOptions {
@@ -147,7 +148,9 @@ private:
     std::vector<DateChange> changesOf(const std::string& dateKey, bool appliedOnly) const;
     void appendOwn(const std::vector<JournalRecord>& records);
     JournalRecord changeRecord(const std::string& dateKey, const std::optional<std::string>& rtf);
-    std::string sealed(const std::string& dateKey, const std::string& text) const;
+    static void setText(JournalRecord& record, const std::string& text, const std::optional<engine::MemoCipher>& key,
+                        bool packed);
+    bool ownPacks() const;
     void rewriteOwnJournal(const std::optional<engine::MemoCipher>& newKey, bool reseal);
     const KnownChange* latestOwn(const std::vector<KnownChange>& changes) const;
     std::string resealed(const KnownChange& change, const std::string& dateKey,
@@ -163,10 +166,12 @@ private:
     engine::MemoCipher::KeyDerivationCost keyCost_{};
     mutable engine::DerivedKeyCache keys_;
     std::vector<std::unique_ptr<KnownJournal>> journals_;
-    std::size_t own_ = 0;
+    std::size_t own_ = static_cast<std::size_t>(-1);  // none yet
     std::uint64_t ownEnd_ = 0;
     std::unique_ptr<platform::File> ownFile_;
     std::map<std::string, std::vector<KnownChange>> dates_;
+    // The bytes the latest record of each date in this computer's journal takes.
+    std::uint64_t ownLatestBytes_ = 0;
     std::vector<std::string> notices_;
 };
 

@@ -59,13 +59,14 @@ struct Computer {
 
     std::unique_ptr<SyncExchange> open(const std::string& password = {})
     {
-        auto exchange = std::make_unique<SyncExchange>(options, joinKeptApart);
+        auto exchange = std::make_unique<SyncExchange>(options, composer);
         exchange->open(password);
         return exchange;
     }
 
     SyncOptions options;
     MapDiary diary;
+    ConflictComposer composer = joinKeptApart;
 };
 
 }  // namespace dayvell::sync::testing

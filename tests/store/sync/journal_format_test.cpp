@@ -1,3 +1,4 @@
+#include "store/sync/EntryPacking.h"
 #include "store/sync/JournalFormat.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,7 @@ TEST(JournalFormat, HeaderReadsBackAndANewerFormatIsNamed)
     header.incarnation = 5;
     header.computerName = "Küchenrechner";
     header.sealing = JournalHeader::Sealing{{2, 64 << 10}, std::string(16, 's'), std::string(62, 'k')};
+    header.copiedEnd = 123456;
     std::string bytes = header.encode();
     const HeaderRead read = decodeHeader(bytes);
     ASSERT_EQ(read.status, ReadStatus::Whole);
@@ -64,11 +66,43 @@ TEST(JournalFormat, HeaderReadsBackAndANewerFormatIsNamed)
     ASSERT_TRUE(read.header.sealing);
     EXPECT_EQ(read.header.sealing->cost, header.sealing->cost);
     EXPECT_EQ(read.header.sealing->keyCheck, header.sealing->keyCheck);
+    EXPECT_EQ(read.header.copiedEnd, 123456u);
+    EXPECT_EQ(read.header.format, JournalHeader::kFormatVersion);
 
     EXPECT_EQ(decodeHeader(std::string_view(bytes).substr(0, bytes.size() - 1)).status, ReadStatus::Incomplete);
-    bytes[9] = 2;  // the format version's low byte
+    bytes[9] = JournalHeader::kFormatVersion + 1;  // the format version's low byte
     const HeaderRead newer = decodeHeader(bytes);
     EXPECT_EQ(newer.status, ReadStatus::Damaged);
-    EXPECT_EQ(newer.newerFormat, 2);
+    EXPECT_EQ(newer.newerFormat, JournalHeader::kFormatVersion + 1);
     EXPECT_EQ(decodeHeader("not a journal at all").status, ReadStatus::Damaged);
+}
+
+// A header of the first format ends after the sealing; one written later
+// ends in where the records a rewrite kept end. Each is read as it was.
+TEST(JournalFormat, AHeaderWithoutTheCopiedEndReadsAsNone)
+{
+    JournalHeader header;
+    header.format = 1;
+    header.computer = 7;
+    header.computerName = "Laptop";
+    const HeaderRead read = decodeHeader(header.encode());
+    ASSERT_EQ(read.status, ReadStatus::Whole);
+    EXPECT_EQ(read.header.format, 1);
+    EXPECT_EQ(read.header.copiedEnd, 0u);
+}
+
+TEST(JournalFormat, APackedEntryReadsBackAndDamageToItIsNamed)
+{
+    std::string rtf = "{\\rtf1\\ansi ";
+    for (int i = 0; i < 200; ++i)
+        rtf += "\\b bold\\b0  and plain words, day after day\\par ";
+    rtf += "}";
+    const std::string packed = packEntry(rtf);
+    EXPECT_LT(packed.size() * 3, rtf.size());
+    EXPECT_EQ(unpackEntry(packed, "test"), rtf);
+    EXPECT_EQ(unpackEntry(packEntry(""), "test"), "");
+    for (const std::string& damaged :
+         {packed.substr(0, packed.size() - 1), packed + "x", std::string("not packed"), std::string()}) {
+        EXPECT_THROW(unpackEntry(damaged, "test"), SyncError) << damaged.size();
+    }
 }

@@ -1,6 +1,7 @@
 #include "SyncTestSupport.h"
 
 #include "platform/SimulatedDisk.h"
+#include "store/sync/EntryPacking.h"
 #include "store/sync/JournalFormat.h"
 #include "store/sync/SyncFolderFiles.h"
 
@@ -73,7 +74,7 @@ TEST_F(SyncCompactionTest, AJournalStaysWithinAnEighthMoreThanItsLatestRecordsAn
             JournalRecord record;
             record.dateKey = date;
             record.seen = {{}};
-            record.payload = text;
+            record.payload = packEntry(text);
             latest += record.encode().size();
         }
         return latest;
@@ -103,7 +104,8 @@ TEST_F(SyncCompactionTest, AJournalStaysWithinAnEighthMoreThanItsLatestRecordsAn
     for (std::size_t at = header.size; at < bytes.size(); ++records) {
         const RecordRead read = decodeRecord(std::string_view(bytes).substr(at));
         ASSERT_EQ(read.status, ReadStatus::Whole);
-        EXPECT_EQ(read.record.payload, laptop.diary.entries[read.record.dateKey]);
+        ASSERT_EQ(read.record.kind, RecordKind::PackedEntry);
+        EXPECT_EQ(unpackEntry(read.record.payload, "test"), laptop.diary.entries[read.record.dateKey]);
         at += read.size;
     }
     EXPECT_EQ(records, laptop.diary.entries.size());
@@ -243,7 +245,10 @@ TEST_P(SyncFirstFormatTest, ItsWriterGoesOnAndCompactsItAndTheOtherFollows)
     auto a = laptop.open(password);
     const std::filesystem::path journal = a->journalPath();
     a->recordChange("20240101", "{\\rtf1 a new year}");
+    // Appended in the first format, so that computers not updated yet read it on, until it is written anew.
+    EXPECT_EQ(decodeHeader(disk.contents(journal)).header.format, 1);
     a->compact();
+    EXPECT_EQ(decodeHeader(disk.contents(journal)).header.format, JournalHeader::kFormatVersion);
     EXPECT_EQ(a->journalPath(), journal);  // the same computer, no second writer
     EXPECT_EQ(SyncFolderFiles::journals(disk, "/sync").size(), 2u);
     a.reset();

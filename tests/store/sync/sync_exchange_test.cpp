@@ -6,6 +6,10 @@
 #include "store/sync/SyncFolderFiles.h"
 
 #include "editor/rtf/RtfPlainText.h"
+#include "editor/rtf/RtfWriter.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -287,6 +291,105 @@ TEST(SyncExchangeKeptApartText, TheOtherTextFollowsTheLineNamingWhereAndWhen)
     EXPECT_GT(older, line);
 }
 
+namespace {
+
+std::string rtfOf(const QStringList& paragraphs)
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    for (qsizetype i = 0; i < paragraphs.size(); ++i) {
+        if (i > 0)
+            cursor.insertBlock();
+        cursor.insertText(paragraphs[i]);
+    }
+    return rtf::writeRtf(document).toStdString();
+}
+
+// The page as paragraphs, the line of each other text as "LINE".
+QStringList paragraphsOf(const std::string& rtf)
+{
+    QStringList paragraphs;
+    for (const QString& paragraph : rtf::rtfToPlainText(QByteArray::fromStdString(rtf)).split(u'\n')) {
+        if (paragraph.startsWith(QStringLiteral("Also written on Laptop at ")))
+            paragraphs.append(QStringLiteral("LINE"));
+        else if (!paragraph.trimmed().isEmpty())
+            paragraphs.append(paragraph.trimmed());
+    }
+    return paragraphs;
+}
+
+}  // namespace
+
+// Below the line come the paragraphs of the other text the page does not
+// show yet, in their order; shared ones show once, as often as either has them.
+TEST(SyncExchangeKeptApartText, TheOtherTextAddsOnlyWhatThePageDoesNotShow)
+{
+    struct Case {
+        const char* name;
+        QStringList newest;
+        QStringList other;
+        QStringList page;
+    };
+    const std::vector<Case> cases = {
+        {"one paragraph changed", {"a", "b", "c"}, {"a", "b, amended", "c"}, {"a", "b", "c", "LINE", "b, amended"}},
+        {"added at both ends", {"a", "b"}, {"first", "a", "b", "last"}, {"a", "b", "LINE", "first", "last"}},
+        {"blank lines around", {"a"}, {"a", "", "", "new", "", "newer", ""}, {"a", "LINE", "new", "newer"}},
+        {"a repeated paragraph", {"same", "x"}, {"same", "same", "x"}, {"same", "x", "LINE", "same"}},
+        {"spaces alone differ", {"two  words"}, {" two words ", "more"}, {"two  words", "LINE", "more"}},
+        {"nothing shared", {"mine"}, {"yours"}, {"mine", "LINE", "yours"}},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        const std::string page =
+            composeKeptApart({{"Desktop", 0, rtfOf(each.newest)}, {"Laptop", 0, rtfOf(each.other)}});
+        EXPECT_EQ(paragraphsOf(page), each.page);
+    }
+    // An other text that adds nothing leaves the newest as it was.
+    const std::string newest = rtfOf({"a", "b"});
+    EXPECT_EQ(composeKeptApart({{"Desktop", 0, newest}, {"Laptop", 0, rtfOf({"b", "", "a"})}}), newest);
+}
+
+// Two computers edit one date apart, see both texts kept on the page, and
+// each edits that merged page apart again, three times over: every text
+// written on either shows once, never inside the other's copy again.
+TEST_F(SyncExchangeTest, APageMergedAndEditedApartAgainHoldsEachTextOnce)
+{
+    laptop.composer = composeKeptApart;
+    desktop.composer = composeKeptApart;
+    auto a = laptop.open();
+    auto b = desktop.open();
+    const std::string date = "20240315";
+    const auto save = [&](Computer& computer, SyncExchange& exchange, const QString& paragraph) {
+        const auto stored = computer.diary.entries.find(date);
+        QStringList paragraphs;
+        if (stored != computer.diary.entries.end())
+            paragraphs = rtf::rtfToPlainText(QByteArray::fromStdString(stored->second)).split(u'\n');
+        while (!paragraphs.isEmpty() && paragraphs.back().isEmpty())
+            paragraphs.removeLast();
+        paragraphs.append(paragraph);
+        const std::string rtf = rtfOf(paragraphs);
+        exchange.recordChange(date, rtf);
+        computer.diary.entries[date] = rtf;
+    };
+    QStringList written;
+    for (int round = 0; round < 4; ++round) {
+        const QString mine = QStringLiteral("laptop wrote this in round %1").arg(round);
+        const QString yours = QStringLiteral("desktop wrote this in round %1").arg(round);
+        save(laptop, *a, mine);
+        clock.advance(std::chrono::milliseconds(60'000));
+        save(desktop, *b, yours);
+        clock.advance(std::chrono::milliseconds(60'000));
+        written << mine << yours;
+        const ExchangeReport onA = a->exchange(laptop.diary);
+        b->exchange(desktop.diary);
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_EQ(laptop.diary.entries[date], desktop.diary.entries[date]);
+        EXPECT_EQ(onA.keptApart, std::vector<std::string>{date});
+        const QString page = rtf::rtfToPlainText(QByteArray::fromStdString(laptop.diary.entries[date]));
+        for (const QString& text : written)
+            EXPECT_EQ(page.count(text), 1) << text.toStdString() << "\n" << page.toStdString();
+    }
+}
 namespace {
 
 // A diary whose entry of one date cannot be read (a damaged memo, say).

@@ -160,6 +160,24 @@ TEST_F(SyncExchangeTest, APasswordChangeResealsTheJournalAndTheOthersFollowOnceT
     EXPECT_EQ(desktop.diary.entries["20240701"], "{\\rtf1 before}");
 }
 
+// A change read before this computer's password changed, and waiting for
+// its page, is still opened with the key it was read under: the diary never
+// gets the sealed bytes as its text.
+TEST_F(SyncExchangeTest, AChangeWaitingAcrossAPasswordChangeIsStoredAsItsText)
+{
+    auto a = laptop.open("tulip");
+    auto b = desktop.open("tulip");
+    a->recordChange("20240703", "{\\rtf1 written before}");
+    const ExchangeReport waited = b->exchange(desktop.diary, [](const std::string&) { return true; });
+    ASSERT_EQ(waited.waiting, std::vector<std::string>{"20240703"});
+    b->changePassword("lilac");
+    const ExchangeReport report = b->exchange(desktop.diary);
+    ASSERT_FALSE(report.problems.empty());
+    EXPECT_NE(report.problems.front().find("another password"), std::string::npos) << report.problems.front();
+    ASSERT_TRUE(desktop.diary.entries.contains("20240703"));
+    EXPECT_EQ(desktop.diary.entries["20240703"], "{\\rtf1 written before}");
+}
+
 TEST_F(SyncExchangeTest, AJournalOfANewerFormatIsRefusedByName)
 {
     auto a = laptop.open();

@@ -396,8 +396,9 @@ bool SyncExchange::takeUpFile(KnownJournal& journal, std::size_t index, const pl
     std::optional<engine::MemoCipher> key;
     if (std::string refusal = keyFor(journal, read.header, key); !refusal.empty())
         return passOver(std::move(refusal));
-    const bool sameJournal =
-        journal.header && journal.header->incarnation == read.header.incarnation && status.size >= journal.readTo;
+    const bool sameJournal = journal.header && journal.header->incarnation == read.header.incarnation;
+    if (sameJournal && status.size < journal.readTo)
+        return passOver({});  // a copy of it cut short, still arriving
     journal.recheck = false;
     if (sameJournal) {
         journal.file = std::move(file);

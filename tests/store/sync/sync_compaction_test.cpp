@@ -194,6 +194,49 @@ INSTANTIATE_TEST_SUITE_P(Deliveries, SyncCompactionHalfWayTest,
                              return "";
                          });
 
+// A sync service that copies a grown journal in place cuts it short first:
+// meanwhile the desktop keeps what it read of it, and what it writes has
+// seen the laptop's changes.
+TEST_F(SyncCompactionTest, AJournalCopiedInPlaceAndCutShortKeepsWhatWasRead)
+{
+    auto a = laptop.open();
+    a->recordChange("20240201", "{\\rtf1 one}");
+    a->recordChange("20240202", "{\\rtf1 two}");
+    const std::filesystem::path copied = "/copy" / a->journalPath().filename();
+    deliver(disk, copied, disk.contents(a->journalPath()), Delivery::ByRename);
+    auto b = desktop.open();
+    b->exchange(desktop.diary);
+    Entries expected{{"20240201", "{\\rtf1 one}"}, {"20240202", "{\\rtf1 two}"}};
+    ASSERT_EQ(desktop.diary.entries, expected);
+
+    a->recordChange("20240203", "{\\rtf1 three}");
+    const std::string grown = disk.contents(a->journalPath());
+    desktop.diary.stores = 0;
+    // The desktop saves the page when the header has arrived and none of the records.
+    const std::size_t editAt = decodeHeader(grown).size + 1;
+    for (std::size_t length = 0; length < grown.size(); ++length) {
+        SCOPED_TRACE("arrived: " + std::to_string(length) + " of " + std::to_string(grown.size()));
+        deliver(disk, copied, grown.substr(0, length), Delivery::InPlace);
+        b->exchange(desktop.diary);
+        EXPECT_EQ(desktop.diary.entries, expected);
+        if (length == editAt) {
+            clock.advance(std::chrono::milliseconds(1000));
+            b->recordChange("20240201", "{\\rtf1 one, as the desktop has it}");
+            expected["20240201"] = desktop.diary.entries["20240201"] = "{\\rtf1 one, as the desktop has it}";
+        }
+    }
+    EXPECT_EQ(desktop.diary.stores, 0);
+    deliver(disk, copied, grown, Delivery::InPlace);
+    b->exchange(desktop.diary);
+    expected["20240203"] = "{\\rtf1 three}";
+    EXPECT_EQ(desktop.diary.entries, expected);
+
+    deliver(disk, "/sync" / b->journalPath().filename(), disk.contents(b->journalPath()), Delivery::ByRename);
+    const ExchangeReport report = a->exchange(laptop.diary);
+    EXPECT_TRUE(report.keptApart.empty());
+    EXPECT_EQ(laptop.diary.entries["20240201"], "{\\rtf1 one, as the desktop has it}");
+}
+
 namespace {
 
 std::string dataFile(const std::filesystem::path& path)

@@ -730,12 +730,13 @@ void SyncExchange::recordDiary(EntryTarget& diary)
     std::vector<JournalRecord> records;
     for (const std::string& date : dates) {
         const std::optional<std::string> stored = diary.storedEntry(date);
-        const std::optional<std::string> merged =
-            dates_.contains(date) && !dates_[date].empty() ? mergedEntry(date, nullptr) : std::optional<std::string>();
+        // Against what the diary holds of the journals: a change not applied yet was never in it, so the
+        // diary's text has not seen it, and the two stand side by side at the next exchange.
+        const std::optional<std::string> merged = dates_.contains(date) && !dates_[date].empty()
+                                                      ? mergedEntry(date, nullptr, true)
+                                                      : std::optional<std::string>();
         if (stored == merged)
             continue;
-        for (KnownChange& change : dates_[date])
-            change.applied = true;
         records.push_back(changeRecord(date, stored));
     }
     appendOwn(records);

@@ -178,6 +178,25 @@ TEST_F(SyncExchangeTest, AChangeWaitingAcrossAPasswordChangeIsStoredAsItsText)
     EXPECT_EQ(desktop.diary.entries["20240703"], "{\\rtf1 written before}");
 }
 
+// The tool imports an entry on the desktop while a change of the same date
+// from the laptop has arrived and is not applied yet: the imported text has
+// not seen it, so both stand on both computers.
+TEST_F(SyncExchangeTest, AChangeRecordedFromTheDiaryStandsBesideOneNotAppliedYet)
+{
+    auto a = laptop.open();
+    a->recordChange("20241210", "{\\rtf1 walked with Anna}");
+    laptop.diary.entries["20241210"] = "{\\rtf1 walked with Anna}";
+    clock.advance(std::chrono::milliseconds(1000));
+    auto b = desktop.open();
+    desktop.diary.entries["20241210"] = "{\\rtf1 phoned mother}";
+    b->recordDiary(desktop.diary);
+    b->exchange(desktop.diary);
+    a->exchange(laptop.diary);
+    const std::string expected = "{\\rtf1 phoned mother}|Also written on Laptop:{\\rtf1 walked with Anna}";
+    EXPECT_EQ(desktop.diary.entries["20241210"], expected);
+    EXPECT_EQ(laptop.diary.entries["20241210"], expected);
+}
+
 TEST_F(SyncExchangeTest, AJournalOfANewerFormatIsRefusedByName)
 {
     auto a = laptop.open();

@@ -41,7 +41,11 @@ std::filesystem::path SyncState::defaultStateHome()
 std::filesystem::path SyncState::fileFor(const std::filesystem::path& stateHome,
                                          const std::filesystem::path& diaryFolder)
 {
-    const std::string folder = std::filesystem::absolute(diaryFolder).lexically_normal().string();
+    std::filesystem::path normal = std::filesystem::absolute(diaryFolder).lexically_normal();
+    // The window names its folder with a closing slash, the tool without: both are one diary, one computer.
+    if (normal.has_relative_path() && normal.filename().empty())
+        normal = normal.parent_path();
+    const std::string folder = normal.string();
     unsigned char hash[16];
     crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(folder.data()), folder.size(), nullptr,
                        0);

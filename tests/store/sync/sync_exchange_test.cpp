@@ -4,6 +4,7 @@
 #include "store/sync/JournalFormat.h"
 #include "store/sync/KeptApartText.h"
 #include "store/sync/SyncFolderFiles.h"
+#include "store/sync/SyncState.h"
 
 #include "editor/rtf/RtfPlainText.h"
 #include "editor/rtf/RtfWriter.h"
@@ -469,4 +470,16 @@ TEST_F(SyncExchangeTest, AnEntryThatCannotBeReadIsSkippedAndReportedAndTriedAgai
     diary.unreadable.clear();
     EXPECT_EQ(b->exchange(diary).stored, std::vector<std::string>{"20240702"});
     EXPECT_EQ(diary.readable.entries.size(), 3u);
+}
+
+// The window names the diary's folder with a closing slash, the tool without:
+// both must find the one state of that diary, or the window would write as a
+// computer of its own beside the tool.
+TEST(SyncExchangeStateFile, OneDiaryFolderHasOneStateHoweverItIsNamed)
+{
+    const std::filesystem::path state = SyncState::fileFor("/state", "/home/anna/Dayvell");
+    for (const char* name :
+         {"/home/anna/Dayvell/", "/home/anna/Dayvell/.", "/home/anna/./Dayvell", "/home/anna/x/../Dayvell"})
+        EXPECT_EQ(SyncState::fileFor("/state", name), state) << name;
+    EXPECT_NE(SyncState::fileFor("/state", "/home/anna/Dayvell2"), state);
 }

@@ -1,9 +1,9 @@
 #include "app/BackupAtExit.h"
 
 #include "platform/Clock.h"
+#include "platform/DiaryFileNames.h"
 #include "platform/FileSystem.h"
 #include "privacy/BackupFolderSetting.h"
-#include "store/DiaryFileNames.h"
 #include "store/backup/BackupRotation.h"
 #include "store/backup/BackupWriter.h"
 #include "store/backup/RolledBackCopies.h"
@@ -63,7 +63,7 @@ BackupAtExit::BackupAtExit(const QString& programFolder, const platform::Clock& 
 std::uint64_t BackupAtExit::sizeOfDiary() const
 {
     const engine::TableFileNames names(std::filesystem::path(QFile::encodeName(folder_).toStdString()) /
-                                       kDiaryTableName);
+                                       platform::kDiaryTableName);
     std::uint64_t size = 0;
     for (const std::filesystem::path& file : {names.table, names.memo, names.structuralIndex})
         if (const std::optional<platform::FileStatus> status = platform::FileSystem::posix().status(file))
@@ -75,9 +75,9 @@ std::uint64_t BackupAtExit::sizeOfDiary() const
 // deletion, a pack or a re-encryption changes at least one of them.
 std::string BackupAtExit::stampOfDiary() const
 {
-    const engine::TableFileNames names =
-        engine::TableFileNames::find(platform::FileSystem::posix(),
-                                     std::filesystem::path(QFile::encodeName(folder_).toStdString()) / kDiaryTableName);
+    const engine::TableFileNames names = engine::TableFileNames::find(
+        platform::FileSystem::posix(),
+        std::filesystem::path(QFile::encodeName(folder_).toStdString()) / platform::kDiaryTableName);
     std::string stamp;
     for (const std::filesystem::path& file : {names.table, names.memo}) {
         const std::optional<platform::FileStatus> status = platform::FileSystem::posix().status(file);

@@ -8,9 +8,9 @@
 #include "app/StoredEntries.h"
 #include "app/TMainScreen.h"
 #include "platform/Clock.h"
+#include "platform/DiaryFileNames.h"
 #include "platform/FileSystem.h"
 #include "platform/ProgramPlaces.h"
-#include "store/DiaryFileNames.h"
 #include "store/DiaryLeftovers.h"
 
 #include <QDir>
@@ -54,7 +54,7 @@ int main(int argc, char** argv)
     const QString diaryFolder = dayvell::DiaryFolder();
     const dayvell::platform::ProgramPlaces places =
         dayvell::platform::placesOfProgram(QFile::encodeName(dayvell::AppFolder()).toStdString());
-    const auto earlierDiary = dayvell::platform::earlierDiaryFolder(places, dayvell::kDiaryTableName);
+    const auto earlierDiary = dayvell::platform::earlierDiaryFolder(places, dayvell::platform::kDiaryTableName);
     try {
         dayvell::platform::createFolders(dayvell::platform::FileSystem::posix(),
                                          QFile::encodeName(diaryFolder).toStdString());

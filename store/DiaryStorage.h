@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/DiaryFileNames.h"
+#include "platform/DiaryFileNames.h"
 #include "store/engine/Table.h"
 #include "store/engine/crypto/Secret.h"
 
@@ -27,7 +27,7 @@ public:
     // for a delete. When it throws, nothing is written.
     using ChangeRecorder = std::function<void(const QString& dateKey, const std::optional<QByteArray>& rtf)>;
 
-    static constexpr const char* kTableName = kDiaryTableName;
+    static constexpr const char* kTableName = platform::kDiaryTableName;
     static constexpr const char* kIndexName = "DAYVELL.CDX";
     static constexpr const char* kDateTag = "DATE";
     static constexpr const char* kDateField = "DATE";

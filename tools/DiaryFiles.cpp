@@ -1,15 +1,16 @@
 #include "tools/DiaryFiles.h"
 
+#include "platform/DiaryFileNames.h"
 #include "platform/FileSystem.h"
-#include "store/DiaryFileNames.h"
 #include "tools/ToolError.h"
 
 namespace dayvell::tools {
 
 DiaryFiles::DiaryFiles(const std::filesystem::path& diaryFolder)
     : engine::TableFileNames(
-          engine::TableFileNames::find(platform::FileSystem::posix(), diaryFolder / kDiaryTableName)),
-      folder(diaryFolder), settings(diaryFolder / kDiarySettingsName), backups(diaryFolder / kDiaryBackupsName)
+          engine::TableFileNames::find(platform::FileSystem::posix(), diaryFolder / platform::kDiaryTableName)),
+      folder(diaryFolder), settings(diaryFolder / platform::kDiarySettingsName),
+      backups(diaryFolder / platform::kDiaryBackupsName)
 {}
 
 void DiaryFiles::requireDiary() const

@@ -1,7 +1,7 @@
 #include "platform/ClockDates.h"
+#include "platform/DiaryFileNames.h"
 #include "platform/FileSystem.h"
 #include "platform/NameCase.h"
-#include "store/DiaryFileNames.h"
 #include "store/backup/BackupManifest.h"
 #include "store/backup/BackupWriter.h"
 #include "store/backup/FileCopy.h"
@@ -93,7 +93,8 @@ engine::Secret restoreLocked(DiaryLock& lock, const DiaryFiles& copy, const Comm
                 backup::copyFileDurably(file, staging / name);
         }
         lock.replaceDiary(DiaryFiles(staging));
-        for (const std::string& name : {std::string(kDiarySettingsName), std::string(kUserDictionaryName)}) {
+        for (const std::string& name :
+             {std::string(platform::kDiarySettingsName), std::string(platform::kUserDictionaryName)}) {
             if (disk.exists(staging / name))
                 disk.rename(staging / name, platform::findIgnoringCase(disk, files.folder / name));
         }

@@ -1,6 +1,6 @@
 #include "store/backup/BackupRotation.h"
 
-#include "store/DiaryFileNames.h"
+#include "platform/DiaryFileNames.h"
 #include "store/backup/BackupWriter.h"
 #include "store/backup/Sha256.h"
 
@@ -147,7 +147,7 @@ std::vector<std::filesystem::path> adoptOldCopies(const std::filesystem::path& r
             return status && status->kind == platform::FileStatus::Kind::File &&
                    std::find(diaryFiles.begin(), diaryFiles.end(), file) != diaryFiles.end();
         });
-        if (!onlyDiaryFiles || std::find(held.begin(), held.end(), kDiaryTableName) == held.end())
+        if (!onlyDiaryFiles || std::find(held.begin(), held.end(), platform::kDiaryTableName) == held.end())
             continue;
         try {
             BackupManifest manifest{name, CopyKind::Daily, {}};
@@ -170,7 +170,7 @@ BackupPlace backupPlaceOf(const std::filesystem::path& diaryFolder, const std::f
     };
     const std::filesystem::path diary = normal(diaryFolder);
     const std::filesystem::path chosen = normal(backupFolder);
-    if (chosen == diary / kDiaryBackupsName)
+    if (chosen == diary / platform::kDiaryBackupsName)
         return {chosen, true};
     Sha256 hash;
     hash.add(diary.string());

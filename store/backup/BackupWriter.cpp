@@ -1,8 +1,8 @@
 #include "store/backup/BackupWriter.h"
 
+#include "platform/DiaryFileNames.h"
 #include "platform/FileError.h"
 #include "platform/NameCase.h"
-#include "store/DiaryFileNames.h"
 #include "store/backup/FileCopy.h"
 #include "store/backup/Sha256.h"
 #include "store/engine/TableFileNames.h"
@@ -32,9 +32,9 @@ std::filesystem::path targetOf(platform::FileSystem& files, const std::filesyste
 
 std::vector<std::string> diaryFileNames()
 {
-    const engine::TableFileNames table(kDiaryTableName);
-    return {table.table.string(), table.memo.string(), table.structuralIndex.string(), kDiarySettingsName,
-            kUserDictionaryName};
+    const engine::TableFileNames table(platform::kDiaryTableName);
+    return {table.table.string(), table.memo.string(), table.structuralIndex.string(), platform::kDiarySettingsName,
+            platform::kUserDictionaryName};
 }
 
 std::string copyName(const Day& day, CopyKind kind)

@@ -1,6 +1,6 @@
 #include "store/backup/RolledBackCopies.h"
 
-#include "store/DiaryFileNames.h"
+#include "platform/DiaryFileNames.h"
 #include "store/backup/BackupManifest.h"
 #include "store/backup/BackupWriter.h"
 #include "store/backup/FileCopy.h"
@@ -26,7 +26,7 @@ struct SetAsidePair {
 
 std::vector<SetAsidePair> setAsidePairs(const std::filesystem::path& diaryFolder, platform::FileSystem& files)
 {
-    const engine::TableFileNames names = engine::TableFileNames::find(files, diaryFolder / kDiaryTableName);
+    const engine::TableFileNames names = engine::TableFileNames::find(files, diaryFolder / platform::kDiaryTableName);
     std::vector<std::string> marks;
     const std::string newTable = names.newTable.filename().string();
     const std::string newMemo = names.newMemo.filename().string();
@@ -68,7 +68,7 @@ std::filesystem::path freeName(platform::FileSystem& files, const std::filesyste
 std::filesystem::path keepPair(const SetAsidePair& pair, const std::filesystem::path& root, const Day& day,
                                platform::FileSystem& files)
 {
-    const engine::TableFileNames diaryNames(kDiaryTableName);
+    const engine::TableFileNames diaryNames(platform::kDiaryTableName);
     const std::filesystem::path target = freeName(files, root, day);
     const std::filesystem::path partial =
         files.createTemporaryFolder(root / (".partial-" + target.filename().string()));

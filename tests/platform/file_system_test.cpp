@@ -3,7 +3,8 @@
 #include "platform/FileReplacement.h"
 #include "platform/FileSystem.h"
 #include "platform/SimulatedDisk.h"
-#include "store/engine/TableTestSupport.h"
+#include "support/FileBytes.h"
+#include "support/TemporaryFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,15 +14,14 @@
 #include <functional>
 #include <set>
 
-using namespace dayvell::engine;
 namespace platform = dayvell::platform;
 using dayvell::engine::testing::CallKind;
 using dayvell::engine::testing::FaultInjectingFileSystem;
-using dayvell::engine::testing::readBytes;
 using dayvell::engine::testing::SimulatedDisk;
-using dayvell::engine::testing::TemporaryFolder;
-using dayvell::engine::testing::writeBytes;
 using dayvell::platform::FileError;
+using dayvell::testing::readBytes;
+using dayvell::testing::TemporaryFolder;
+using dayvell::testing::writeBytes;
 using ::testing::HasSubstr;
 
 namespace {

@@ -3,6 +3,7 @@
 #include "store/engine/EngineError.h"
 #include "store/engine/Table.h"
 #include "store/engine/dbf/FieldDefinition.h"
+#include "support/FileBytes.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -17,23 +18,13 @@
 
 namespace dayvell::engine::testing {
 
+using dayvell::testing::readBytes;
 using dayvell::testing::TemporaryFolder;
+using dayvell::testing::writeBytes;
 
 inline std::vector<FieldDefinition> diaryFields()
 {
     return {{"DATE", 'C', 8, 0}, {"ENTRY", 'M', 10, 0}};
-}
-
-inline std::string readBytes(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-inline void writeBytes(const std::filesystem::path& file, const std::string& bytes)
-{
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 inline void appendEntry(Table& table, const std::string& date, const std::string& text)

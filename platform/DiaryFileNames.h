@@ -1,9 +1,10 @@
 #pragma once
 
-namespace dayvell {
+namespace dayvell::platform {
 
-// The names in a diary folder. The table's memo file and index are named
-// after the table (engine::TableFileNames).
+// The names in a diary folder (ProgramPlaces says where the folder is). The
+// table's memo file and index are named after the table
+// (engine::TableFileNames).
 inline constexpr char kDiaryTableName[] = "DAYVELL.DBF";
 inline constexpr char kDiarySettingsName[] = "DV.INI";
 // The words the user added to the spelling dictionary.
@@ -11,4 +12,4 @@ inline constexpr char kUserDictionaryName[] = "dayvellu.dct";
 // The default place of the backup copies.
 inline constexpr char kDiaryBackupsName[] = "Backups";
 
-}  // namespace dayvell
+}  // namespace dayvell::platform

@@ -14,6 +14,7 @@
 // Run: build-dir/bench/looking_back_bench
 
 #include "DiaryGenerator.h"
+#include "ProcessUsage.h"
 
 #include "store/DiaryFigures.h"
 #include "store/EntryMatchScan.h"
@@ -22,8 +23,6 @@
 #include "store/engine/Table.h"
 
 #include <benchmark/benchmark.h>
-
-#include <sys/resource.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -95,35 +94,6 @@ private:
     std::filesystem::path root_;
 };
 
-double processCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-long peakMemoryKilobytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-class ProcessCpu {
-public:
-    explicit ProcessCpu(benchmark::State& state) : state_(state), start_(processCpuSeconds()) {}
-    ~ProcessCpu()
-    {
-        if (state_.iterations() > 0)
-            state_.counters["process_cpu_ms"] = (processCpuSeconds() - start_) * 1000.0 / double(state_.iterations());
-    }
-
-private:
-    benchmark::State& state_;
-    double start_;
-};
-
 QDate today()
 {
     const std::chrono::year_month_day date(bench::today());
@@ -160,7 +130,7 @@ void allMatchesOfARareWord(benchmark::State& state, bool encrypted)
         key = open.memoKey();
     }
     scanFor(table, kRareWord, 0, key ? &*key : nullptr);  // the files in the page cache
-    ProcessCpu cpu(state);
+    bench::ProcessCpu cpu(state);
     for (auto _ : state) {
         if (scanFor(table, kRareWord, 0, key ? &*key : nullptr) != 1) {
             state.SkipWithError("the word was not found in exactly one entry");
@@ -186,7 +156,7 @@ void BM_AllMatchesFirstRows(benchmark::State& state)
 {
     const auto table = Diaries::instance().common();
     scanFor(table, kCommonWord, 0);
-    ProcessCpu cpu(state);
+    bench::ProcessCpu cpu(state);
     for (auto _ : state) {
         if (scanFor(table, kCommonWord, 100) < 100) {
             state.SkipWithError("fewer than 100 rows");
@@ -200,15 +170,16 @@ void BM_AllMatchesWholeList(benchmark::State& state)
 {
     const auto table = Diaries::instance().common();
     scanFor(table, kCommonWord, 0);
-    const long before = peakMemoryKilobytes();
-    ProcessCpu cpu(state);
+    const long before = bench::residentKilobytes();
+    bench::restartPeakResident();
+    bench::ProcessCpu cpu(state);
     for (auto _ : state) {
         if (scanFor(table, kCommonWord, 0) != kDays) {
             state.SkipWithError("not every entry matched");
             break;
         }
     }
-    state.counters["peak_growth_kB"] = double(peakMemoryKilobytes() - before);
+    state.counters["peak_growth_kB"] = double(bench::peakResidentKilobytes() - before);
 }
 BENCHMARK(BM_AllMatchesWholeList)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -216,7 +187,7 @@ void BM_OnThisDay(benchmark::State& state)
 {
     const auto table = Diaries::instance().rare(false);
     const QDate day = today();
-    ProcessCpu cpu(state);
+    bench::ProcessCpu cpu(state);
     std::size_t found = 0;
     for (auto _ : state) {
         const ReadOnlyDiary diary(table);
@@ -231,7 +202,7 @@ void BM_Statistics(benchmark::State& state)
     const auto table = Diaries::instance().rare(false);
     const QDate day = today();
     const std::atomic<bool> never{false};
-    ProcessCpu cpu(state);
+    bench::ProcessCpu cpu(state);
     for (auto _ : state) {
         const ReadOnlyDiary diary(table);
         const DiaryFigures figures = computeDiaryFigures(diary, day, never);

@@ -5,12 +5,14 @@
 // BM_AllMatchesPanelFirstRows: from Enter to the list painted with its first 100 rows.
 // BM_AllMatchesPanelWholeList: from Enter to every row listed; rss_growth_kB is what the process
 // holds beyond the window's own with the whole list shown (the scan's threads ended), and
-// peak_growth_kB the most it held beyond that while scanning.
+// peak_growth_kB the most it held beyond the window's own while scanning; both the largest of the
+// runs (the first, as later runs reuse what the allocator kept).
 //
 // Run: build-dir/bench/looking_back_window_bench (offscreen unless QT_QPA_PLATFORM says otherwise).
 
 #include "DiaryGenerator.h"
 #include "FirstPaint.h"
+#include "ProcessUsage.h"
 #include "WindowBenchmarks.h"
 
 #include "app/AllMatchesPanel.h"
@@ -25,13 +27,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 
 using namespace dayvell;
@@ -67,22 +65,6 @@ private:
     }
     std::filesystem::path folder_;
 };
-
-long residentKilobytes()
-{
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0;
-    long resident = 0;
-    statm >> pages >> resident;
-    return resident * (::sysconf(_SC_PAGESIZE) / 1024);
-}
-
-long peakKilobytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
 
 std::unique_ptr<TMainScreen> openWindow()
 {
@@ -136,8 +118,8 @@ void BM_AllMatchesPanelWholeList(benchmark::State& state)
         panel.clear();
         panel.textBox()->setText(QString::fromLatin1(kWord));
         QCoreApplication::processEvents();
-        const long before = residentKilobytes();
-        const long peakBefore = peakKilobytes();
+        const long before = bench::residentKilobytes();
+        bench::restartPeakResident();
         state.ResumeTiming();
 
         QTest::keyClick(panel.textBox(), Qt::Key_Return);
@@ -148,8 +130,8 @@ void BM_AllMatchesPanelWholeList(benchmark::State& state)
 
         state.PauseTiming();
         QCoreApplication::processEvents();
-        growth = residentKilobytes() - before;
-        peakGrowth = std::max(0L, peakKilobytes() - std::max(peakBefore, before));
+        growth = std::max(growth, bench::residentKilobytes() - before);
+        peakGrowth = std::max(peakGrowth, bench::peakResidentKilobytes() - before);
         state.ResumeTiming();
     }
     state.counters["rss_growth_kB"] = double(growth);

@@ -3,8 +3,8 @@
 // table, loads each entry, appends it to the merged document under its date heading and prints the
 // document as one job. BM_MergedJobToPdf/365 is one year.
 //
-// Memory: peak_rss_MB is the process's peak resident size after the runs; rss_growth_MB is how
-// much that peak grew over the runs, which is what one job holds at most (the merged document, its
+// Memory: peak_rss_MB is the process's peak resident size during the runs (the set-up's left out);
+// rss_growth_MB is how much that peak lies above what the process held before them, which is what one job holds at most (the merged document, its
 // copy laid out for the printer, and the PDF writer's buffers). Running /365 alone and /730 alone
 // shows it growing with the document, not with the runs.
 //
@@ -12,6 +12,7 @@
 
 #include "BenchPlatform.h"
 #include "DiaryGenerator.h"
+#include "ProcessUsage.h"
 #include "support/FixedClock.h"
 
 #include "app/StoredEntries.h"
@@ -29,17 +30,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
 namespace dayvell {
 namespace {
-
-double peakResidentMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
 
 void BM_MergedJobToPdf(benchmark::State& state)
 {
@@ -60,7 +52,8 @@ void BM_MergedJobToPdf(benchmark::State& state)
     const QString pdf = folder.filePath(QStringLiteral("merged.pdf"));
     editor::RichTextEditor defaults;
 
-    const double rssBefore = peakResidentMegabytes();
+    const double rssBefore = double(bench::residentKilobytes()) / 1024.0;
+    bench::restartPeakResident();
     QString status;
     for (auto _ : state) {
         print::PrintOutput output(
@@ -89,8 +82,8 @@ void BM_MergedJobToPdf(benchmark::State& state)
     if (status != QLatin1String("Completed"))
         state.SkipWithError(("the job ended with: " + status).toStdString().c_str());
     state.counters["pdf_KB"] = double(QFileInfo(pdf).size()) / 1024.0;
-    state.counters["peak_rss_MB"] = peakResidentMegabytes();
-    state.counters["rss_growth_MB"] = peakResidentMegabytes() - rssBefore;
+    state.counters["peak_rss_MB"] = double(bench::peakResidentKilobytes()) / 1024.0;
+    state.counters["rss_growth_MB"] = double(bench::peakResidentKilobytes()) / 1024.0 - rssBefore;
 }
 BENCHMARK(BM_MergedJobToPdf)->Arg(365)->Arg(730)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

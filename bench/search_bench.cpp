@@ -18,6 +18,7 @@
 
 #include "DiaryGenerator.h"
 #include "FirstPaint.h"
+#include "ProcessUsage.h"
 #include "WindowBenchmarks.h"
 
 #include "app/StoredEntries.h"
@@ -34,8 +35,6 @@
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
-
-#include <sys/resource.h>
 
 #include <filesystem>
 #include <map>
@@ -129,30 +128,6 @@ QDate dayOf(std::chrono::sys_days day)
     return QDate(int(date.year()), int(unsigned(date.month())), int(unsigned(date.day())));
 }
 
-double processCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-// The processor time of every thread of the process for one iteration, in milliseconds: on a
-// machine whose cores are busy with other work, wall-clock time says little.
-class ProcessCpu {
-public:
-    explicit ProcessCpu(benchmark::State& state) : state_(state), start_(processCpuSeconds()) {}
-    ~ProcessCpu()
-    {
-        if (state_.iterations() > 0)
-            state_.counters["process_cpu_ms"] = (processCpuSeconds() - start_) * 1000.0 / double(state_.iterations());
-    }
-
-private:
-    benchmark::State& state_;
-    double start_;
-};
-
 std::unique_ptr<TMainScreen> windowOver(const QString& folder, const QString& password = {})
 {
     auto entries = std::make_unique<StoredEntries>(folder);
@@ -184,7 +159,7 @@ void searchEveryEntry(benchmark::State& state, bool encrypted)
     const auto folder = Diaries::instance().searchable(kDays, encrypted);
     auto window = windowOver(QString::fromStdString(folder.string()), encrypted ? kPassword : QString());
     const QDate start = window->diaryDate().addDays(-1);
-    ProcessCpu cpu(state);
+    bench::ProcessCpu cpu(state);
     for (auto _ : state) {
         state.PauseTiming();
         window->setDiaryDate(start);
@@ -235,7 +210,7 @@ void BM_FindNextStoppingEarly(benchmark::State& state)
     // A first search sets the text that Find Next looks for again.
     answerSearchDialog(QString::fromLatin1(kNearWord));
     window->findChild<QAction*>(QStringLiteral("mnuFindentrycontaining"))->trigger();
-    ProcessCpu cpu(state);
+    bench::ProcessCpu cpu(state);
     for (auto _ : state) {
         state.PauseTiming();
         window->setDiaryDate(middle);
@@ -264,13 +239,6 @@ void BM_FindNextStoppingEarly(benchmark::State& state)
 }
 BENCHMARK(BM_FindNextStoppingEarly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-long peakMemoryKilobytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
 void BM_ScanWithoutWindow(benchmark::State& state)
 {
     const auto days = std::size_t(state.range(0));
@@ -279,15 +247,16 @@ void BM_ScanWithoutWindow(benchmark::State& state)
     table.setDeletedHidden(true);
     DiarySearch search(table, QStringLiteral("no such words"));
     search.find(SearchStart::FirstRecord);  // the files in the page cache, the buffers grown
-    const long before = peakMemoryKilobytes();
-    ProcessCpu cpu(state);
+    const long before = bench::residentKilobytes();
+    bench::restartPeakResident();
+    bench::ProcessCpu cpu(state);
     for (auto _ : state) {
         if (search.find(SearchStart::FirstRecord)) {
             state.SkipWithError("the text was found");
             break;
         }
     }
-    state.counters["peak_growth_kB"] = double(peakMemoryKilobytes() - before);
+    state.counters["peak_growth_kB"] = double(bench::peakResidentKilobytes() - before);
     state.counters["entries"] = double(days);
 }
 BENCHMARK(BM_ScanWithoutWindow)->Arg(3650)->Arg(36500)->Unit(benchmark::kMillisecond)->UseRealTime();

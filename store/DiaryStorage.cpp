@@ -195,29 +195,26 @@ void DiaryStorage::SaveRichText(const QByteArray& rtf, bool documentIsEmpty)
 
 std::optional<QByteArray> DiaryStorage::entryOf(const QDate& date)
 {
-    const QDate current = diaryDate_;
-    diaryDate_ = date;
-    FindDateRecord();
     std::optional<QByteArray> entry;
-    try {
+    onDate(date, [&] {
+        FindDateRecord();
         if (entryFound_)
             entry = QByteArray::fromStdString(storedEntryText("cannot be read"));
-    } catch (...) {
-        diaryDate_ = current;
-        FindDateRecord();
-        throw;
-    }
-    diaryDate_ = current;
-    FindDateRecord();
+    });
     return entry;
 }
 
 void DiaryStorage::storeEntry(const QDate& date, const std::optional<QByteArray>& rtf)
 {
+    onDate(date, [&] { saveCurrentDate(rtf.value_or(QByteArray()), !rtf.has_value() || rtf->isEmpty(), false); });
+}
+
+void DiaryStorage::onDate(const QDate& date, const std::function<void()>& work)
+{
     const QDate current = diaryDate_;
     diaryDate_ = date;
     try {
-        saveCurrentDate(rtf.value_or(QByteArray()), !rtf.has_value() || rtf->isEmpty(), false);
+        work();
     } catch (...) {
         diaryDate_ = current;
         FindDateRecord();

@@ -132,6 +132,9 @@ private:
     QDate entryDateAtCurrentRecord() const;
     std::string storedEntryText(const char* failure) const;
     void saveCurrentDate(const QByteArray& rtf, bool documentIsEmpty, bool recorded);
+    // Runs work with date as the diary's date, then positions on the page's
+    // date again, whether the work succeeds or throws.
+    void onDate(const QDate& date, const std::function<void()>& work);
 
     QString folder_;
     engine::TableOptions options_;

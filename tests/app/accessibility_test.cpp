@@ -2,6 +2,7 @@
 // window's accessibility tree, and each dialog's, is walked as an assistive tool walks it.
 #include "MemoryEntryStore.h"
 #include "RecordedMessages.h"
+#include "support/FakeTableEncryption.h"
 #include "support/SpellingFolder.h"
 #include "support/WidgetParts.h"
 
@@ -24,7 +25,6 @@
 #include "print/TPrintStatusForm.h"
 #include "privacy/PasswordPreferences.h"
 #include "privacy/TGetPassword.h"
-#include "privacy/TableEncryption.h"
 #include "store/ReadOnlyDiary.h"
 #include "widgets/PictureButton.h"
 
@@ -103,18 +103,6 @@ void expectEveryControlNamed(QWidget& window, bool hasControls = true)
     window.hide();
 }
 
-class NoTable final : public TableEncryption {
-public:
-    bool isEncrypted() const override { return false; }
-    bool checkPassword(std::string_view) const override { return true; }
-    PasswordHashCost keyCost() const override { return {}; }
-    void setPassword(std::string_view) override {}
-    void refresh() override {}
-    void decryptAll(const Progress&) override {}
-    void encryptAll(const Progress&) override {}
-    void reencryptAll(std::string_view, const Progress&) override {}
-};
-
 class AccessibilityTest : public ::testing::Test, protected dayvell::testing::RecordedMessages {
 protected:
     QTemporaryDir folder;
@@ -161,7 +149,7 @@ TEST_F(AccessibilityTest, EveryControlOfEachDialogHasAName)
     }
     {
         const PasswordPreferences preferences(folder.path());
-        NoTable table;
+        dayvell::testing::FakeTableEncryption table;
         TGetPassword dialog(preferences, table, {[](const QString&) {}, [] {}}, &owner);
         expectEveryControlNamed(dialog);
     }

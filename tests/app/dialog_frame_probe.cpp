@@ -4,6 +4,8 @@
 // act on the window; then it prints "minimised <count>", the times the window was minimised (for a
 // dialog, once it has come back or after five seconds), and waits for another line before it
 // hides the window.
+#include "support/FakeTableEncryption.h"
+
 #include "aids/TDateSelector.h"
 #include "app/DiaryFiguresDialog.h"
 #include "app/OnThisDayDialog.h"
@@ -14,7 +16,6 @@
 #include "print/TPrintStatusForm.h"
 #include "privacy/PasswordPreferences.h"
 #include "privacy/TGetPassword.h"
-#include "privacy/TableEncryption.h"
 #include "store/ReadOnlyDiary.h"
 
 #include <QApplication>
@@ -34,18 +35,6 @@
 #include <string_view>
 
 namespace {
-
-class NoTable final : public dayvell::TableEncryption {
-public:
-    bool isEncrypted() const override { return false; }
-    bool checkPassword(std::string_view) const override { return true; }
-    dayvell::PasswordHashCost keyCost() const override { return {}; }
-    void setPassword(std::string_view) override {}
-    void refresh() override {}
-    void decryptAll(const Progress&) override {}
-    void encryptAll(const Progress&) override {}
-    void reencryptAll(std::string_view, const Progress&) override {}
-};
 
 // Counts the times a window was minimised.
 class MinimiseCounter : public QObject {
@@ -117,7 +106,7 @@ int main(int argc, char** argv)
     }
     {
         const dayvell::PasswordPreferences preferences(folder.path());
-        NoTable table;
+        dayvell::testing::FakeTableEncryption table;
         dayvell::TGetPassword dialog(preferences, table, {[](const QString&) {}, [] {}}, &mainWindow);
         present("password", dialog);
     }

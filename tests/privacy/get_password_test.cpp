@@ -1,4 +1,4 @@
-#include "FakeTableEncryption.h"
+#include "support/FakeTableEncryption.h"
 #include "privacy/PasswordEcho.h"
 #include "privacy/PasswordPreferences.h"
 #include "privacy/TGetPassword.h"

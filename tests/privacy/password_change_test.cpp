@@ -1,6 +1,6 @@
 #include "privacy/PasswordChange.h"
 
-#include "FakeTableEncryption.h"
+#include "support/FakeTableEncryption.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -50,8 +50,15 @@ protected:
 
     void writeDiary(const std::map<QDate, std::string>& entries, const std::string& diaryPassword = {})
     {
-        std::filesystem::create_directories(diary());
-        DiaryStorage storage(QString::fromStdString(diary().string()), tables());
+        writeDiaryIn(diary(), entries, diaryPassword);
+    }
+
+    // A diary in another folder, as another computer's program writes it.
+    void writeDiaryIn(const std::filesystem::path& where, const std::map<QDate, std::string>& entries,
+                      const std::string& diaryPassword = {})
+    {
+        std::filesystem::create_directories(where);
+        DiaryStorage storage(QString::fromStdString(where.string()), tables());
         ASSERT_TRUE(storage.OpenDiaryFile()) << storage.lastError().toStdString();
         if (!diaryPassword.empty()) {
             storage.setPassword(QString::fromStdString(diaryPassword));

@@ -23,22 +23,6 @@ protected:
     std::filesystem::path shared() const { return folder.path() / "shared"; }
     std::filesystem::path laptop() const { return folder.path() / "laptop"; }
 
-    void writeLaptop(const std::map<QDate, std::string>& entries, const std::string& diaryPassword = {})
-    {
-        std::filesystem::create_directories(laptop());
-        dayvell::DiaryStorage storage(QString::fromStdString(laptop().string()), tables());
-        ASSERT_TRUE(storage.OpenDiaryFile());
-        if (!diaryPassword.empty()) {
-            storage.setPassword(QString::fromStdString(diaryPassword));
-            storage.DiaryTable().encryptAll();
-        }
-        for (const auto& [date, text] : entries) {
-            storage.SetDiaryDate(date);
-            storage.FindDateRecord();
-            storage.SaveRichText(rtfOf(text), false);
-        }
-    }
-
     ToolRun onLaptop(std::vector<std::string> arguments)
     {
         arguments.push_back("--diary");
@@ -63,7 +47,7 @@ protected:
 TEST_F(SyncToolTest, JoiningWithEntriesOnBothSidesEndsWithEveryEntryOnBoth)
 {
     writeDiary({{QDate(2024, 1, 1), "desk only"}, {QDate(2024, 1, 2), "desk words"}});
-    writeLaptop({{QDate(2024, 1, 2), "laptop words"}, {QDate(2024, 1, 3), "laptop only"}});
+    writeDiaryIn(laptop(), {{QDate(2024, 1, 2), "laptop words"}, {QDate(2024, 1, 3), "laptop only"}});
     ToolRun result = run({"sync", "--join", shared().string()});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_THAT(result.out, HasSubstr("now exchanges through"));
@@ -87,7 +71,7 @@ TEST_F(SyncToolTest, JoiningWithEntriesOnBothSidesEndsWithEveryEntryOnBoth)
 TEST_F(SyncToolTest, AnImportIsRecordedSoThatTheOtherComputerFollows)
 {
     writeDiary({{QDate(2024, 2, 1), "first"}});
-    writeLaptop({});
+    writeDiaryIn(laptop(), {});
     ASSERT_EQ(run({"sync", "--join", shared().string()}).status, 0);
     ASSERT_EQ(onLaptop({"sync", "--join", shared().string()}).status, 0);
     const auto source = folder.path() / "import";
@@ -103,7 +87,7 @@ TEST_F(SyncToolTest, AnImportIsRecordedSoThatTheOtherComputerFollows)
 TEST_F(SyncToolTest, AnEncryptedDiaryLeavesNoPlainTextInTheSyncFolder)
 {
     writeDiary({{QDate(2024, 3, 1), "hollyhock secret"}}, "tulip");
-    writeLaptop({}, "tulip");
+    writeDiaryIn(laptop(), {}, "tulip");
     password = "tulip";
     ASSERT_EQ(run({"sync", "--join", shared().string()}).status, 0);
     ASSERT_EQ(onLaptop({"sync", "--join", shared().string()}).status, 0);
@@ -113,7 +97,7 @@ TEST_F(SyncToolTest, AnEncryptedDiaryLeavesNoPlainTextInTheSyncFolder)
 
     // A computer with another password applies nothing and says why.
     std::filesystem::remove_all(laptop());
-    writeLaptop({}, "rose");
+    writeDiaryIn(laptop(), {}, "rose");
     password = "rose";
     const ToolRun wrong = onLaptop({"sync", "--join", shared().string()});
     EXPECT_EQ(wrong.status, 1);

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-namespace dayvell::aids {
+namespace dayvell::glyphs {
 namespace {
 
 constexpr int kSize = 16;
@@ -88,4 +88,4 @@ QIcon addGlyph()
     });
 }
 
-}  // namespace dayvell::aids
+}  // namespace dayvell::glyphs

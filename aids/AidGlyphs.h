@@ -2,7 +2,7 @@
 
 #include <QIcon>
 
-namespace dayvell::aids {
+namespace dayvell::glyphs {
 
 // Small pictures for the buttons of the date selector and the spell-check
 // dialog, drawn in code. OK and Cancel take the dialogs' common icons
@@ -13,4 +13,4 @@ QIcon skipGlyph();  // arrow over a word: leave it and go on
 QIcon replaceGlyph();  // pencil: write the replacement
 QIcon addGlyph();  // plus: into the user dictionary
 
-}  // namespace dayvell::aids
+}  // namespace dayvell::glyphs

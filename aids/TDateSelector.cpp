@@ -45,7 +45,7 @@ void TDateSelector::buildComponents()
     setObjectName(QStringLiteral("DateSelector"));
     setWindowTitle(QStringLiteral("Select a Date"));
     setFont(arial(8));
-    setFixedSize(ClientWidth, ClientHeight);
+    setFixedSize(kClientWidth, kClientHeight);
 
     dateLabel_ = new QLabel(this);
     dateLabel_->setObjectName(QStringLiteral("DateLabel"));
@@ -67,13 +67,14 @@ void TDateSelector::buildComponents()
     constexpr int top = 151;
     constexpr int height = 25;
     previousYearButton_ =
-        makeButton({}, aids::doubleArrowGlyph(Qt::LeftArrow), this, {27, top, 32, height}, "PrevYear");
+        makeButton({}, glyphs::doubleArrowGlyph(Qt::LeftArrow), this, {27, top, 32, height}, "PrevYear");
     previousMonthButton_ =
-        makeButton({}, aids::singleArrowGlyph(Qt::LeftArrow), this, {67, top, 32, height}, "PrevMonth");
+        makeButton({}, glyphs::singleArrowGlyph(Qt::LeftArrow), this, {67, top, 32, height}, "PrevMonth");
     todayButton_ = makeButton(QStringLiteral("Today"), {}, this, {107, top, 93, height}, "CurrentDate");
     nextMonthButton_ =
-        makeButton({}, aids::singleArrowGlyph(Qt::RightArrow), this, {208, top, 32, height}, "NextMonth");
-    nextYearButton_ = makeButton({}, aids::doubleArrowGlyph(Qt::RightArrow), this, {248, top, 32, height}, "NextYear");
+        makeButton({}, glyphs::singleArrowGlyph(Qt::RightArrow), this, {208, top, 32, height}, "NextMonth");
+    nextYearButton_ =
+        makeButton({}, glyphs::doubleArrowGlyph(Qt::RightArrow), this, {248, top, 32, height}, "NextYear");
     for (const auto& [button, spoken] : {std::pair{previousYearButton_, QStringLiteral("Previous year")},
                                          std::pair{previousMonthButton_, QStringLiteral("Previous month")},
                                          std::pair{nextMonthButton_, QStringLiteral("Next month")},

@@ -20,8 +20,8 @@ class TDateSelector : public QDialog {
     Q_OBJECT
 
 public:
-    static constexpr int ClientWidth = 308;
-    static constexpr int ClientHeight = 222;
+    static constexpr int kClientWidth = 308;
+    static constexpr int kClientHeight = 222;
 
     using DateText = std::function<QString(const QDate& date)>;
 

@@ -65,7 +65,7 @@ void TSpellCheckDialog::buildComponents()
     QSize frame(0, 0);
     if (const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr; owner && owner->isVisible())
         frame = owner->frameGeometry().size() - owner->size();
-    resize(QSize(DesignWidth, DesignHeight) - frame);
+    resize(QSize(kDesignWidth, kDesignHeight) - frame);
 
     wordEdit_ = new QLineEdit(this);
     wordEdit_->setObjectName(QStringLiteral("Word"));
@@ -77,9 +77,9 @@ void TSpellCheckDialog::buildComponents()
     replacementLabel_ = makeLabel(QStringLiteral("Replace with"), replacementEdit_, this, "Label2");
     suggestionsLabel_ = makeLabel(QStringLiteral("Possible replacements"), suggestionList_, this, "Label3");
 
-    skipButton_ = makeButton(QStringLiteral("&Skip Word"), aids::skipGlyph(), this, "GetNextWordButton");
-    replaceButton_ = makeButton(QStringLiteral("&Replace"), aids::replaceGlyph(), this, "Replace");
-    addButton_ = makeButton(QStringLiteral("Add"), aids::addGlyph(), this, "Addbutton");
+    skipButton_ = makeButton(QStringLiteral("&Skip Word"), glyphs::skipGlyph(), this, "GetNextWordButton");
+    replaceButton_ = makeButton(QStringLiteral("&Replace"), glyphs::replaceGlyph(), this, "Replace");
+    addButton_ = makeButton(QStringLiteral("Add"), glyphs::addGlyph(), this, "Addbutton");
     cancelButton_ = makeButton(QStringLiteral("&Cancel"), crossGlyph(), this, "Cancel");
 
     auto* grid = new QGridLayout(this);
@@ -122,8 +122,8 @@ std::function<void()> TSpellCheckDialog::reporting(void (TSpellCheckDialog::*han
 
 void TSpellCheckDialog::FormCreate()
 {
-    AcropSpell1.openMainDictionary(QDir(dictionaryFolder_).filePath(QString::fromLatin1(MainDictionaryName)));
-    const QString userDictionary = QDir(userFolder_).filePath(QString::fromLatin1(UserDictionaryName));
+    AcropSpell1.openMainDictionary(QDir(dictionaryFolder_).filePath(QString::fromLatin1(kMainDictionaryName)));
+    const QString userDictionary = QDir(userFolder_).filePath(QString::fromLatin1(kUserDictionaryName));
     if (platform::FileSystem::posix().exists(QFile::encodeName(userDictionary).toStdString()))
         UserDictionaryId = AcropSpell1.openUserDictionary(userDictionary);
     else
@@ -170,7 +170,7 @@ void TSpellCheckDialog::CheckNextWord()
     if (word.isEmpty()) {
         hide();
         messages_.showInformation(QStringLiteral("Spell check complete"));
-        QCoreApplication::postEvent(this, new QEvent(CloseMessage));
+        QCoreApplication::postEvent(this, new QEvent(kCloseMessage));
     }
 }
 
@@ -209,7 +209,7 @@ void TSpellCheckDialog::CancelClick()
 
 void TSpellCheckDialog::customEvent(QEvent* event)
 {
-    if (event->type() == CloseMessage)
+    if (event->type() == kCloseMessage)
         close();
     else
         QDialog::customEvent(event);

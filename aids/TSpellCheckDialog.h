@@ -22,19 +22,19 @@ class RichTextEditor;
 // start and, for each word the dictionaries do not know, shows it selected in
 // the editor with suggestions; the user skips it, replaces it or adds it to
 // the user dictionary. At the end it hides, says "Spell check complete" and
-// closes itself by a posted CloseMessage. The caller sets Editor before
+// closes itself by a posted kCloseMessage. The caller sets Editor before
 // showing it.
 class TSpellCheckDialog : public QDialog {
     Q_OBJECT
 
 public:
-    static constexpr int DesignWidth = 389;  // outer size, frame included
-    static constexpr int DesignHeight = 208;
+    static constexpr int kDesignWidth = 389;  // outer size, frame included
+    static constexpr int kDesignHeight = 208;
     // The private message, number 1066, by which the dialog closes itself.
-    static constexpr QEvent::Type CloseMessage = QEvent::Type(1066);
+    static constexpr QEvent::Type kCloseMessage = QEvent::Type(1066);
 
-    static constexpr char MainDictionaryName[] = "dayvell.dct";
-    static constexpr char UserDictionaryName[] = "dayvellu.dct";
+    static constexpr char kMainDictionaryName[] = "dayvell.dct";
+    static constexpr char kUserDictionaryName[] = "dayvellu.dct";
 
     // The main dictionary is looked up in `dictionaryFolder`, the user's in
     // `userFolder`.

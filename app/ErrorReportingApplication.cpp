@@ -33,7 +33,7 @@ void RunReportingErrors(const std::function<void()>& handler)
 
 void ReportError(const QString& text)
 {
-    ShowMessageBox(text, QString::fromLatin1(ErrorReportCaption), MessageButtonsOk + MessageIconError);
+    ShowMessageBox(text, QString::fromLatin1(kErrorReportCaption), MessageButtonsOk + MessageIconError);
 }
 
 }  // namespace dayvell

@@ -6,7 +6,7 @@
 
 namespace dayvell {
 
-inline constexpr char ErrorReportCaption[] = "Dayvell";
+inline constexpr char kErrorReportCaption[] = "Dayvell";
 
 // The application object. An error that escapes an event handler ends that
 // handler only: its text is shown in a message box and the program goes on.

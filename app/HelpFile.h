@@ -18,7 +18,7 @@ struct HelpTopic {
 // with "#" before the first topic are comments.
 class HelpFile {
 public:
-    static constexpr int ContentsContext = 1009;
+    static constexpr int kContentsContext = 1009;
 
     // Reads the file; throws std::runtime_error naming the file when it
     // cannot be read or is not laid out as above.

@@ -44,7 +44,7 @@ void TMainScreen::mnuWrapTexttofitScreenClick()
 
 void TMainScreen::Contents1Click()
 {
-    ShowHelpTopic(helpFile_, HelpFile::ContentsContext);
+    ShowHelpTopic(helpFile_, HelpFile::kContentsContext);
 }
 
 void TMainScreen::About1Click()

@@ -57,7 +57,7 @@ void TMainScreen::LoadRichText()
     if (entryFound_) {
         try {
             rtf = openStore().LoadRichText();
-            if (rtf.size() > MaximumEntryBytes)
+            if (rtf.size() > kMaximumEntryBytes)
                 throw std::runtime_error(
                     EntryTooLargeText(diaryDate_, rtf.size(), QStringLiteral("It is not shown, and it stays as it is."))
                         .toStdString());
@@ -83,7 +83,7 @@ void TMainScreen::SaveRichText()
                                      .arg(LongDateText(diaryDate_))
                                      .toStdString());
     const auto refuseIfTooLarge = [this](qint64 bytes) {
-        if (bytes > MaximumEntryBytes)
+        if (bytes > kMaximumEntryBytes)
             throw std::runtime_error(
                 EntryTooLargeText(diaryDate_, bytes, QStringLiteral("It is not stored; shorten it and save again."))
                     .toStdString());

@@ -117,17 +117,17 @@ void TMainScreen::PrintSetup1Click()
 
 void TMainScreen::PrintcurrentEntryOnlyClick()
 {
-    PrintReport(QString::fromLatin1(print::TPrintStatusForm::CurrentOnly));
+    PrintReport(QString::fromLatin1(print::TPrintStatusForm::kCurrentOnly));
 }
 
 void TMainScreen::PrintCurrentEntryForwardMergedClick()
 {
-    PrintReport(QString::fromLatin1(print::TPrintStatusForm::MultipleMerge));
+    PrintReport(QString::fromLatin1(print::TPrintStatusForm::kMultipleMerge));
 }
 
 void TMainScreen::PrintCurrentEntryForwardSeperatePagesClick()
 {
-    PrintReport(QString::fromLatin1(print::TPrintStatusForm::MultipleSeparate));
+    PrintReport(QString::fromLatin1(print::TPrintStatusForm::kMultipleSeparate));
 }
 
 void TMainScreen::PrintReport(const QString& mode)

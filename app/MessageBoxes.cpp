@@ -145,13 +145,13 @@ int ShowMessageBox(const QString& text, const QString& caption, int styleFlags)
 
 bool AskConfirm(const QString& text)
 {
-    return ShowMessageBox(text, QString::fromLatin1(ConfirmCaption), MessageButtonsYesNo + MessageIconQuestion) ==
+    return ShowMessageBox(text, QString::fromLatin1(kConfirmCaption), MessageButtonsYesNo + MessageIconQuestion) ==
            MessageResultYes;
 }
 
 void ShowInformation(const QString& text)
 {
-    ShowMessageBox(text, QString::fromLatin1(InformationCaption), MessageButtonsOk + MessageIconInformation);
+    ShowMessageBox(text, QString::fromLatin1(kInformationCaption), MessageButtonsOk + MessageIconInformation);
 }
 
 ScopedMessageResponder::ScopedMessageResponder(MessageResponder responder) : previous_(std::move(currentResponder()))

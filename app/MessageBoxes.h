@@ -25,8 +25,8 @@ enum MessageButton : int {
     MessageResultNo = 7,
 };
 
-inline constexpr char ConfirmCaption[] = "Confirm";
-inline constexpr char InformationCaption[] = "Information";
+inline constexpr char kConfirmCaption[] = "Confirm";
+inline constexpr char kInformationCaption[] = "Information";
 
 // Shows a modal message box over every window of the program and returns the
 // number of the button pressed. The window that was active before is

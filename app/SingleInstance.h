@@ -4,7 +4,7 @@
 
 namespace dayvell {
 
-inline constexpr char SingleInstanceMarker[] = "SemaphoreName";
+inline constexpr char kSingleInstanceMarker[] = "SemaphoreName";
 
 // True when another running copy of the program already holds the marker.
 // Otherwise this process takes the marker and keeps it until it ends; the
@@ -14,6 +14,6 @@ inline constexpr char SingleInstanceMarker[] = "SemaphoreName";
 // The marker is an exclusive lock on a file of that name in the user's
 // runtime folder ($XDG_RUNTIME_DIR, else the temporary folder with the user
 // id appended), so that each user runs one copy.
-bool IsAlreadyRunning(const QString& markerName = QString::fromLatin1(SingleInstanceMarker));
+bool IsAlreadyRunning(const QString& markerName = QString::fromLatin1(kSingleInstanceMarker));
 
 }  // namespace dayvell

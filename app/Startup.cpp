@@ -13,7 +13,7 @@ namespace dayvell {
 namespace {
 
 // Mapping takes milliseconds; a busy window manager may take much longer.
-constexpr qint64 LongestWaitForTheSplashToShow = 1000;
+constexpr qint64 kLongestWaitForTheSplashToShow = 1000;
 
 // The window system asks for the first paint only once the splash is mapped,
 // which can take longer than one round of pending messages; the wait that
@@ -25,7 +25,7 @@ void paintBeforeTheWait(QWidget& splash)
     waited.start();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     while (!(splash.windowHandle() && splash.windowHandle()->isExposed()) &&
-           waited.elapsed() < LongestWaitForTheSplashToShow) {
+           waited.elapsed() < kLongestWaitForTheSplashToShow) {
         QThread::msleep(2);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
@@ -38,7 +38,7 @@ void paintBeforeTheWait(QWidget& splash)
 int RunStartup(const StartupSteps& steps)
 {
     if (steps.isAlreadyRunning()) {
-        ShowInformation(QString::fromLatin1(AlreadyRunningMessage));
+        ShowInformation(QString::fromLatin1(kAlreadyRunningMessage));
         return 0;
     }
 

@@ -12,7 +12,7 @@ namespace platform {
 class Clock;
 }
 
-inline constexpr char AlreadyRunningMessage[] = "Dayvell! is already running";
+inline constexpr char kAlreadyRunningMessage[] = "Dayvell! is already running";
 inline constexpr std::chrono::milliseconds kMinimumSplashTime{1000};
 
 // What start-up needs from the rest of the program; main() passes the real

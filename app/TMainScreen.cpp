@@ -39,10 +39,10 @@
 namespace dayvell {
 namespace {
 
-constexpr int ToolbarHeight = 34;
-constexpr int ButtonBarHeight = 41;
-constexpr int LineHeight = 8;
-constexpr int EditorTop = 35;
+constexpr int kToolbarHeight = 34;
+constexpr int kButtonBarHeight = 41;
+constexpr int kLineHeight = 8;
+constexpr int kEditorTop = 35;
 
 QFont arial(int points, bool bold = false, bool italic = false)
 {
@@ -142,7 +142,7 @@ void TMainScreen::buildPage()
     connect(entryEditor_->document(), &QTextDocument::modificationChanged, this,
             &TMainScreen::showChangedButtonsOfPage);
     connect(entryEditor_, &editor::RichTextEditor::keyPressed, this, &TMainScreen::WPRichText1KeyDown);
-    entryEditor_->setInsertLimit(MaximumEntryBytes);
+    entryEditor_->setInsertLimit(kMaximumEntryBytes);
     connect(entryEditor_, &editor::RichTextEditor::insertRefused, this, [this](qint64 bytes) {
         ShowInformation(EntryTooLargeText(diaryDate_, bytes, QStringLiteral("The text is not pasted.")));
     });
@@ -157,7 +157,7 @@ void TMainScreen::buildPage()
     toolbarPanel_ = new BevelPanel(this);
     toolbarPanel_->setObjectName(QStringLiteral("ToolbarPanel"));
     toolbarPanel_->setSingleBorder(true);
-    toolbarPanel_->setFixedHeight(ToolbarHeight);
+    toolbarPanel_->setFixedHeight(kToolbarHeight);
     formatToolBar_ = new editor::FormatToolBar(*entryEditor_, toolbarPanel_);
     formatToolBar_->setObjectName(QStringLiteral("WPToolBar2"));
     toolbarPanel_->placeChild(formatToolBar_, QRect(21, 2, 455, 26));
@@ -167,7 +167,7 @@ void TMainScreen::buildButtonBar()
 {
     buttonBar_ = new BevelPanel(this);
     buttonBar_->setObjectName(QStringLiteral("ActionPanel"));
-    buttonBar_->setFixedHeight(ButtonBarHeight);
+    buttonBar_->setFixedHeight(kButtonBarHeight);
 
     const auto textButton = [this](const char* name, const QString& caption, const QColor& color, const QRect& place) {
         auto* button = new TextButton(caption, color, buttonBar_);
@@ -334,9 +334,9 @@ QSize TMainScreen::smallestWholeSize() const
     const int width = barWidth + 2 * buttonBar_->frameWidth() + 8;
 
     const int fewLines = 3 * QFontMetrics(entryEditor_->font()).lineSpacing();
-    const int pageHeight = std::max(privacyPanel_->minimumSizeHint().height(), EditorTop + fewLines + 22);
+    const int pageHeight = std::max(privacyPanel_->minimumSizeHint().height(), kEditorTop + fewLines + 22);
     const int statusHeight = syncStatus_ && !statusBar()->isHidden() ? statusBar()->sizeHint().height() : 0;
-    const int height = menuBar()->sizeHint().height() + ToolbarHeight + pageHeight + ButtonBarHeight + statusHeight;
+    const int height = menuBar()->sizeHint().height() + kToolbarHeight + pageHeight + kButtonBarHeight + statusHeight;
     return {width, height};
 }
 
@@ -344,7 +344,7 @@ void TMainScreen::FormCreate()
 {
     // Short dates follow "mm/dd/yyyy" with the regional separator (ShortDateText);
     // long dates stay the regional ones (LongDateText).
-    resize(DesignWidth, DesignHeight);
+    resize(kDesignWidth, kDesignHeight);
     if (QScreen* display = screen())
         move(InitialPlacement(display->geometry().size(), size()));
 
@@ -468,9 +468,9 @@ void TMainScreen::FormResize()
     const int left = ringPage_->LeftEdge + 15;
     const int width = ringPage_->width() - left - (ringPage_->RightEdge + 5);
     dateLabel_->setGeometry(left, 8, width, dateLabel_->sizeHint().height());
-    topLine_->setGeometry(left, 28, width, LineHeight);
-    bottomLine_->setGeometry(left, ringPage_->height() - 20, width, LineHeight);
-    entryEditor_->setGeometry(left, EditorTop, width, ringPage_->height() - EditorTop - 22);
+    topLine_->setGeometry(left, 28, width, kLineHeight);
+    bottomLine_->setGeometry(left, ringPage_->height() - 20, width, kLineHeight);
+    entryEditor_->setGeometry(left, kEditorTop, width, ringPage_->height() - kEditorTop - 22);
     privacyPanel_->setGeometry(ringPage_->rect());
     entryEditor_->cursorToStart();
     entryEditor_->invalidate();

@@ -66,8 +66,8 @@ class TMainScreen : public QMainWindow {
     Q_OBJECT
 
 public:
-    static constexpr int DesignWidth = 610;
-    static constexpr int DesignHeight = 450;
+    static constexpr int kDesignWidth = 610;
+    static constexpr int kDesignHeight = 450;
     // The width the all-matches panel takes beside the page.
     static constexpr int kAllMatchesWidth = 300;
 

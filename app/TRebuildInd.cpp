@@ -56,7 +56,7 @@ void TRebuildInd::FormActivate()
     }
     progressBar_->hide();
     progressBar_->setValue(0);
-    QCoreApplication::postEvent(this, new QEvent(CloseMessage));
+    QCoreApplication::postEvent(this, new QEvent(kCloseMessage));
 }
 
 void TRebuildInd::rebuild()
@@ -94,7 +94,7 @@ void TRebuildInd::showProgress(int percent)
 
 bool TRebuildInd::event(QEvent* event)
 {
-    if (event->type() == CloseMessage) {
+    if (event->type() == kCloseMessage) {
         closing_ = true;
         done(failure_.isEmpty() ? Accepted : Rejected);
         return true;

@@ -22,7 +22,7 @@ class TRebuildInd : public QDialog {
 
 public:
     // Posted to itself when the work is over; closes the form.
-    static constexpr QEvent::Type CloseMessage = QEvent::Type(QEvent::User + 42);
+    static constexpr QEvent::Type kCloseMessage = QEvent::Type(QEvent::User + 42);
 
     explicit TRebuildInd(engine::Table& table, QWidget* parent = nullptr);
 

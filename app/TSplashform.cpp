@@ -32,7 +32,7 @@ TSplashform::TSplashform(QWidget* parent)
     QFont arial(QStringLiteral("Arial"));
     arial.setPointSize(8);
     setFont(arial);
-    setFixedSize(ClientWidth, ClientHeight);
+    setFixedSize(kClientWidth, kClientHeight);
 
     panel_ = new BevelPanel(this);
     panel_->setObjectName(QStringLiteral("Panel1"));

@@ -24,8 +24,8 @@ public:
     // Says where the automatic copies of the diary go (the About box does).
     void showBackupFolder(const QString& folder);
 
-    static constexpr int ClientWidth = 385;
-    static constexpr int ClientHeight = 242;
+    static constexpr int kClientWidth = 385;
+    static constexpr int kClientHeight = 242;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

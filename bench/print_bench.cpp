@@ -68,7 +68,7 @@ void BM_MergedJobToPdf(benchmark::State& state)
             {[](const QDate& day) { return day.toString(); }, [](const QDate& day) { return day.toString(); }},
             [&state](const QString& text) { state.SkipWithError(text.toStdString().c_str()); });
         form.setClock(clock);
-        form.PrintMode = QString::fromLatin1(print::TPrintStatusForm::MultipleMerge);
+        form.PrintMode = QString::fromLatin1(print::TPrintStatusForm::kMultipleMerge);
         QTimer presser;
         QObject::connect(&presser, &QTimer::timeout, [&form, &status] {
             if (form.findChild<QPushButton*>(QStringLiteral("CancelButton"))->text() == QLatin1String("OK")) {

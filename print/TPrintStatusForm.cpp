@@ -43,7 +43,7 @@ TPrintStatusForm::TPrintStatusForm(EntryOfDay entryOf, PrintOutput& output, cons
     QFont arial(QStringLiteral("Arial"));
     arial.setPointSize(8);
     setFont(arial);
-    setFixedSize(ClientWidth, ClientHeight);
+    setFixedSize(kClientWidth, kClientHeight);
 
     statusLabel_ = new QLabel(this);
     statusLabel_->setObjectName(QStringLiteral("printerstatus"));
@@ -101,10 +101,10 @@ void TPrintStatusForm::paintEvent(QPaintEvent* event)
 
 void TPrintStatusForm::FormActivate()
 {
-    const bool separate = PrintMode == QLatin1String(CurrentOnly) || PrintMode == QLatin1String(MultipleSeparate);
-    if (PrintMode == QLatin1String(CurrentOnly)) {
+    const bool separate = PrintMode == QLatin1String(kCurrentOnly) || PrintMode == QLatin1String(kMultipleSeparate);
+    if (PrintMode == QLatin1String(kCurrentOnly)) {
         FirstDate = LastDate = currentDate_;
-    } else if (PrintMode == QLatin1String(MultipleMerge) || PrintMode == QLatin1String(MultipleSeparate)) {
+    } else if (PrintMode == QLatin1String(kMultipleMerge) || PrintMode == QLatin1String(kMultipleSeparate)) {
         FirstDate = currentDate_;
         LastDate = Today();
     } else {

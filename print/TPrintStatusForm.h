@@ -33,8 +33,8 @@ class TPrintStatusForm : public QDialog {
     Q_OBJECT
 
 public:
-    static constexpr int ClientWidth = 307;
-    static constexpr int ClientHeight = 154;
+    static constexpr int kClientWidth = 307;
+    static constexpr int kClientHeight = 154;
 
     using FailureReport = std::function<void(const QString& text)>;
 
@@ -47,9 +47,9 @@ public:
     ~TPrintStatusForm() override;
 
     // Mode words.
-    static constexpr char CurrentOnly[] = "CURRENTONLY";
-    static constexpr char MultipleMerge[] = "MULTIPLEMERGE";
-    static constexpr char MultipleSeparate[] = "MULTIPLESEPARATE";
+    static constexpr char kCurrentOnly[] = "CURRENTONLY";
+    static constexpr char kMultipleMerge[] = "MULTIPLEMERGE";
+    static constexpr char kMultipleSeparate[] = "MULTIPLESEPARATE";
 
     QString PrintMode;
     QDate FirstDate;

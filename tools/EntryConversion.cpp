@@ -15,8 +15,8 @@ namespace dayvell::tools {
 
 void useDiaryFont(QTextDocument& document)
 {
-    QFont font(rtf::defaultFontFamily);
-    font.setPointSizeF(rtf::defaultPointSize);
+    QFont font(rtf::kDefaultFontFamily);
+    font.setPointSizeF(rtf::kDefaultPointSize);
     document.setDefaultFont(font);
 }
 

@@ -6,15 +6,15 @@ namespace dayvell::rtf {
 
 namespace {
 
-constexpr qsizetype fileHeaderSize = 14;
-constexpr quint32 coreHeaderSize = 12;
-constexpr quint32 infoHeaderSize = 40;
-constexpr quint32 bitFieldsCompression = 3;
+constexpr qsizetype kFileHeaderSize = 14;
+constexpr quint32 kCoreHeaderSize = 12;
+constexpr quint32 kInfoHeaderSize = 40;
+constexpr quint32 kBitFieldsCompression = 3;
 
-constexpr qsizetype metafileHeaderSize = 18;
-constexpr quint16 stretchDibRecord = 0x0F43;
-constexpr quint16 dibStretchBltRecord = 0x0B41;
-constexpr quint16 dibBitBltRecord = 0x0940;
+constexpr qsizetype kMetafileHeaderSize = 18;
+constexpr quint16 kStretchDibRecord = 0x0F43;
+constexpr quint16 kDibStretchBltRecord = 0x0B41;
+constexpr quint16 kDibBitBltRecord = 0x0940;
 
 quint16 word(QByteArrayView bytes, qsizetype at)
 {
@@ -32,14 +32,14 @@ qsizetype pixelOffset(QByteArrayView dib)
     if (dib.size() < 4)
         return 0;
     const quint32 headerSize = doubleWord(dib, 0);
-    if (headerSize == coreHeaderSize) {
-        if (dib.size() < coreHeaderSize)
+    if (headerSize == kCoreHeaderSize) {
+        if (dib.size() < kCoreHeaderSize)
             return 0;
         const quint16 bitCount = word(dib, 10);
         const qsizetype colours = bitCount <= 8 ? (qsizetype(1) << bitCount) : 0;
-        return coreHeaderSize + colours * 3;
+        return kCoreHeaderSize + colours * 3;
     }
-    if (headerSize < infoHeaderSize || headerSize > quint32(dib.size()))
+    if (headerSize < kInfoHeaderSize || headerSize > quint32(dib.size()))
         return 0;
     const quint16 bitCount = word(dib, 14);
     const quint32 compression = doubleWord(dib, 16);
@@ -48,7 +48,7 @@ qsizetype pixelOffset(QByteArrayView dib)
         return 0;
     qsizetype colours = coloursUsed != 0 ? coloursUsed : (bitCount <= 8 ? (qsizetype(1) << bitCount) : 0);
     qsizetype offset = headerSize + colours * 4;
-    if (compression == bitFieldsCompression && headerSize == infoHeaderSize)
+    if (compression == kBitFieldsCompression && headerSize == kInfoHeaderSize)
         offset += 12;
     return offset;
 }
@@ -60,11 +60,11 @@ QByteArray bmpFileFromDib(QByteArrayView dib)
     const qsizetype offset = pixelOffset(dib);
     if (offset == 0 || offset > dib.size())
         return {};
-    QByteArray file(fileHeaderSize, '\0');
+    QByteArray file(kFileHeaderSize, '\0');
     file[0] = 'B';
     file[1] = 'M';
-    qToLittleEndian<quint32>(quint32(fileHeaderSize + dib.size()), file.data() + 2);
-    qToLittleEndian<quint32>(quint32(fileHeaderSize + offset), file.data() + 10);
+    qToLittleEndian<quint32>(quint32(kFileHeaderSize + dib.size()), file.data() + 2);
+    qToLittleEndian<quint32>(quint32(kFileHeaderSize + offset), file.data() + 10);
     file.append(dib);
     return file;
 }
@@ -73,7 +73,7 @@ QByteArray bmpFileFromMetafile(QByteArrayView metafile)
 {
     // A placeable metafile starts with its own 22-byte header before the standard one.
     qsizetype pos = metafile.size() >= 4 && doubleWord(metafile, 0) == 0x9AC6CDD7 ? 22 : 0;
-    pos += metafileHeaderSize;
+    pos += kMetafileHeaderSize;
     while (pos + 6 <= metafile.size()) {
         const quint64 recordSize = quint64(doubleWord(metafile, pos)) * 2;
         const quint16 function = word(metafile, pos + 4);
@@ -81,11 +81,11 @@ QByteArray bmpFileFromMetafile(QByteArrayView metafile)
             return {};
         const QByteArrayView record = metafile.sliced(pos, qsizetype(recordSize));
         qsizetype dibStart = 0;
-        if (function == stretchDibRecord)
+        if (function == kStretchDibRecord)
             dibStart = 6 + 22;
-        else if (function == dibStretchBltRecord)
+        else if (function == kDibStretchBltRecord)
             dibStart = 6 + 20;
-        else if (function == dibBitBltRecord)
+        else if (function == kDibBitBltRecord)
             dibStart = 6 + 16;
         if (dibStart != 0 && dibStart < record.size())
             return bmpFileFromDib(record.sliced(dibStart));

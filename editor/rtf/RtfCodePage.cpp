@@ -10,7 +10,7 @@ namespace dayvell::rtf {
 
 namespace {
 
-constexpr char16_t highHalfOf1252[32] = {
+constexpr char16_t kHighHalfOf1252[32] = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
@@ -135,7 +135,7 @@ int codePageOfCharset(int charset)
 char16_t windows1252ToUnicode(unsigned char byte)
 {
     if (byte >= 0x80 && byte < 0xA0)
-        return highHalfOf1252[byte - 0x80];
+        return kHighHalfOf1252[byte - 0x80];
     return byte;
 }
 
@@ -144,7 +144,7 @@ unsigned char unicodeToWindows1252(char16_t character)
     if (character < 0x80 || (character >= 0xA0 && character <= 0xFF))
         return static_cast<unsigned char>(character);
     for (int i = 0; i < 32; ++i) {
-        if (highHalfOf1252[i] == character)
+        if (kHighHalfOf1252[i] == character)
             return static_cast<unsigned char>(0x80 + i);
     }
     return 0;

@@ -7,7 +7,7 @@ namespace dayvell::rtf {
 
 namespace {
 
-constexpr int maxFontNameLength = 256;
+constexpr int kMaxFontNameLength = 256;
 
 }
 
@@ -50,9 +50,9 @@ void RtfFontTableReader::nameBytes(QByteArrayView bytes)
     const qsizetype end = bytes.indexOf(';');
     RtfFont& font = tables_.declareFont(font_);
     const QByteArrayView name = end < 0 ? bytes : bytes.first(end);
-    if (font.name.size() < maxFontNameLength) {
+    if (font.name.size() < kMaxFontNameLength) {
         const int codePage = font.codePage != 0 ? font.codePage : tables_.codePage();
-        decoder_.decode(name.first(qMin<qsizetype>(name.size(), maxFontNameLength)), codePage, font.name);
+        decoder_.decode(name.first(qMin<qsizetype>(name.size(), kMaxFontNameLength)), codePage, font.name);
     }
     if (end >= 0)
         completeName();
@@ -135,10 +135,10 @@ void RtfPictureReader::word(RtfKeyword keyword, int parameter)
         picture_.format = RtfPictureFormat::Unsupported;
         break;
     case RtfKeyword::PictureGoalWidth:
-        picture_.goalWidthTwips = qBound(0, parameter, maxLengthTwips);
+        picture_.goalWidthTwips = qBound(0, parameter, kMaxLengthTwips);
         break;
     case RtfKeyword::PictureGoalHeight:
-        picture_.goalHeightTwips = qBound(0, parameter, maxLengthTwips);
+        picture_.goalHeightTwips = qBound(0, parameter, kMaxLengthTwips);
         break;
     case RtfKeyword::PictureScaleX:
         picture_.scaleXPercent = qBound(1, parameter, 1000);
@@ -197,7 +197,7 @@ RtfNumbering numberingOfFormat(int format)
     }
 }
 
-constexpr int maxListLevels = 9;
+constexpr int kMaxListLevels = 9;
 
 }  // namespace
 
@@ -262,7 +262,7 @@ void RtfListTableReader::finishLevel()
     qsizetype first = -1;
     qsizetype last = -1;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i].unicode() < maxListLevels) {
+        if (text[i].unicode() < kMaxListLevels) {
             if (first < 0)
                 first = i;
             last = i;
@@ -274,7 +274,7 @@ void RtfListTableReader::finishLevel()
         level_.prefix = text.first(first);
         level_.suffix = text.sliced(last + 1);
     }
-    if (levels_.size() < maxListLevels)
+    if (levels_.size() < kMaxListLevels)
         levels_.append(level_);
 }
 
@@ -295,7 +295,7 @@ void RtfParagraphListReader::word(RtfKeyword keyword, int parameter)
         list_.numbering = RtfNumbering::Bullet;
         break;
     case RtfKeyword::ParagraphListLevel:
-        level_ = qBound(0, parameter - 1, maxListLevels - 1);
+        level_ = qBound(0, parameter - 1, kMaxListLevels - 1);
         if (list_.numbering == RtfNumbering::None)
             list_.numbering = RtfNumbering::Decimal;
         break;
@@ -331,7 +331,7 @@ void RtfParagraphListReader::finish(RtfParagraphState& paragraph) const
 int RtfFieldReader::open()
 {
     instructions_.append(QString());
-    links_.append(unparsed);
+    links_.append(kUnparsed);
     return static_cast<int>(instructions_.size() - 1);
 }
 
@@ -344,7 +344,7 @@ QString* RtfFieldReader::instruction(int field)
 
 int RtfFieldReader::link(int field)
 {
-    if (links_[field] == unparsed) {
+    if (links_[field] == kUnparsed) {
         const QString target = hyperlinkTarget(instructions_[field]);
         links_[field] = target.isEmpty() ? -1 : tables_.addLink(target);
     }

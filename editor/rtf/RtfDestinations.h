@@ -121,7 +121,7 @@ public:
     int link(int field);
 
 private:
-    static constexpr int unparsed = -2;
+    static constexpr int kUnparsed = -2;
 
     RtfTables& tables_;
     QList<QString> instructions_;

@@ -2,8 +2,8 @@
 
 #include "editor/rtf/RtfFormatProperties.h"
 #include "editor/rtf/RtfOutput.h"
+#include "editor/rtf/RtfUnits.h"
 #include "editor/rtf/RtfWriterTables.h"
-#include "editor/rtf/RtfWriterUnits.h"
 
 #include <QTextDocument>
 #include <QTextFormat>

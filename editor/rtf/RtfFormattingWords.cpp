@@ -9,7 +9,7 @@ namespace dayvell::rtf {
 
 namespace {
 
-constexpr int maxTabStops = 64;
+constexpr int kMaxTabStops = 64;
 
 struct Parameter {
     bool given;
@@ -17,8 +17,8 @@ struct Parameter {
 
     // \b and \b1 switch on, \b0 off.
     bool on() const { return !given || value != 0; }
-    int length() const { return qBound(-maxLengthTwips, value, maxLengthTwips); }
-    int spacing() const { return qBound(0, value, maxLengthTwips); }
+    int length() const { return qBound(-kMaxLengthTwips, value, kMaxLengthTwips); }
+    int spacing() const { return qBound(0, value, kMaxLengthTwips); }
 };
 
 using Setter = void (*)(RtfGroupState&, Parameter);
@@ -34,7 +34,7 @@ using G = RtfGroupState;
 using P = Parameter;
 using U = RtfUnderline;
 
-constexpr FormattingWord formattingWords[] = {
+constexpr FormattingWord kFormattingWords[] = {
     // Character formatting
     {K::Plain, [](G& g, P) {
          const int link = g.character.link;   // a field's result stays a link through \plain
@@ -87,7 +87,7 @@ constexpr FormattingWord formattingWords[] = {
     {K::SpaceAfter, [](G& g, P p) { g.paragraph.spaceAfter = p.spacing(); }},
     // A tab stop's kind comes before its position: \tqr\tx720.
     {K::TabPosition, [](G& g, P p) {
-         if (g.paragraph.tabStops.size() < maxTabStops)
+         if (g.paragraph.tabStops.size() < kMaxTabStops)
              g.paragraph.tabStops.append({p.spacing(), g.paragraph.nextTabKind});
          g.paragraph.nextTabKind = RtfTabKind::Left;
      }},
@@ -108,23 +108,23 @@ constexpr FormattingWord formattingWords[] = {
     {K::ListLevelNumber, [](G& g, P p) { g.paragraph.listLevel = qBound(0, p.value, 8); }},
 };
 
-constexpr std::size_t keywordCount = static_cast<std::size_t>(RtfKeyword::Count);
+constexpr std::size_t kKeywordCount = static_cast<std::size_t>(RtfKeyword::Count);
 
-constexpr std::array<Setter, keywordCount> setterTable()
+constexpr std::array<Setter, kKeywordCount> setterTable()
 {
-    std::array<Setter, keywordCount> table{};
-    for (const FormattingWord& word : formattingWords)
+    std::array<Setter, kKeywordCount> table{};
+    for (const FormattingWord& word : kFormattingWords)
         table[static_cast<std::size_t>(word.keyword)] = word.set;
     return table;
 }
 
-constexpr std::array<Setter, keywordCount> setters = setterTable();
+constexpr std::array<Setter, kKeywordCount> kSetters = setterTable();
 
 }  // namespace
 
 bool applyFormattingWord(RtfKeyword keyword, bool hasParameter, int parameter, RtfGroupState& group)
 {
-    const Setter set = setters[static_cast<std::size_t>(keyword)];
+    const Setter set = kSetters[static_cast<std::size_t>(keyword)];
     if (!set)
         return false;
     set(group, Parameter{hasParameter, parameter});

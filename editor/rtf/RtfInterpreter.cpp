@@ -8,8 +8,8 @@ namespace dayvell::rtf {
 
 namespace {
 
-constexpr int maxUnicodeSkip = 16;
-constexpr char16_t lineSeparator = 0x2028;
+constexpr int kMaxUnicodeSkip = 16;
+constexpr char16_t kLineSeparator = 0x2028;
 
 // Words that change where a group's text goes.
 bool isDestinationKeyword(RtfKeyword keyword)
@@ -176,7 +176,7 @@ void RtfInterpreter::enterSkippedDestination()
 
 void RtfInterpreter::openGroup()
 {
-    if (groups_.size() >= maxGroupDepth) {
+    if (groups_.size() >= kMaxGroupDepth) {
         ++untrackedDepth_;
         return;
     }
@@ -370,7 +370,7 @@ bool RtfInterpreter::documentWord(RtfKeyword keyword, bool hasParameter, int par
         tables_.setDefaultFont(parameter);
         return true;
     case RtfKeyword::UnicodeSkip:
-        state().unicodeSkip = qBound(0, parameter, maxUnicodeSkip);
+        state().unicodeSkip = qBound(0, parameter, kMaxUnicodeSkip);
         return true;
     case RtfKeyword::Unicode:
         // N is a signed 16-bit number; larger ones name no character but still have a fallback.
@@ -397,7 +397,7 @@ void RtfInterpreter::textWord(RtfKeyword keyword, bool hasParameter, int paramet
         endParagraph();
         break;
     case RtfKeyword::Line:
-        appendCharacter(lineSeparator);
+        appendCharacter(kLineSeparator);
         break;
     case RtfKeyword::Tab:
         appendCharacter(u'\t');

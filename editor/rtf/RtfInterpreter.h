@@ -21,11 +21,11 @@ namespace dayvell::rtf {
 // fallback), RtfInterpreterText.cpp the text runs, RtfInterpreterTables.cpp the words of table rows and
 // cells, RtfInterpreterNotes.cpp the notes and groups kept as written; formatting words are in
 // RtfFormattingWords, the font, colour and list tables, pictures and fields in RtfDestinations.
-// Malformed input never stops it: it reads in one pass, keeps at most maxGroupDepth group states
+// Malformed input never stops it: it reads in one pass, keeps at most kMaxGroupDepth group states
 // (deeper groups share the deepest state) and ends at the end of the input.
 class RtfInterpreter {
 public:
-    static constexpr std::size_t maxGroupDepth = 512;
+    static constexpr std::size_t kMaxGroupDepth = 512;
 
     RtfInterpreter(RtfTables& tables, RtfSink& sink);
 

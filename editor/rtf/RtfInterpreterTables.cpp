@@ -43,9 +43,9 @@ bool RtfInterpreter::tableWord(RtfKeyword keyword, int parameter)
         return true;
     case RtfKeyword::CellBoundary:
         if (state().nestedTableProperties)
-            tables_.addNestedCellBoundary(qBound(-maxLengthTwips, parameter, maxLengthTwips));
+            tables_.addNestedCellBoundary(qBound(-kMaxLengthTwips, parameter, kMaxLengthTwips));
         else
-            tables_.addCellBoundary(qBound(-maxLengthTwips, parameter, maxLengthTwips));
+            tables_.addCellBoundary(qBound(-kMaxLengthTwips, parameter, kMaxLengthTwips));
         return true;
     case RtfKeyword::CellMergeFirst:
     case RtfKeyword::CellMergeContinued:

@@ -11,8 +11,8 @@ namespace dayvell::rtf {
 
 namespace {
 
-constexpr int listIndentTwips = 360;
-constexpr int listLevels = 9;
+constexpr int kListIndentTwips = 360;
+constexpr int kListLevels = 9;
 
 // \\levelnfc of a list style; bullets are 23.
 int levelNumbering(QTextListFormat::Style style)
@@ -80,8 +80,8 @@ void writeListLevel(RtfOutput& out, const QTextListFormat& format, int level)
         out.escapedByte(static_cast<unsigned char>(qMin<qsizetype>(prefix.size() + 1, 255)));
     out.text(u";");
     out.closeGroup();
-    out.controlWord("fi", -listIndentTwips);
-    out.controlWord("li", listIndentTwips * (level + 1));
+    out.controlWord("fi", -kListIndentTwips);
+    out.controlWord("li", kListIndentTwips * (level + 1));
     out.closeGroup();
 }
 
@@ -98,7 +98,7 @@ void writeListTables(RtfOutput& out, const RtfWriterTables& tables)
         out.openGroup();
         out.controlWord("list");
         out.controlWord("listtemplateid", number);
-        for (int level = 0; level < listLevels; ++level)
+        for (int level = 0; level < kListLevels; ++level)
             writeListLevel(out, tables.listFormat(number), level);
         out.openGroup();
         out.controlWord("listname");
@@ -128,11 +128,11 @@ void writeListTables(RtfOutput& out, const RtfWriterTables& tables)
 
 void writeListMembership(RtfOutput& out, int listNumber, const QTextBlock& block)
 {
-    const int level = qBound(0, block.textList()->format().indent() - 1, listLevels - 1);
+    const int level = qBound(0, block.textList()->format().indent() - 1, kListLevels - 1);
     out.controlWord("ls", listNumber);
     out.controlWord("ilvl", level);
-    out.controlWord("fi", -listIndentTwips);
-    out.controlWord("li", listIndentTwips * (level + 1));
+    out.controlWord("fi", -kListIndentTwips);
+    out.controlWord("li", kListIndentTwips * (level + 1));
 }
 
 void writeListMarker(RtfOutput& out, const QTextBlock& block)

@@ -41,7 +41,7 @@ void RtfNestedTableBuilder::enter()
 
 void RtfNestedTableBuilder::endCell()
 {
-    if (column_ + 1 < RtfTables::maxCellsPerRow) {
+    if (column_ + 1 < RtfTables::kMaxCellsPerRow) {
         ++column_;
         cellPending_ = true;
     } else {

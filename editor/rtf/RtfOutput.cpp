@@ -9,8 +9,8 @@ namespace dayvell::rtf {
 
 namespace {
 
-constexpr char hexDigits[] = "0123456789abcdef";
-constexpr int hexCharactersPerLine = 128;
+constexpr char kHexDigits[] = "0123456789abcdef";
+constexpr int kHexCharactersPerLine = 128;
 
 // Printable ASCII other than the characters RTF escapes.
 bool isPlainCharacter(char16_t character)
@@ -51,9 +51,8 @@ void RtfOutput::controlSymbol(char symbol)
 
 void RtfOutput::escapedByte(unsigned char byte)
 {
-    static constexpr char digits[] = "0123456789abcdef";
     startToken(4);
-    rtf_.append("\\'").append(digits[byte >> 4]).append(digits[byte & 15]);
+    rtf_.append("\\'").append(kHexDigits[byte >> 4]).append(kHexDigits[byte & 0x0F]);
     needsDelimiter_ = false;
 }
 
@@ -99,10 +98,10 @@ void RtfOutput::text(QStringView text)
 // such a run goes in whole up to there; the rules for a line's end apply to one character at a time.
 void RtfOutput::writePlainRun(QStringView run)
 {
-    char bytes[preferredLineLength];
+    char bytes[kPreferredLineLength];
     for (qsizetype i = 0; i < run.size();) {
         writeTextCharacter(run[i++].unicode());
-        const qsizetype room = preferredLineLength - (rtf_.size() - lineStart_);
+        const qsizetype room = kPreferredLineLength - (rtf_.size() - lineStart_);
         const qsizetype count = qMin(room, run.size() - i);
         if (count <= 0)
             continue;
@@ -117,10 +116,10 @@ void RtfOutput::hexData(QByteArrayView data)
 {
     ensureDelimited();
     for (qsizetype i = 0; i < data.size(); ++i) {
-        if (i % (hexCharactersPerLine / 2) == 0)
+        if (i % (kHexCharactersPerLine / 2) == 0)
             newLine();
         const auto byte = static_cast<unsigned char>(data[i]);
-        rtf_.append(hexDigits[byte >> 4]).append(hexDigits[byte & 0x0F]);
+        rtf_.append(kHexDigits[byte >> 4]).append(kHexDigits[byte & 0x0F]);
     }
     newLine();
 }
@@ -130,7 +129,7 @@ void RtfOutput::newLine()
     ensureDelimited();
     rtf_.append("\r\n");
     lineStart_ = rtf_.size();
-    if (spill_ && rtf_.size() >= spillSize) {
+    if (spill_ && rtf_.size() >= kSpillSize) {
         spill_(rtf_);
         rtf_.resize(0);  // keeps its room for the next lines
         lineStart_ = 0;
@@ -149,7 +148,7 @@ QByteArray RtfOutput::take()
 // its delimiter gets it first, as a line break alone would leave the next space to the text.
 void RtfOutput::startToken(qsizetype length)
 {
-    if (rtf_.size() - lineStart_ + length > preferredLineLength)
+    if (rtf_.size() - lineStart_ + length > kPreferredLineLength)
         newLine();
 }
 
@@ -192,7 +191,7 @@ void RtfOutput::writeTextCharacter(char16_t character)
         return;
     }
     const qsizetype lineLength = rtf_.size() - lineStart_;
-    if ((character == u' ' && lineLength >= preferredLineLength) || lineLength >= maxLineLength)
+    if ((character == u' ' && lineLength >= kPreferredLineLength) || lineLength >= kMaxLineLength)
         newLine();
     if (continuesControlWord(character))
         ensureDelimited();
@@ -206,7 +205,7 @@ void RtfOutput::writeUnicode(char16_t character)
     controlWord("u", static_cast<int>(static_cast<int16_t>(character)));
     const unsigned char fallback = unicodeToWindows1252(character);
     if (fallback >= 0x80) {
-        rtf_.append("\\'").append(hexDigits[fallback >> 4]).append(hexDigits[fallback & 0x0F]);
+        rtf_.append("\\'").append(kHexDigits[fallback >> 4]).append(kHexDigits[fallback & 0x0F]);
     } else {
         rtf_.append('?');
     }

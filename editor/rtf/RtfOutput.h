@@ -9,15 +9,15 @@
 namespace dayvell::rtf {
 
 // Writes RTF syntax: control words, groups, escaped text and hex data, in lines of about
-// preferredLineLength characters ended by CR LF. Lines are broken only where readers ignore the break:
+// kPreferredLineLength characters ended by CR LF. Lines are broken only where readers ignore the break:
 // before a control word or a brace, before a space of text, or inside a long run of text.
 class RtfOutput {
 public:
-    static constexpr int preferredLineLength = 200;
-    static constexpr int maxLineLength = 250;
-    static constexpr qsizetype spillSize = 64 * 1024;
+    static constexpr int kPreferredLineLength = 200;
+    static constexpr int kMaxLineLength = 250;
+    static constexpr qsizetype kSpillSize = 64 * 1024;
 
-    // Hands what is written so far to `spill` at the end of each line once there are at least spillSize
+    // Hands what is written so far to `spill` at the end of each line once there are at least kSpillSize
     // bytes, so that a long output is never held whole; without it, everything waits for take().
     using Spill = std::function<void(QByteArrayView rtf)>;
     explicit RtfOutput(Spill spill = {}) : spill_(std::move(spill)) {}

@@ -58,7 +58,7 @@ void RtfParagraphSink::pageBreak(const RtfCharacterState&, const RtfParagraphSta
 void RtfParagraphSink::cellEnd(const RtfCharacterState&, const RtfParagraphState&)
 {
     enterTableMode(true);
-    if (column_ + 1 < RtfTables::maxCellsPerRow) {
+    if (column_ + 1 < RtfTables::kMaxCellsPerRow) {
         ++column_;
         cellPending_ = true;
     } else {

@@ -9,8 +9,8 @@ namespace dayvell::rtf {
 
 namespace {
 
-constexpr qsizetype pngSignatureLength = 8;
-constexpr qsizetype pngChunkOverhead = 12;  // length, type and CRC
+constexpr qsizetype kPngSignatureLength = 8;
+constexpr qsizetype kPngChunkOverhead = 12;  // length, type and CRC
 
 quint32 bigEndian32(const char* bytes)
 {
@@ -22,14 +22,14 @@ bool isWellFormedPng(const QByteArray& data)
 {
     if (!data.startsWith("\x89PNG\r\n\x1a\n"))
         return false;
-    qsizetype pos = pngSignatureLength;
-    while (pos + pngChunkOverhead <= data.size()) {
+    qsizetype pos = kPngSignatureLength;
+    while (pos + kPngChunkOverhead <= data.size()) {
         const quint32 length = bigEndian32(data.constData() + pos);
-        if (length > quint32(data.size() - pos - pngChunkOverhead))
+        if (length > quint32(data.size() - pos - kPngChunkOverhead))
             return false;
         if (QByteArrayView(data.constData() + pos + 4, 4) == "IEND")
             return true;
-        pos += pngChunkOverhead + qsizetype(length);
+        pos += kPngChunkOverhead + qsizetype(length);
     }
     return false;
 }
@@ -41,8 +41,8 @@ QImage read(const QByteArray& data, const char* format)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
     const QSize size = reader.size();
-    if (!size.isValid() || qint64(size.width()) * size.height() > RtfPictureDecoder::maxPixels ||
-        size.width() > RtfPictureDecoder::maxSide || size.height() > RtfPictureDecoder::maxSide)
+    if (!size.isValid() || qint64(size.width()) * size.height() > RtfPictureDecoder::kMaxPixels ||
+        size.width() > RtfPictureDecoder::kMaxSide || size.height() > RtfPictureDecoder::kMaxSide)
         return {};
     // A decoder stopped by broken data still hands back its image, with the rows it did not reach as
     // they were in memory; and a bitmap decoder given too few pixels reports success. So the image is

@@ -1,7 +1,7 @@
 #include "editor/rtf/RtfPictureWriter.h"
 
 #include "editor/rtf/RtfOutput.h"
-#include "editor/rtf/RtfWriterUnits.h"
+#include "editor/rtf/RtfUnits.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -6,7 +6,7 @@
 namespace dayvell::rtf {
 
 // Lengths read from RTF are kept within 22 inches, the widest page word processors allow.
-inline constexpr int maxLengthTwips = 31680;
+inline constexpr int kMaxLengthTwips = 31680;
 
 enum class RtfVerticalPosition { Normal, Superscript, Subscript };
 enum class RtfUnderline { None, Single, Words, Dotted, Dash, DashDot, DashDotDot, Wave, Thick, Double };

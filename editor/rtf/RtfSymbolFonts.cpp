@@ -6,10 +6,10 @@ namespace dayvell::rtf {
 
 namespace {
 
-constexpr char16_t privateUse = 0xF000;
+constexpr char16_t kPrivateUse = 0xF000;
 
 // Bytes 0x20 to 0x7E and 0xA0 to 0xFE of the Symbol font; 0 where the font has no glyph.
-constexpr char16_t symbolLow[0x7F - 0x20] = {
+constexpr char16_t kSymbolLow[0x7F - 0x20] = {
     0x0020, 0x0021, 0x2200, 0x0023, 0x2203, 0x0025, 0x0026, 0x220B, 0x0028, 0x0029, 0x2217, 0x002B, 0x002C, 0x2212,
     0x002E, 0x002F, 0x0030, 0x0031, 0x0032, 0x0033, 0x0034, 0x0035, 0x0036, 0x0037, 0x0038, 0x0039, 0x003A, 0x003B,
     0x003C, 0x003D, 0x003E, 0x003F, 0x2245, 0x0391, 0x0392, 0x03A7, 0x0394, 0x0395, 0x03A6, 0x0393, 0x0397, 0x0399,
@@ -19,7 +19,7 @@ constexpr char16_t symbolLow[0x7F - 0x20] = {
     0x03C4, 0x03C5, 0x03D6, 0x03C9, 0x03BE, 0x03C8, 0x03B6, 0x007B, 0x007C, 0x007D, 0x223C,
 };
 
-constexpr char16_t symbolHigh[0xFF - 0xA0] = {
+constexpr char16_t kSymbolHigh[0xFF - 0xA0] = {
     0x20AC, 0x03D2, 0x2032, 0x2264, 0x2044, 0x221E, 0x0192, 0x2663, 0x2666, 0x2665, 0x2660, 0x2194, 0x2190, 0x2191,
     0x2192, 0x2193, 0x00B0, 0x00B1, 0x2033, 0x2265, 0x00D7, 0x221D, 0x2202, 0x2022, 0x00F7, 0x2260, 0x2261, 0x2248,
     0x2026, 0x23D0, 0x23AF, 0x21B5, 0x2135, 0x2111, 0x211C, 0x2118, 0x2297, 0x2295, 0x2205, 0x2229, 0x222A, 0x2283,
@@ -35,7 +35,7 @@ struct WingdingsCharacter {
 };
 
 // The Wingdings glyphs used as bullets, boxes, ticks and arrows, with their Unicode look-alikes.
-constexpr WingdingsCharacter wingdings[] = {
+constexpr WingdingsCharacter kWingdings[] = {
     {0x4A, 0x263A}, {0x4C, 0x2639}, {0x6C, 0x25CF}, {0x6E, 0x25A0}, {0x6F, 0x25A1}, {0x71, 0x2751},
     {0x72, 0x2752}, {0x75, 0x25C6}, {0x76, 0x2756}, {0x77, 0x2B25}, {0x9E, 0x00B7}, {0x9F, 0x2022},
     {0xA0, 0x25AA}, {0xA1, 0x25CB}, {0xA7, 0x25AA}, {0xA8, 0x25FB}, {0xD8, 0x27A2}, {0xE8, 0x2794},
@@ -45,12 +45,12 @@ constexpr WingdingsCharacter wingdings[] = {
 constexpr std::array<char16_t, 256> wingdingsTable()
 {
     std::array<char16_t, 256> table{};
-    for (const WingdingsCharacter& entry : wingdings)
+    for (const WingdingsCharacter& entry : kWingdings)
         table[entry.byte] = entry.character;
     return table;
 }
 
-constexpr std::array<char16_t, 256> wingdingsCharacters = wingdingsTable();
+constexpr std::array<char16_t, 256> kWingdingsCharacters = wingdingsTable();
 
 }  // namespace
 
@@ -68,16 +68,16 @@ char16_t symbolFontCharacter(RtfSymbolFont font, unsigned char byte)
     char16_t character = 0;
     if (font == RtfSymbolFont::Symbol) {
         if (byte >= 0x20 && byte < 0x7F)
-            character = symbolLow[byte - 0x20];
+            character = kSymbolLow[byte - 0x20];
         else if (byte >= 0xA0 && byte < 0xFF)
-            character = symbolHigh[byte - 0xA0];
+            character = kSymbolHigh[byte - 0xA0];
     } else if (font == RtfSymbolFont::Wingdings) {
-        character = wingdingsCharacters[byte];
+        character = kWingdingsCharacters[byte];
         if (byte == 0x20)
             character = 0x0020;
     }
     if (character == 0)
-        character = byte < 0x20 ? byte : static_cast<char16_t>(privateUse + byte);
+        character = byte < 0x20 ? byte : static_cast<char16_t>(kPrivateUse + byte);
     return character;
 }
 

@@ -40,7 +40,7 @@ void RtfTableBuilder::enterPendingCell()
 // something follows, so that a row of exactly the most cells reads as it was written.
 void RtfTableBuilder::endCell()
 {
-    if (column_ + 1 < RtfTables::maxCellsPerRow) {
+    if (column_ + 1 < RtfTables::kMaxCellsPerRow) {
         ++column_;
         cellPending_ = true;
     } else {
@@ -65,7 +65,7 @@ void RtfTableBuilder::endRow()
 // Every change to a table's rows or columns makes the table rebuild its whole grid of cells at the next
 // look-up, so the sizes are counted here instead of being asked of the table, and the cursor goes from
 // cell to cell by its own count. Rows the count before reading did not foresee are added in batches of
-// an eighth of the table, within maxBatchRows: the rows of a batch are inserted one by one before those
+// an eighth of the table, within kMaxBatchRows: the rows of a batch are inserted one by one before those
 // of the same batch, in time that grows with the square of their number, and the rows not used are
 // removed when the table closes, in time that grows with the product of their number and the table's.
 void RtfTableBuilder::moveToCurrentCell()
@@ -74,7 +74,7 @@ void RtfTableBuilder::moveToCurrentCell()
         startRow();
     const int endOfCell = cursor_.position();
     if (row_ >= allocatedRows_) {
-        const int rows = row_ + qBound(16, allocatedRows_ / 8, maxBatchRows);
+        const int rows = row_ + qBound(16, allocatedRows_ / 8, kMaxBatchRows);
         table_->appendRows(rows - allocatedRows_);
         allocatedRows_ = rows;
     }

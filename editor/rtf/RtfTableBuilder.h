@@ -39,7 +39,7 @@ public:
     void complete();
 
 private:
-    static constexpr int maxBatchRows = 1024;
+    static constexpr int kMaxBatchRows = 1024;
 
     void moveToCurrentCell();
     void startRow();

@@ -47,7 +47,7 @@ void RtfTableGrid::startRow(const QList<RtfCellDefinition>& definition, bool def
         return;
     int next = 0;
     for (const RtfCellDefinition& cell : definition) {
-        if (next >= columns_ && columns_ >= RtfTables::maxCellsPerRow)
+        if (next >= columns_ && columns_ >= RtfTables::kMaxCellsPerRow)
             break;
         const int end = qMax(next, columnEndingAt(cell.right, split));
         rowColumns_.append(next);
@@ -64,7 +64,7 @@ int RtfTableGrid::columnEndingAt(int boundary, const ColumnSplit& split)
     const int column = static_cast<int>(found - boundaries_.begin());
     if (found != boundaries_.end() && *found == boundary)
         return column;
-    if (columns_ >= RtfTables::maxCellsPerRow)
+    if (columns_ >= RtfTables::kMaxCellsPerRow)
         return qMin(column, columns_ - 1);
     boundaries_.insert(column, boundary);
     ++columns_;
@@ -93,7 +93,7 @@ int RtfTableGrid::columnOfCell(int cell) const
         column = rowColumns_[cell];
     else if (!rowColumns_.isEmpty())
         column = rowColumns_.back() + rowSpans_.back() + (cell - static_cast<int>(rowColumns_.size()));
-    return qMin(column, RtfTables::maxCellsPerRow - 1);
+    return qMin(column, RtfTables::kMaxCellsPerRow - 1);
 }
 
 void RtfTableGrid::finishRow(int cells, const QList<RtfCellDefinition>& definition)

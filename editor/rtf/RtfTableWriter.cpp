@@ -2,7 +2,7 @@
 
 #include "editor/rtf/RtfFormatWriter.h"
 #include "editor/rtf/RtfOutput.h"
-#include "editor/rtf/RtfWriterUnits.h"
+#include "editor/rtf/RtfUnits.h"
 
 #include <QTextTable>
 
@@ -10,7 +10,7 @@ namespace dayvell::rtf {
 
 namespace {
 
-constexpr int tableWidthTwips = 9360;  // 6.5 inches, a letter page inside one-inch margins
+constexpr int kTableWidthTwips = 9360;  // 6.5 inches, a letter page inside one-inch margins
 
 // A column's width in twips, or 0 when the table leaves it to the layout.
 int givenWidth(const QTextLength& length)
@@ -18,7 +18,7 @@ int givenWidth(const QTextLength& length)
     if (length.type() == QTextLength::FixedLength)
         return twips(length.rawValue());
     if (length.type() == QTextLength::PercentageLength)
-        return static_cast<int>(tableWidthTwips * length.rawValue() / 100);
+        return static_cast<int>(kTableWidthTwips * length.rawValue() / 100);
     return 0;
 }
 
@@ -82,7 +82,7 @@ void RtfTableWriter::writeRowDefinition(const QTextTable& table, int row)
             fixedTotal += givenWidth(length);
     }
     const int variableWidth =
-        variableColumns > 0 ? qMax(tableWidthTwips - fixedTotal, 720 * variableColumns) / variableColumns : 0;
+        variableColumns > 0 ? qMax(kTableWidthTwips - fixedTotal, 720 * variableColumns) / variableColumns : 0;
     int boundary = 0;
     for (int column = 0; column < columns; ++column) {
         const QTextLength length = constraints.value(column);

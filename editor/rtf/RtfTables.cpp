@@ -45,7 +45,7 @@ void RtfTables::setNextCellMerge(bool vertical, RtfCellMerge merge)
 void RtfTables::addCellBoundary(int twips)
 {
     nextCell_.right = twips;
-    if (rowCells_.size() < maxCellsPerRow)
+    if (rowCells_.size() < kMaxCellsPerRow)
         rowCells_.append(nextCell_);
     nextCell_ = RtfCellDefinition();
 }

@@ -33,7 +33,7 @@ struct RtfFont {
 // formatting numbers in the reader's states refer to.
 class RtfTables {
 public:
-    static constexpr int maxCellsPerRow = 63;
+    static constexpr int kMaxCellsPerRow = 63;
 
     // The font of a number; -1 and undeclared numbers give the default font, or null without one.
     const RtfFont* font(int number) const;
@@ -80,7 +80,7 @@ public:
     void clearNestedRowDefinition() { nestedRowBoundaries_.clear(); }
     void addNestedCellBoundary(int twips)
     {
-        if (nestedRowBoundaries_.size() < maxCellsPerRow)
+        if (nestedRowBoundaries_.size() < kMaxCellsPerRow)
             nestedRowBoundaries_.append(twips);
     }
     // True when a row definition started since the last \\row: it is the coming row's own, not one

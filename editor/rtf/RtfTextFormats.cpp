@@ -94,9 +94,9 @@ QTextCharFormat textCharFormat(const RtfCharacterState& character, const RtfTabl
     // would be read as the font's pictures once more after writing.
     const bool readAsUnicode =
         font && (font->symbols == RtfSymbolFont::Symbol || font->symbols == RtfSymbolFont::Wingdings);
-    const QString family = font && !font->name.isEmpty() && !readAsUnicode ? font->name : defaultFontFamily;
+    const QString family = font && !font->name.isEmpty() && !readAsUnicode ? font->name : kDefaultFontFamily;
     format.setFontFamilies(QStringList{family});
-    format.setFontPointSize(character.halfPoints > 0 ? character.halfPoints / 2.0 : defaultPointSize);
+    format.setFontPointSize(character.halfPoints > 0 ? character.halfPoints / 2.0 : kDefaultPointSize);
     // A complex-script run is bold and italic by its own words.
     const bool bold = character.rightToLeft ? character.associatedBold : character.bold;
     const bool italic = character.rightToLeft ? character.associatedItalic : character.italic;
@@ -105,7 +105,7 @@ QTextCharFormat textCharFormat(const RtfCharacterState& character, const RtfTabl
     setUnderline(format, character.underline);
     format.setFontStrikeOut(character.strikeOut);
     if (character.baselineHalfPoints != 0) {
-        const int halfPoints = character.halfPoints > 0 ? character.halfPoints : int(defaultPointSize * 2);
+        const int halfPoints = character.halfPoints > 0 ? character.halfPoints : int(kDefaultPointSize * 2);
         format.setBaselineOffset(100.0 * character.baselineHalfPoints / halfPoints);
     }
     if (character.capitals == RtfCapitals::All)

@@ -2,6 +2,7 @@
 
 #include "editor/rtf/RtfState.h"
 #include "editor/rtf/RtfTables.h"
+#include "editor/rtf/RtfUnits.h"
 
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
@@ -11,14 +12,8 @@ namespace dayvell::rtf {
 
 // Qt's formats for what the RTF states: the formatting words read into character and paragraph states,
 // and a list level, become the text formats of Qt's document.
-inline const QString defaultFontFamily = QStringLiteral("Arial");
-inline constexpr double defaultPointSize = 10.0;
-inline constexpr double twipsPerPixel = 15.0;  // 96 pixels to the inch
-
-inline double pixels(int twips)
-{
-    return twips / twipsPerPixel;
-}
+inline const QString kDefaultFontFamily = QStringLiteral("Arial");
+inline constexpr double kDefaultPointSize = 10.0;
 
 QTextCharFormat textCharFormat(const RtfCharacterState& character, const RtfTables& tables);
 QTextBlockFormat textBlockFormat(const RtfParagraphState& paragraph, bool pageBreakBefore);

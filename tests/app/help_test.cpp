@@ -76,7 +76,7 @@ TEST(HelpFileTest, MissingFileIsAnErrorNamingIt)
 TEST(HelpFileTest, ShippedHelpCoversEveryCommand)
 {
     const HelpFile help = HelpFile::load(ShippedHelp);
-    ASSERT_NE(help.find(HelpFile::ContentsContext), nullptr);
+    ASSERT_NE(help.find(HelpFile::kContentsContext), nullptr);
     QString all;
     for (const HelpTopic& topic : help.topics())
         all += topic.html;
@@ -130,7 +130,7 @@ TEST(HelpFileTest, ShippedHelpCoversEveryCommand)
 
 TEST(HelpWindowTest, OpensAtTheTopicAndFollowsTopicLinks)
 {
-    HelpWindow* window = ShowHelpTopic(ShippedHelp, HelpFile::ContentsContext);
+    HelpWindow* window = ShowHelpTopic(ShippedHelp, HelpFile::kContentsContext);
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->currentContext(), 1009);
@@ -145,7 +145,7 @@ TEST(HelpWindowTest, OpensAtTheTopicAndFollowsTopicLinks)
 
 TEST(HelpWindowTest, EscapeClosesIt)
 {
-    HelpWindow* window = ShowHelpTopic(ShippedHelp, HelpFile::ContentsContext);
+    HelpWindow* window = ShowHelpTopic(ShippedHelp, HelpFile::kContentsContext);
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     QTest::keyClick(window->findChild<QWidget*>("HelpText"), Qt::Key_Escape);
     EXPECT_FALSE(window->isVisible());
@@ -160,13 +160,13 @@ TEST(HelpWindowTest, OpensCentredOverTheMainWindowThenWhereItWasLeft)
     mainWindow.show();
     RegisterMainScreen(&mainWindow);
 
-    HelpWindow* window = ShowHelpTopic(ShippedHelp, HelpFile::ContentsContext);
+    HelpWindow* window = ShowHelpTopic(ShippedHelp, HelpFile::kContentsContext);
     // Placed before the window system adds its frame: off by that frame at most.
     const QPoint offCentre = window->frameGeometry().center() - mainWindow.frameGeometry().center();
     EXPECT_LE(offCentre.manhattanLength(), 10) << offCentre.x() << "," << offCentre.y();
     window->move(20, 30);
     const QRect left = window->geometry();
-    window = ShowHelpTopic(ShippedHelp, HelpFile::ContentsContext);
+    window = ShowHelpTopic(ShippedHelp, HelpFile::kContentsContext);
     EXPECT_EQ(window->geometry(), left);
     window->close();
     RegisterMainScreen(nullptr);

@@ -160,7 +160,7 @@ TEST_F(PrintJobsTest, SeparateJobPrintsOneDocumentPerEntryHeadedByItsLongDate)
                {first.addDays(3), QByteArray()},  // empty text
                {first.addDays(4), rtf("")},  // a document without a character
                {first.addDays(6), rtf("Seventh day")}};
-    const Outcome outcome = run(TPrintStatusForm::MultipleSeparate, first);
+    const Outcome outcome = run(TPrintStatusForm::kMultipleSeparate, first);
 
     EXPECT_EQ(outcome.status, "Completed");
     EXPECT_EQ(proposals, QStringList{path("Documents/Diary 2026-03-01 to 2026-03-10.pdf")});
@@ -208,7 +208,7 @@ TEST_F(PrintJobsTest, PdfFilesArePrivateAndReplacedOnlyWhenAllowed)
     writeOld("Printout - 2026-03-09.pdf");  // in the range, without an entry
 
     replaceAnswer = false;
-    Outcome outcome = run(TPrintStatusForm::MultipleSeparate, first);
+    Outcome outcome = run(TPrintStatusForm::kMultipleSeparate, first);
     EXPECT_THAT(outcome.status.toStdString(), ::testing::HasSubstr("Cancelled"));
     ASSERT_EQ(replaceAsked.size(), 1u);
     EXPECT_EQ(replaceAsked[0], (QStringList{path("Printout - 2026-03-03.pdf"), path("Printout - 2026-03-09.pdf")}));
@@ -217,7 +217,7 @@ TEST_F(PrintJobsTest, PdfFilesArePrivateAndReplacedOnlyWhenAllowed)
 
     replaceAsked.clear();
     replaceAnswer = true;
-    outcome = run(TPrintStatusForm::MultipleSeparate, first);
+    outcome = run(TPrintStatusForm::kMultipleSeparate, first);
     EXPECT_EQ(outcome.status, "Completed");
     EXPECT_EQ(replaceAsked.size(), 1u);
     EXPECT_TRUE(contents("Printout - 2026-03-03.pdf").startsWith("%PDF"));
@@ -229,7 +229,7 @@ TEST_F(PrintJobsTest, PdfFilesArePrivateAndReplacedOnlyWhenAllowed)
     answer = path("Single");
     replaceAsked.clear();
     replaceAnswer = false;
-    run(TPrintStatusForm::CurrentOnly, first);
+    run(TPrintStatusForm::kCurrentOnly, first);
     EXPECT_EQ(replaceAsked, std::vector<QStringList>{{path("Single.pdf")}});
     EXPECT_EQ(contents("Single.pdf"), "old");
     ::umask(savedMask);
@@ -240,7 +240,7 @@ TEST_F(PrintJobsTest, TellsWhereThePdfFilesWent)
     const QDate first(2026, 2, 20);
     for (int i = 0; i < 12; ++i)
         entries[first.addDays(i)] = rtf(QStringLiteral("Entry %1").arg(i));
-    run(TPrintStatusForm::MultipleSeparate, first);
+    run(TPrintStatusForm::kMultipleSeparate, first);
     const QString told = output->whereItWent();
     EXPECT_TRUE(
         told.contains(QStringLiteral("saved as 12 PDF files in %1").arg(QDir::toNativeSeparators(folder.path()))))
@@ -250,7 +250,7 @@ TEST_F(PrintJobsTest, TellsWhereThePdfFilesWent)
     EXPECT_TRUE(told.endsWith("... and 2 more"));
 
     QFile::remove(answer);
-    run(TPrintStatusForm::CurrentOnly, first);
+    run(TPrintStatusForm::kCurrentOnly, first);
     EXPECT_TRUE(output->whereItWent().endsWith(
         QStringLiteral("saved as a PDF file:\n%1").arg(QDir::toNativeSeparators(answer))))
         << output->whereItWent().toStdString();
@@ -260,7 +260,7 @@ TEST_F(PrintJobsTest, CurrentEntryOnlyPrintsTheCurrentDateAlone)
 {
     const QDate current(2026, 2, 14);
     entries = {{current, rtf("Valentine")}, {current.addDays(1), rtf("Next day")}};
-    const Outcome outcome = run(TPrintStatusForm::CurrentOnly, current);
+    const Outcome outcome = run(TPrintStatusForm::kCurrentOnly, current);
 
     EXPECT_EQ(outcome.status, "Completed");
     EXPECT_EQ(proposals, QStringList{path("Documents/Diary 2026-02-14.pdf")});
@@ -283,9 +283,10 @@ TEST_F(PrintJobsTest, NothingToPrintAsksForNoFile)
         QDate current;
         QByteArray entry;  // stored for the current date when not null
     } cases[] = {
-        {"current date without entry", TPrintStatusForm::CurrentOnly, QDate(2026, 3, 4), QByteArray()},
-        {"current entry empty", TPrintStatusForm::CurrentOnly, QDate(2026, 3, 4), rtf("")},
-        {"separate from a date later than today", TPrintStatusForm::MultipleSeparate, kToday.addDays(1), rtf("future")},
+        {"current date without entry", TPrintStatusForm::kCurrentOnly, QDate(2026, 3, 4), QByteArray()},
+        {"current entry empty", TPrintStatusForm::kCurrentOnly, QDate(2026, 3, 4), rtf("")},
+        {"separate from a date later than today", TPrintStatusForm::kMultipleSeparate, kToday.addDays(1),
+         rtf("future")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -310,7 +311,7 @@ TEST_F(PrintJobsTest, MergedJobPrintsDateHeadingsInDateOrderUnderOneHeader)
                {first.addDays(2), rtf("")},  // empty: no heading
                {first.addDays(3), rtf("Entry three")},
                {first.addDays(-1), rtf("Before the range")}};
-    const Outcome outcome = run(TPrintStatusForm::MultipleMerge, first);
+    const Outcome outcome = run(TPrintStatusForm::kMultipleMerge, first);
 
     EXPECT_EQ(outcome.status, "Completed");
     EXPECT_EQ(proposals, QStringList{path("Documents/Diary 2026-03-02 to 2026-03-10.pdf")});
@@ -339,8 +340,8 @@ TEST_F(PrintJobsTest, EveryPageOfALongEntryCarriesTheHeader)
     struct {
         const char* mode;
         QString header;
-    } cases[] = {{TPrintStatusForm::CurrentOnly, LongDateText(day)},
-                 {TPrintStatusForm::MultipleMerge, "Diary Entries"}};
+    } cases[] = {{TPrintStatusForm::kCurrentOnly, LongDateText(day)},
+                 {TPrintStatusForm::kMultipleMerge, "Diary Entries"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
         QFile::remove(answer);
@@ -359,7 +360,7 @@ TEST_F(PrintJobsTest, EveryPageOfALongEntryCarriesTheHeader)
 TEST_F(PrintJobsTest, MergedJobFromADateLaterThanTodayPrintsTheEmptyDocument)
 {
     entries = {{kToday.addDays(1), rtf("Tomorrow")}, {kToday, rtf("Today")}};
-    const Outcome outcome = run(TPrintStatusForm::MultipleMerge, kToday.addDays(1));
+    const Outcome outcome = run(TPrintStatusForm::kMultipleMerge, kToday.addDays(1));
 
     EXPECT_EQ(outcome.status, "Completed");
     EXPECT_TRUE(lookups.empty());
@@ -377,7 +378,7 @@ TEST_F(PrintJobsTest, CancelWhileTheMergedJobGathersPrintsNothing)
         if (day == first.addDays(3))
             part<QPushButton>(running, "CancelButton")->click();
     };
-    const Outcome outcome = run(TPrintStatusForm::MultipleMerge, first);
+    const Outcome outcome = run(TPrintStatusForm::kMultipleMerge, first);
 
     EXPECT_EQ(outcome.status, "Cancelled");
     EXPECT_EQ(lookups.back(), first.addDays(3));
@@ -395,7 +396,7 @@ TEST_F(PrintJobsTest, CancelDuringASeparateJobKeepsWhatWasSentAndStops)
             QTimer::singleShot(0, part<QPushButton>(running, "CancelButton"),
                                &QPushButton::click);  // handled between days
     };
-    const Outcome outcome = run(TPrintStatusForm::MultipleSeparate, first);
+    const Outcome outcome = run(TPrintStatusForm::kMultipleSeparate, first);
 
     EXPECT_EQ(outcome.status, "Cancelled");
     // The entry whose printing had begun is printed whole; later days are not looked up.
@@ -419,7 +420,7 @@ TEST_F(PrintJobsTest, TheFormIsOnTheScreenBeforeTheFileIsAskedFor)
     entries = {{kToday, rtf("Today")}};
     int paintsWhenAsked = -1;
     whenAsked = [&] { paintsWhenAsked = counter.paints; };
-    EXPECT_EQ(run(TPrintStatusForm::CurrentOnly, kToday).status, "Completed");
+    EXPECT_EQ(run(TPrintStatusForm::kCurrentOnly, kToday).status, "Completed");
     QApplication::instance()->removeEventFilter(&counter);
     EXPECT_GT(paintsWhenAsked, 0);
 }
@@ -441,7 +442,7 @@ TEST_F(PrintJobsTest, CancelBeforeTheFileIsAskedForAsksNothing)
                 part<QPushButton>(running, "CancelButton")->click();
         };
         proposals.clear();
-        const Outcome outcome = run(TPrintStatusForm::MultipleSeparate, first);
+        const Outcome outcome = run(TPrintStatusForm::kMultipleSeparate, first);
         EXPECT_EQ(outcome.status, "Cancelled");
         EXPECT_TRUE(proposals.isEmpty());
         EXPECT_TRUE(pdfFiles().isEmpty());
@@ -454,7 +455,7 @@ TEST_F(PrintJobsTest, AnUnreadableEntryIsLeftOutAndTheJobGoesOn)
     for (int i = 0; i < 3; ++i)
         entries[first.addDays(i)] = rtf(QStringLiteral("Entry %1").arg(i));
     unreadable = {first.addDays(1)};
-    for (const char* mode : {TPrintStatusForm::MultipleMerge, TPrintStatusForm::MultipleSeparate}) {
+    for (const char* mode : {TPrintStatusForm::kMultipleMerge, TPrintStatusForm::kMultipleSeparate}) {
         SCOPED_TRACE(mode);
         QString statusAfterDamagedDay;
         duringLookup = [&](TPrintStatusForm& running, const QDate& day) {
@@ -497,7 +498,7 @@ TEST_F(PrintJobsTest, DecliningTheFileDialogPrintsNothingAndSaysSo)
     const QDate first(2026, 3, 1);
     entries = {{first, rtf("One")}, {first.addDays(1), rtf("Two")}};
     answer.clear();
-    for (const char* mode : {TPrintStatusForm::MultipleSeparate, TPrintStatusForm::MultipleMerge}) {
+    for (const char* mode : {TPrintStatusForm::kMultipleSeparate, TPrintStatusForm::kMultipleMerge}) {
         SCOPED_TRACE(mode);
         proposals.clear();
         lookups.clear();
@@ -514,7 +515,7 @@ TEST_F(PrintJobsTest, PrintingFailureOfTheMergedJobShowsAnErrorAndKeepsCancel)
 {
     entries = {{kToday, rtf("Today")}};
     answer = path("no/such/folder/out.pdf");
-    const Outcome outcome = run(TPrintStatusForm::MultipleMerge, kToday);
+    const Outcome outcome = run(TPrintStatusForm::kMultipleMerge, kToday);
     EXPECT_FALSE(outcome.buttonBecameOk);
     EXPECT_TRUE(outcome.status.startsWith("Error - Cannot start printing on the file")) << outcome.status.toStdString();
     EXPECT_TRUE(outcome.status.contains("no/such/folder/out.pdf"));
@@ -526,7 +527,7 @@ TEST_F(PrintJobsTest, PrintingFailureOfTheSeparateJobIsReportedAndStopsIt)
 {
     entries = {{kToday.addDays(-1), rtf("Yesterday")}, {kToday, rtf("Today")}};
     answer = path("no/such/folder/out.pdf");
-    const Outcome outcome = run(TPrintStatusForm::MultipleSeparate, kToday.addDays(-1));
+    const Outcome outcome = run(TPrintStatusForm::kMultipleSeparate, kToday.addDays(-1));
     EXPECT_FALSE(outcome.buttonBecameOk);
     ASSERT_EQ(outcome.failures.size(), 1);
     EXPECT_TRUE(outcome.failures[0].contains("no/such/folder/out - 2026-03-09.pdf"))
@@ -538,7 +539,7 @@ TEST_F(PrintJobsTest, APrinterWhoseOutputIsAFilePrintsThereWithoutAsking)
 {
     printer.setOutputFileName(path("chosen.pdf"));
     entries = {{kToday, rtf("Today")}};
-    run(TPrintStatusForm::CurrentOnly, kToday);
+    run(TPrintStatusForm::kCurrentOnly, kToday);
     EXPECT_TRUE(proposals.isEmpty());
     EXPECT_EQ(pdfFiles(), QStringList{"chosen.pdf"});
     EXPECT_TRUE(output->whereItWent().isEmpty());
@@ -556,7 +557,7 @@ TEST_F(PrintJobsTest, ThePdfTakesThePaperOfThePrinterWithItsFontsEmbedded)
         SCOPED_TRACE(c.name);
         printer.setPageSize(QPageSize(c.paper));
         QFile::remove(answer);
-        run(TPrintStatusForm::MultipleMerge, kToday);
+        run(TPrintStatusForm::kMultipleMerge, kToday);
         EXPECT_EQ(pdf::info(answer, "Page size"), c.size);
         const QStringList fonts = pdf::fonts(answer);
         ASSERT_GE(fonts.size(), 2);  // bold italic heading and the entry's regular text
@@ -571,7 +572,7 @@ TEST_F(PrintJobsTest, MergedDocumentKeepsPicturesAndFormats)
     QFile picture(QStringLiteral(DAYVELL_TEST_DATA "/rtf/picture.rtf"));
     ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
     entries = {{kToday.addDays(-1), picture.readAll()}, {kToday, rtf("{\\b Bold} words")}};
-    run(TPrintStatusForm::MultipleMerge, kToday.addDays(-1));
+    run(TPrintStatusForm::kMultipleMerge, kToday.addDays(-1));
     EXPECT_GE(pdf::imageCount(answer), 1);
     EXPECT_TRUE(pdf::fonts(answer).join("\n").contains("Bold"));
 }

@@ -2,6 +2,7 @@
 
 #include "aids/AidGlyphs.h"
 #include "editor/RichTextEditor.h"
+#include "platform/DiaryFileNames.h"
 #include "platform/FileSystem.h"
 #include "widgets/DialogButtonIcons.h"
 
@@ -123,7 +124,7 @@ std::function<void()> TSpellCheckDialog::reporting(void (TSpellCheckDialog::*han
 void TSpellCheckDialog::FormCreate()
 {
     AcropSpell1.openMainDictionary(QDir(dictionaryFolder_).filePath(QString::fromLatin1(kMainDictionaryName)));
-    const QString userDictionary = QDir(userFolder_).filePath(QString::fromLatin1(kUserDictionaryName));
+    const QString userDictionary = QDir(userFolder_).filePath(QString::fromLatin1(platform::kUserDictionaryName));
     if (platform::FileSystem::posix().exists(QFile::encodeName(userDictionary).toStdString()))
         UserDictionaryId = AcropSpell1.openUserDictionary(userDictionary);
     else

@@ -34,7 +34,6 @@ public:
     static constexpr QEvent::Type kCloseMessage = QEvent::Type(1066);
 
     static constexpr char kMainDictionaryName[] = "dayvell.dct";
-    static constexpr char kUserDictionaryName[] = "dayvellu.dct";
 
     // The main dictionary is looked up in `dictionaryFolder`, the user's in
     // `userFolder`.

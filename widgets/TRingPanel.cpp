@@ -6,10 +6,10 @@
 namespace dayvell {
 namespace {
 
-constexpr int PageTop = 5;
-constexpr qreal PageCornerRadius = 12.5;
-constexpr int LowestRingGap = 40;
-constexpr int RingHeight = 11;
+constexpr int kPageTop = 5;
+constexpr qreal kPageCornerRadius = 12.5;
+constexpr int kLowestRingGap = 40;
+constexpr int kRingHeight = 11;
 
 const QColor kBlack(0, 0, 0);
 const QColor kWhite(255, 255, 255);
@@ -33,10 +33,10 @@ constexpr RingMeasures kSmallRing{31, 15};
 void paintRing(QPainter& painter, int top, const RingMeasures& ring, const QColor& ground)
 {
     const int hole = ring.width - 8;
-    painter.fillRect(QRect(0, top, ring.pageEdge, RingHeight), ground);
-    painter.fillRect(QRect(ring.pageEdge, top, ring.width - ring.pageEdge, RingHeight), kBlack);
-    painter.fillRect(QRect(ring.pageEdge + 1, top, hole - ring.pageEdge - 1, RingHeight), kWhite);
-    painter.fillRect(QRect(ring.width - 2, top, 2, RingHeight), kWhite);
+    painter.fillRect(QRect(0, top, ring.pageEdge, kRingHeight), ground);
+    painter.fillRect(QRect(ring.pageEdge, top, ring.width - ring.pageEdge, kRingHeight), kBlack);
+    painter.fillRect(QRect(ring.pageEdge + 1, top, hole - ring.pageEdge - 1, kRingHeight), kWhite);
+    painter.fillRect(QRect(ring.width - 2, top, 2, kRingHeight), kWhite);
     painter.fillRect(QRect(3, top + 2, ring.width - 3, 7), kBlack);
     painter.fillRect(QRect(4, top + 3, ring.width - 5, 5), kSilver);
     painter.fillRect(QRect(4, top + 4, ring.width - 5, 1), kWhite);
@@ -48,10 +48,10 @@ void paintRing(QPainter& painter, int top, const RingMeasures& ring, const QColo
 void paintPage(QPainter& painter, const QRect& page)
 {
     QPainterPath outer;
-    outer.addRoundedRect(page, PageCornerRadius, PageCornerRadius);
+    outer.addRoundedRect(page, kPageCornerRadius, kPageCornerRadius);
     painter.fillPath(outer, kBlack);
     QPainterPath inner;
-    inner.addRoundedRect(page.adjusted(1, 1, -1, -1), PageCornerRadius - 1, PageCornerRadius - 1);
+    inner.addRoundedRect(page.adjusted(1, 1, -1, -1), kPageCornerRadius - 1, kPageCornerRadius - 1);
     painter.fillPath(inner, kWhite);
 }
 
@@ -90,18 +90,18 @@ void TRingPanel::paintEvent(QPaintEvent*)
     RightEdge = ring.pageEdge;
 
     QPainter painter(this);
-    const QColor ground = QColor::fromRgb(GroundColor);
+    const QColor ground = QColor::fromRgb(kGroundColor);
     painter.fillRect(rect(), ground);
 
     // The page covers x from the margin to width - margin - 1 and y from 5 to
     // height - 6.
     const int margin = ring.pageEdge;
-    paintPage(painter, QRect(margin, PageTop, width() - 2 * margin, height() - 2 * PageTop));
+    paintPage(painter, QRect(margin, kPageTop, width() - 2 * margin, height() - 2 * kPageTop));
 
-    for (int y = FirstRingTop; y <= height() - LowestRingGap; y += RingSpacing) {
+    for (int y = kFirstRingTop; y <= height() - kLowestRingGap; y += kRingSpacing) {
         paintRing(painter, y, ring, ground);
         if (doubleRing_)
-            paintRing(painter, y + DoubleRingOffset, ring, ground);
+            paintRing(painter, y + kDoubleRingOffset, ring, ground);
     }
 }
 

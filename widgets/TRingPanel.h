@@ -14,10 +14,10 @@ class TRingPanel : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr QRgb GroundColor = 0xFF808080;
-    static constexpr int FirstRingTop = 20;
-    static constexpr int RingSpacing = 50;
-    static constexpr int DoubleRingOffset = 15;
+    static constexpr QRgb kGroundColor = 0xFF808080;
+    static constexpr int kFirstRingTop = 20;
+    static constexpr int kRingSpacing = 50;
+    static constexpr int kDoubleRingOffset = 15;
 
     explicit TRingPanel(QWidget* parent = nullptr);
 

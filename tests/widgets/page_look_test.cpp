@@ -89,7 +89,7 @@ TEST(PageLookRingPanelTest, PaintsEachRingAsItsDescriptionGivesIt)
         int width;
         int edge;
     } cases[] = {{false, 43, 22}, {true, 31, 15}};
-    const int top = TRingPanel::FirstRingTop;
+    const int top = TRingPanel::kFirstRingTop;
     for (const auto& c : cases) {
         TRingPanel panel;
         panel.SetSmallRing(c.small);

@@ -65,7 +65,7 @@ public:
         const std::string& data = live().data;
         if (offset + length > data.size())
             throw platform::FileError(path().string() + ": the file ends at byte " + std::to_string(data.size()) +
-                              ", before the data expected there");
+                                      ", before the data expected there");
         std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(offset), length, buffer);
     }
 

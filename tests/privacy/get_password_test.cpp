@@ -1,8 +1,8 @@
-#include "support/FakeTableEncryption.h"
 #include "privacy/PasswordEcho.h"
 #include "privacy/PasswordPreferences.h"
 #include "privacy/TGetPassword.h"
 #include "privacy/TableEncryption.h"
+#include "support/FakeTableEncryption.h"
 #include "support/WidgetParts.h"
 
 #include <gmock/gmock.h>

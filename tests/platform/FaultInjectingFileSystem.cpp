@@ -1,6 +1,6 @@
 #include "platform/FaultInjectingFileSystem.h"
 
-#include "platform/FileError.h"
+#include "store/engine/EngineError.h"
 
 namespace dayvell::engine::testing {
 namespace {
@@ -87,7 +87,7 @@ void FaultInjectingFileSystem::check(CallKind kind, const std::filesystem::path&
     if (changesTheDisk(kind))
         call.change = ++changes_;
     if (fault_ && fault_(call))
-        throw platform::FileError(path.string() + ": simulated failure");
+        throw EngineError(path.string() + ": simulated failure");
 }
 
 std::unique_ptr<platform::File> FaultInjectingFileSystem::open(const std::filesystem::path& path,

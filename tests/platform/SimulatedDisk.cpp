@@ -1,6 +1,6 @@
 #include "platform/SimulatedDisk.h"
 
-#include "platform/FileError.h"
+#include "store/engine/EngineError.h"
 
 #include <algorithm>
 
@@ -64,8 +64,8 @@ public:
     {
         const std::string& data = live().data;
         if (offset + length > data.size())
-            throw platform::FileError(path().string() + ": the file ends at byte " + std::to_string(data.size()) +
-                                      ", before the data expected there");
+            throw EngineError(path().string() + ": the file ends at byte " + std::to_string(data.size()) +
+                              ", before the data expected there");
         std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(offset), length, buffer);
     }
 
@@ -105,7 +105,7 @@ private:
     SimulatedDisk::Node& live() const
     {
         if (generation_ != diskGeneration_)
-            throw platform::FileError(path().string() + ": the file was open when the power failed");
+            throw EngineError(path().string() + ": the file was open when the power failed");
         return *node_;
     }
 
@@ -117,7 +117,7 @@ private:
 
 [[noreturn]] void fail(const std::filesystem::path& path, const std::string& what, const char* reason)
 {
-    throw platform::FileError(path.string() + ": " + what + " failed: " + reason);
+    throw EngineError(path.string() + ": " + what + " failed: " + reason);
 }
 
 void restoreDurable(SimulatedDisk::Folder& folder)
@@ -381,7 +381,7 @@ std::string SimulatedDisk::contents(const std::filesystem::path& path) const
 {
     const std::shared_ptr<Node> node = find(path);
     if (!node)
-        throw platform::FileError(path.string() + ": no such file on the simulated disk");
+        throw EngineError(path.string() + ": no such file on the simulated disk");
     return node->data;
 }
 

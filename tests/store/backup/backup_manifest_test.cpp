@@ -1,5 +1,6 @@
 #include "store/backup/BackupManifest.h"
 #include "store/backup/BackupRotation.h"
+#include "store/backup/BackupTestSupport.h"
 #include "store/backup/BackupWriter.h"
 #include "store/engine/TableTestSupport.h"
 #include "support/TemporaryFolder.h"
@@ -10,6 +11,8 @@
 #include <functional>
 
 using namespace dayvell::backup;
+using dayvell::backup::testing::dayOf;
+using dayvell::backup::testing::namesIn;
 using dayvell::engine::testing::folderImage;
 using dayvell::engine::testing::readBytes;
 using dayvell::engine::testing::writeBytes;
@@ -31,20 +34,6 @@ void putFile(const std::filesystem::path& file, const std::string& bytes)
 dayvell::platform::FileSystem& disk()
 {
     return dayvell::platform::FileSystem::posix();
-}
-
-Day dayOf(int year, unsigned month, unsigned day)
-{
-    return std::chrono::year(year) / std::chrono::month(month) / std::chrono::day(day);
-}
-
-std::vector<std::string> namesIn(const std::filesystem::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // Every file under a folder, by its path relative to it.

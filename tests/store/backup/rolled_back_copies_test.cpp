@@ -1,5 +1,6 @@
 #include "store/backup/BackupManifest.h"
 #include "store/backup/BackupRotation.h"
+#include "store/backup/BackupTestSupport.h"
 #include "store/backup/RolledBackCopies.h"
 #include "store/engine/TableTestSupport.h"
 #include "support/TemporaryFolder.h"
@@ -8,26 +9,14 @@
 #include <gtest/gtest.h>
 
 using namespace dayvell::backup;
+using dayvell::backup::testing::dayOf;
+using dayvell::backup::testing::namesIn;
 using dayvell::engine::testing::readBytes;
 using dayvell::engine::testing::writeBytes;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 namespace {
-
-Day dayOf(int year, unsigned month, unsigned day)
-{
-    return std::chrono::year(year) / std::chrono::month(month) / std::chrono::day(day);
-}
-
-std::vector<std::string> namesIn(const std::filesystem::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 class RolledBackCopiesTest : public ::testing::Test {
 protected:

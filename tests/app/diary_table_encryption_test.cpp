@@ -4,7 +4,7 @@
 
 #include "store/engine/EngineError.h"
 #include "store/engine/crypto/MemoCipher.h"
-#include "support/FixedClock.h"
+#include "support/TableDay.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -27,14 +27,7 @@ using ::testing::HasSubstr;
 namespace {
 
 const QDate kToday(2001, 3, 5);
-const dayvell::testing::FixedClock kClock(kToday);
-
-// Table settings whose clock stands on kToday.
-dayvell::engine::TableOptions onToday(dayvell::engine::TableOptions options = {})
-{
-    options.timeSource = &kClock;
-    return options;
-}
+const dayvell::testing::TableDay kDay(kToday);
 const QDate kSpring(2001, 3, 20);
 const QDate kSummer(2001, 6, 21);
 
@@ -51,7 +44,7 @@ protected:
     std::unique_ptr<DiaryStorage> openStorage(const QString& password = {})
     {
         auto storage = std::make_unique<DiaryStorage>(QString::fromStdString(folder.path().string()),
-                                                      onToday(TableOptions{true, MemoCipher::kQuickTestCost}));
+                                                      kDay.options(TableOptions{true, MemoCipher::kQuickTestCost}));
         storage->setPassword(password);
         EXPECT_TRUE(storage->OpenDiaryFile()) << storage->lastError().toStdString();
         return storage;

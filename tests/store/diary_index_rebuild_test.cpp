@@ -5,7 +5,7 @@
 
 #include "platform/FaultInjectingFileSystem.h"
 #include "store/engine/crypto/MemoCipher.h"
-#include "support/FixedClock.h"
+#include "support/TableDay.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -28,21 +28,14 @@ using ::testing::Not;
 namespace {
 
 const QDate kToday(2001, 3, 5);
-const dayvell::testing::FixedClock kClock(kToday);
-
-// Table settings whose clock stands on kToday.
-dayvell::engine::TableOptions onToday(dayvell::engine::TableOptions options = {})
-{
-    options.timeSource = &kClock;
-    return options;
-}
+const dayvell::testing::TableDay kDay(kToday);
 
 // A diary of six days, the second and the fifth emptied by the user (their records deleted).
 class DiaryIndexRebuildTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        storage = std::make_unique<DiaryStorage>(QString::fromStdString(folder.path().string()), onToday(options));
+        storage = std::make_unique<DiaryStorage>(QString::fromStdString(folder.path().string()), kDay.options(options));
         ASSERT_TRUE(storage->OpenDiaryFile());
         for (int day = 1; day <= 6; ++day)
             save(QDate(2001, 3, day), "{\\rtf1 zebra day " + QByteArray::number(day) + "}");

@@ -5,7 +5,7 @@
 #include "platform/SimulatedDisk.h"
 #include "store/engine/EngineError.h"
 #include "store/engine/index/CompoundIndexFile.h"
-#include "support/FixedClock.h"
+#include "support/TableDay.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -21,20 +21,13 @@ using ::testing::HasSubstr;
 namespace {
 
 const QDate kToday(2001, 3, 5);
-const dayvell::testing::FixedClock kClock(kToday);
-
-// Table settings whose clock stands on kToday.
-dayvell::engine::TableOptions onToday(dayvell::engine::TableOptions options = {})
-{
-    options.timeSource = &kClock;
-    return options;
-}
+const dayvell::testing::TableDay kDay(kToday);
 
 class DiaryStorageTest : public ::testing::Test {
 protected:
     std::unique_ptr<DiaryStorage> openStorage()
     {
-        auto storage = std::make_unique<DiaryStorage>(QString::fromStdString(folder.path().string()), onToday());
+        auto storage = std::make_unique<DiaryStorage>(QString::fromStdString(folder.path().string()), kDay.options());
         EXPECT_TRUE(storage->OpenDiaryFile()) << storage->lastError().toStdString();
         return storage;
     }
@@ -233,7 +226,7 @@ TEST(DiaryStoragePowerCut, DeletingAnEntryLeavesTheEntryOrNothing)
     dayvell::engine::TableOptions options;
     options.fileSystem = &faulty;
     const auto storageOnDisk = [&] {
-        auto storage = std::make_unique<DiaryStorage>("diary", onToday(options));
+        auto storage = std::make_unique<DiaryStorage>("diary", kDay.options(options));
         EXPECT_TRUE(storage->OpenDiaryFile()) << storage->lastError().toStdString();
         return storage;
     };
@@ -294,7 +287,7 @@ protected:
         std::filesystem::create_directories(diary);
         dayvell::engine::TableOptions options;
         options.fileSystem = &files;
-        auto storage = std::make_unique<DiaryStorage>(QString::fromStdString(diary.string()), onToday(options));
+        auto storage = std::make_unique<DiaryStorage>(QString::fromStdString(diary.string()), kDay.options(options));
         EXPECT_TRUE(storage->OpenDiaryFile()) << storage->lastError().toStdString();
         return storage;
     }
@@ -461,7 +454,7 @@ TEST(DiaryStorageDateKey, IsEightDigitsYearMonthDay)
 
 TEST(DiaryStorageDateKey, ReadsBackTheDateOrGivesToday)
 {
-    const DiaryStorage storage(QDir::tempPath(), onToday());
+    const DiaryStorage storage(QDir::tempPath(), kDay.options());
     for (const KeyCase& c : {KeyCase{QDate(1999, 12, 31), "19991231"}, KeyCase{QDate(2000, 2, 29), "20000229"},
                              KeyCase{QDate(1999, 12, 31), "19991231 trailing"}, KeyCase{kToday, ""},
                              KeyCase{kToday, "19990231"}, KeyCase{kToday, "19000229"}, KeyCase{kToday, "20011301"},
@@ -511,7 +504,7 @@ TEST_P(DiaryStorageStoredAtOnce, ActLikeOneSaveEachAndStandAfterReopening)
     const QString path = QString::fromStdString(folder.path().string());
     std::map<QDate, QByteArray> expected;
     {
-        DiaryStorage storage(path, onToday(options));
+        DiaryStorage storage(path, kDay.options(options));
         ASSERT_TRUE(storage.OpenDiaryFile());
         if (encrypted) {
             storage.setPassword("secret");
@@ -539,7 +532,7 @@ TEST_P(DiaryStorageStoredAtOnce, ActLikeOneSaveEachAndStandAfterReopening)
         EXPECT_TRUE(storage.EntryFound());
         EXPECT_EQ(storage.LoadRichText(), "{\\rtf1 kept as it was}");
     }
-    DiaryStorage reopened(path, onToday(options));
+    DiaryStorage reopened(path, kDay.options(options));
     ASSERT_TRUE(reopened.OpenDiaryFile());
     EXPECT_EQ(reopened.isEncrypted(), encrypted);
     if (encrypted)
@@ -578,7 +571,7 @@ TEST(DiaryStorageSealing, NoByteOfASealedEntryIsOnTheDiskInPlainFormAtAnyStep)
     dayvell::engine::TableOptions options;
     options.fileSystem = &watched;
     options.keyCost = dayvell::engine::MemoCipher::kQuickTestCost;
-    DiaryStorage storage("diary", onToday(options));
+    DiaryStorage storage("diary", kDay.options(options));
     storage.setPassword(QStringLiteral("Lantern 7"));
     ASSERT_TRUE(storage.OpenDiaryFile()) << storage.lastError().toStdString();
     storage.DiaryTable().encryptAll();
